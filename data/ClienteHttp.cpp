@@ -1,0 +1,127 @@
+#include "ClienteHttp.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+#include <stdexcept>
+
+namespace quodrel {
+
+namespace {
+void IniciarCurl() {
+    static std::once_flag flag;
+    std::call_once(flag, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t Receber(char* dados, size_t tam, size_t n, void* destino) {
+    static_cast<std::string*>(destino)->append(dados, tam * n);
+    return tam * n;
+}
+
+bool NaoReservado(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           c == '.' || c == '*';
+}
+}  // namespace
+
+ClienteHttp::ClienteHttp() {
+    IniciarCurl();
+    curl_ = curl_easy_init();
+    if (!curl_) throw std::runtime_error("Não foi possível iniciar o cliente HTTP");
+}
+
+ClienteHttp::~ClienteHttp() {
+    if (curl_) curl_easy_cleanup(static_cast<CURL*>(curl_));
+}
+
+ClienteHttp::ClienteHttp(ClienteHttp&& o) noexcept
+    : tempoConexao(o.tempoConexao), tempoSemDados(o.tempoSemDados), curl_(o.curl_), proxy_(std::move(o.proxy_)) {
+    o.curl_ = nullptr;
+}
+
+ClienteHttp& ClienteHttp::operator=(ClienteHttp&& o) noexcept {
+    if (this != &o) {
+        if (curl_) curl_easy_cleanup(static_cast<CURL*>(curl_));
+        curl_ = o.curl_;
+        o.curl_ = nullptr;
+        proxy_ = std::move(o.proxy_);
+        tempoConexao = o.tempoConexao;
+        tempoSemDados = o.tempoSemDados;
+    }
+    return *this;
+}
+
+std::string ClienteHttp::CodificarFormulario(const Campos& campos) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string r;
+    for (size_t i = 0; i < campos.size(); ++i) {
+        if (i) r += '&';
+        for (int parte = 0; parte < 2; ++parte) {
+            const std::string& s = parte == 0 ? campos[i].first : campos[i].second;
+            for (unsigned char c : s) {
+                if (NaoReservado(c)) r += static_cast<char>(c);
+                else if (c == ' ') r += '+';
+                else {
+                    r += '%';
+                    r += hex[c >> 4];
+                    r += hex[c & 15];
+                }
+            }
+            if (parte == 0) r += '=';
+        }
+    }
+    return r;
+}
+
+std::string ClienteHttp::PostarFormulario(const std::string& url, const Campos& campos) {
+    CURL* c = static_cast<CURL*>(curl_);
+    curl_easy_reset(c);
+    const std::string corpo = CodificarFormulario(campos);
+    std::string resposta;
+    char erro[CURL_ERROR_SIZE] = {};
+    curl_slist* cabecalhos = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, corpo.data());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(corpo.size()));
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Receber);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &resposta);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(tempoConexao));
+    // A stalled transfer: below one byte a second for tempoSemDados seconds.
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(tempoSemDados));
+    if (!proxy_.host.empty()) {
+        curl_easy_setopt(c, CURLOPT_PROXY, proxy_.host.c_str());
+        curl_easy_setopt(c, CURLOPT_PROXYPORT, static_cast<long>(proxy_.porta));
+        if (!proxy_.usuario.empty()) {
+            curl_easy_setopt(c, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+            curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, proxy_.usuario.c_str());
+            curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, proxy_.senha.c_str());
+        }
+    } else {
+        curl_easy_setopt(c, CURLOPT_PROXY, "");
+    }
+    const CURLcode r = curl_easy_perform(c);
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(cabecalhos);
+    if (r == CURLE_OPERATION_TIMEDOUT)
+        throw std::runtime_error("O servidor web não respondeu a tempo (" + url + ")");
+    if (r == CURLE_COULDNT_CONNECT || r == CURLE_COULDNT_RESOLVE_HOST || r == CURLE_COULDNT_RESOLVE_PROXY)
+        throw std::runtime_error("Não foi possível conectar ao servidor web (" + url + "): " +
+                                 (erro[0] ? erro : curl_easy_strerror(r)));
+    if (r != CURLE_OK)
+        throw std::runtime_error("Falha na comunicação com o servidor web (" + url + "): " +
+                                 (erro[0] ? erro : curl_easy_strerror(r)));
+    if (status == 407) throw std::runtime_error("O proxy recusou a autenticação (HTTP 407)");
+    // The host's server answers its error page with a failure status; the
+    // caller recognises that page by its content.
+    if (status >= 400 && resposta.find("<TITLE>KIV.Net</TITLE>") == std::string::npos)
+        throw std::runtime_error("O servidor web respondeu com o código HTTP " + std::to_string(status));
+    return resposta;
+}
+
+}  // namespace quodrel

@@ -1,0 +1,48 @@
+#pragma once
+// HTTP POST of URL-encoded forms through libcurl, with an optional proxy.
+// One owner per CURL handle; move-only.
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quodrel {
+
+struct ConfiguracaoProxy {
+    std::string host;
+    int porta = 0;
+    std::string usuario;  // not empty: basic authentication
+    std::string senha;
+};
+
+class ClienteHttp {
+public:
+    ClienteHttp();
+    ~ClienteHttp();
+    ClienteHttp(ClienteHttp&& o) noexcept;
+    ClienteHttp& operator=(ClienteHttp&& o) noexcept;
+    ClienteHttp(const ClienteHttp&) = delete;
+    ClienteHttp& operator=(const ClienteHttp&) = delete;
+
+    // Empty host: no proxy.
+    void DefinirProxy(const ConfiguracaoProxy& p) { proxy_ = p; }
+    const ConfiguracaoProxy& Proxy() const { return proxy_; }
+
+    // Seconds to reach the server, and how long a transfer may go without a
+    // single byte before it is abandoned.
+    int tempoConexao = 15;
+    int tempoSemDados = 120;
+
+    using Campos = std::vector<std::pair<std::string, std::string>>;
+    // The reply body, whatever its bytes. Errors of the transfer and replies
+    // other than 2xx raise std::runtime_error with a Portuguese message.
+    std::string PostarFormulario(const std::string& url, const Campos& campos);
+
+    // Fields percent-encoded and joined by "&", as the request body carries them.
+    static std::string CodificarFormulario(const Campos& campos);
+
+private:
+    void* curl_ = nullptr;
+    ConfiguracaoProxy proxy_;
+};
+
+}  // namespace quodrel

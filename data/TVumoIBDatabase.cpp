@@ -1,0 +1,94 @@
+#include "TVumoIBDatabase.h"
+
+#include <algorithm>
+
+#include "ErroBancoDados.h"
+#include "LeitorIni.h"
+#include "TVumoIBQuery.h"
+#include "TVumoIBTransaction.h"
+#include "ClienteHttp.h"
+#include "Mensageiro.h"
+#include "Texto.h"
+
+namespace quodrel {
+
+TVumoIBDatabase::TVumoIBDatabase() : CaminhoIni(CaminhoIniPadrao()) {}
+
+TVumoIBDatabase::~TVumoIBDatabase() {
+    try {
+        SetConnected(false);
+    } catch (...) {
+    }
+    for (auto* t : transacoes_) t->db_ = nullptr;
+    for (auto* q : consultas_) q->DesligarBanco();
+}
+
+void TVumoIBDatabase::SetConnected(bool v) {
+    if (v) {
+        if (!GetConnected()) DoConnect();
+    } else if (GetConnected()) {
+        DoDisconnect();
+    }
+}
+
+void TVumoIBDatabase::LerConfiguracaoIni() {
+    if (!UseRegProps) return;
+    const LeitorIni ini(CaminhoIni);
+    props_.Active = ini.LerBooleano("General", "WebServerActive", false);
+    props_.ShowWait = ini.LerBooleano("General", "WebServerShowWait", false);
+    props_.URL = ini.LerTexto("General", "URLBase", "");
+    props_.UseProxy = ini.LerBooleano("General", "ProxyEnabled", false);
+    props_.ProxyHost = ini.LerTexto("General", "ProxyHost", "");
+    props_.ProxyPort = ini.LerInteiro("General", "ProxyPorta", 0);
+    props_.ProxyUser = ini.LerTexto("General", "ProxyUsuario", "");
+    props_.ProxyPass = ini.LerTexto("General", "ProxySenha", "");
+}
+
+void TVumoIBDatabase::DoConnect() {
+    LerConfiguracaoIni();
+    if (!props_.Active) {
+        conexao_ = isc::Conexao::Anexar(DatabaseName, {Params.Values("user_name"), Params.Values("password")});
+        ++geracao_;
+        return;
+    }
+    std::string resposta = "true";
+    if (AlwaysConnected) {
+        // The login goes out without the proxy settings, as the host's own client does.
+        ClienteHttp cliente;
+        resposta = cliente.PostarFormulario(props_.URL + "/" + props_.WebServer + "/login",
+                                            {{"db", DatabaseName},
+                                             {"u", Params.Values("user_name")},
+                                             {"p", Params.Values("password")}});
+    }
+    webConectado_ = IguaisSemCaixa(resposta, "true");
+    if (IguaisSemCaixa(resposta, "false"))
+        Mensageiro().Erro("Não foi possível conectar. Usuário/Senha inválidos\r" + resposta);
+}
+
+void TVumoIBDatabase::DoDisconnect() {
+    if (props_.Active && !conexao_.Anexada()) {
+        webConectado_ = false;
+        return;
+    }
+    for (auto* q : consultas_) q->LiberarComando();
+    for (auto* t : transacoes_) t->Encerrar();
+    conexao_.Desanexar();
+    webConectado_ = false;
+}
+
+bool TVumoIBDatabase::GetConnected() {
+    if (props_.Active && !conexao_.Anexada()) return webConectado_;
+    return conexao_.Anexada();
+}
+
+isc::Conexao& TVumoIBDatabase::ConexaoIsc() {
+    if (!conexao_.Anexada()) throw EErroDataSet("Banco de dados não conectado");
+    return conexao_;
+}
+
+void TVumoIBDatabase::Registrar(TVumoIBTransaction* t) { transacoes_.push_back(t); }
+void TVumoIBDatabase::Desregistrar(TVumoIBTransaction* t) { std::erase(transacoes_, t); }
+void TVumoIBDatabase::Registrar(TVumoIBQuery* q) { consultas_.push_back(q); }
+void TVumoIBDatabase::Desregistrar(TVumoIBQuery* q) { std::erase(consultas_, q); }
+
+}  // namespace quodrel

@@ -1,0 +1,72 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "Isc.h"
+#include "TStrings.h"
+#include "TVumoMultiTierProps.h"
+
+namespace quodrel {
+
+class TVumoIBTransaction;
+class TVumoIBQuery;
+
+// A database connection: attaches through the database client, or, when the
+// host's ini file switches web-server mode on, routes statements to the host's
+// web server application. The mode is chosen again at every connect.
+class TVumoIBDatabase {
+public:
+    TVumoIBDatabase();
+    virtual ~TVumoIBDatabase();
+    TVumoIBDatabase(const TVumoIBDatabase&) = delete;
+    TVumoIBDatabase& operator=(const TVumoIBDatabase&) = delete;
+
+    std::string DatabaseName;
+    // "user_name=..." and "password=..." lines.
+    TStrings Params;
+    bool LoginPrompt = false;
+    bool UseRegProps = true;
+    bool AlwaysConnected = false;
+    // Where LerConfiguracaoIni looks; the host's fixed path unless set.
+    std::string CaminhoIni;
+
+    TVumoMultiTierProps& VumoMultiTierProps() { return props_; }
+    const TVumoMultiTierProps& VumoMultiTierProps() const { return props_; }
+
+    bool Connected() { return GetConnected(); }
+    void SetConnected(bool v);
+    void Open() { SetConnected(true); }
+    void Close() { SetConnected(false); }
+
+    void LerConfiguracaoIni();
+    // Web-server mode, as chosen by the last connect.
+    bool ModoServidorWeb() const { return props_.Active; }
+
+    // The attachment of the ordinary mode (connected).
+    isc::Conexao& ConexaoIsc();
+    // Changes at every attach, so that prepared statements of an earlier
+    // attachment are never reused.
+    unsigned Geracao() const { return geracao_; }
+
+protected:
+    virtual void DoConnect();
+    virtual void DoDisconnect();
+    virtual bool GetConnected();
+
+private:
+    friend class TVumoIBTransaction;
+    friend class TVumoIBQuery;
+    void Registrar(TVumoIBTransaction* t);
+    void Desregistrar(TVumoIBTransaction* t);
+    void Registrar(TVumoIBQuery* q);
+    void Desregistrar(TVumoIBQuery* q);
+
+    TVumoMultiTierProps props_;
+    bool webConectado_ = false;
+    isc::Conexao conexao_;
+    unsigned geracao_ = 0;
+    std::vector<TVumoIBTransaction*> transacoes_;
+    std::vector<TVumoIBQuery*> consultas_;
+};
+
+}  // namespace quodrel

@@ -1,0 +1,152 @@
+#include "TVumoIBQuery.h"
+
+#include "ErroBancoDados.h"
+#include "Mensageiro.h"
+#include "TVumoIBDatabase.h"
+#include "TVumoIBTransaction.h"
+#include "Utilitarios.h"
+
+namespace quodrel {
+
+TVumoIBQuery::TVumoIBQuery() {
+    sql_.OnChange = [this] { ReconstruirParametros(); };
+}
+
+TVumoIBQuery::~TVumoIBQuery() {
+    LiberarComando();
+    if (db_) db_->Desregistrar(this);
+}
+
+void TVumoIBQuery::SetDatabase(TVumoIBDatabase* db) {
+    if (db_ == db) return;
+    LiberarComando();
+    if (db_) db_->Desregistrar(this);
+    db_ = db;
+    if (db_) db_->Registrar(this);
+}
+
+void TVumoIBQuery::SetSQL(std::string_view texto) {
+    TStrings nova;
+    nova.SetText(texto);
+    if (nova.Linhas() == sql_.Linhas()) return;
+    sql_.SetText(texto);
+}
+
+void TVumoIBQuery::ReconstruirParametros() {
+    analisado_ = AnalisarParametros(sql_.Juntas());
+    params_.Clear();
+    for (const auto& n : analisado_.nomes) params_.Add(n);
+}
+
+void TVumoIBQuery::LiberarComando() noexcept {
+    comando_ = isc::Comando();
+    textoPreparado_.clear();
+}
+
+void TVumoIBQuery::DesligarBanco() noexcept {
+    LiberarComando();
+    db_ = nullptr;
+}
+
+void TVumoIBQuery::VerificarModoOrdinario() {
+    if (!db_) throw EErroDataSet("Consulta sem banco de dados");
+    if (!tr_) throw EErroDataSet("Consulta sem transação");
+    db_->SetConnected(true);
+    if (db_->ModoServidorWeb())
+        throw EErroDataSet("O acesso pelo servidor web não está disponível para esta consulta");
+}
+
+isc::Comando& TVumoIBQuery::ComandoPreparado(isc::Transacao& tr) {
+    if (!comando_.Preparado() || textoPreparado_ != analisado_.posicional || geracaoPreparada_ != db_->Geracao()) {
+        LiberarComando();
+        comando_ = isc::Comando::Preparar(db_->ConexaoIsc(), tr, analisado_.posicional);
+        textoPreparado_ = analisado_.posicional;
+        geracaoPreparada_ = db_->Geracao();
+    }
+    return comando_;
+}
+
+std::vector<Valor> TVumoIBQuery::ValoresParametros() const {
+    std::vector<Valor> v;
+    v.reserve(params_.Count());
+    for (const auto& p : params_) v.push_back(p.Value());
+    return v;
+}
+
+namespace {
+TipoCampo TipoCampoDe(isc::TipoColuna t) {
+    switch (t) {
+        case isc::TipoColuna::Texto: return TipoCampo::Texto;
+        case isc::TipoColuna::Inteiro: return TipoCampo::Inteiro;
+        case isc::TipoColuna::Real:
+        case isc::TipoColuna::Decimal: return TipoCampo::Real;
+        case isc::TipoColuna::Data: return TipoCampo::Data;
+        case isc::TipoColuna::DataHora: return TipoCampo::DataHora;
+        case isc::TipoColuna::Hora: return TipoCampo::Hora;
+        case isc::TipoColuna::Memo: return TipoCampo::Memo;
+        case isc::TipoColuna::Binario: return TipoCampo::Binario;
+    }
+    return TipoCampo::Texto;
+}
+}  // namespace
+
+void TVumoIBQuery::Open() {
+    VerificarModoOrdinario();
+    TDataSetMemoria::Close();
+    isc::Transacao& tr = tr_->TransacaoIsc();
+    isc::Comando& cmd = ComandoPreparado(tr);
+    if (!cmd.RetornaLinhas()) throw EErroDataSet("O comando não retorna linhas");
+    cmd.Executar(tr, ValoresParametros());
+
+    std::vector<ColunaCarga> colunas;
+    colunas.reserve(cmd.Colunas().size());
+    for (const auto& c : cmd.Colunas()) colunas.push_back({c.nome, TipoCampoDe(c.tipo), c.tamanho});
+    IniciarCarga(colunas);
+    auto& dados = DadosParaCarga();
+    while (cmd.BuscarAnexando(dados)) FecharLinhaCarga();
+    tr_->Commit();
+    ConcluirCarga();
+}
+
+void TVumoIBQuery::ExecSQL() {
+    VerificarModoOrdinario();
+    isc::Transacao& tr = tr_->TransacaoIsc();
+    isc::Comando& cmd = ComandoPreparado(tr);
+    cmd.Executar(tr, ValoresParametros());
+    cmd.FecharCursor();
+}
+
+void TVumoIBQuery::Close() {
+    comando_.FecharCursor();
+    TDataSetMemoria::Close();
+}
+
+void TVumoIBQuery::OrdenarPorColuna(std::string_view campos, unsigned opcoes) {
+    try {
+        SetIndexName("");
+        SetIndexFieldNames("");
+        ClearIndexDefs();
+        const std::string nomes(campos);
+        if (nomes.find(';') == std::string::npos) {
+            const std::string nome = "IDX_" + nomes.substr(0, 26);
+            AddIndexDef({nome, nomes, opcoes});
+            SetIndexName(nome);
+        } else {
+            std::vector<std::string> partes;
+            Separar(nomes, ";", partes);
+            std::string juntos;
+            for (size_t i = 0; i < partes.size(); ++i) {
+                const std::string nome = partes[i].substr(0, 30);
+                AddIndexDef({nome, partes[i], opcoes});
+                if (i) juntos += ';';
+                juntos += nome;
+            }
+            SetIndexFieldNames(juntos);
+        }
+        First();
+    } catch (const std::exception& e) {
+        Mensageiro().Informacao(std::string("Não é possível ordenar por essa coluna: ") + e.what());
+    }
+}
+
+}  // namespace quodrel

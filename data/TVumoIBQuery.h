@@ -1,0 +1,64 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "Isc.h"
+#include "TKIVAppDataSet.h"
+#include "TParams.h"
+#include "TStrings.h"
+
+namespace quodrel {
+
+class TVumoIBDatabase;
+class TVumoIBTransaction;
+
+// Every statement of the module: Open loads all rows into memory and ends its
+// read transaction; ExecSQL runs a statement inside a transaction that the
+// caller commits.
+class TVumoIBQuery : public TKIVAppDataSet {
+public:
+    TVumoIBQuery();
+    ~TVumoIBQuery() override;
+
+    // Changing the text rebuilds Params: one entry per ":name" occurrence.
+    TStrings& SQL() { return sql_; }
+    // Same text as now: nothing happens (the parameter values stay).
+    void SetSQL(std::string_view texto);
+    TParams& Params() { return params_; }
+    TParam& ParamByName(std::string_view nome) { return params_.ParamByName(nome); }
+
+    TVumoIBDatabase* Database() const { return db_; }
+    void SetDatabase(TVumoIBDatabase* db);
+    TVumoIBTransaction* Transaction() const { return tr_; }
+    void SetTransaction(TVumoIBTransaction* tr) { tr_ = tr; }
+    bool ReadOnly = true;
+
+    void Open();
+    void ExecSQL();
+    void Close() override;
+
+    // Sorts the loaded rows by one field, or several joined by ";" (then
+    // ascending whatever the options); a field that cannot be sorted on is
+    // reported to the user and the rows keep an order.
+    void OrdenarPorColuna(std::string_view campos, unsigned opcoes);
+
+private:
+    friend class TVumoIBDatabase;
+    void ReconstruirParametros();
+    isc::Comando& ComandoPreparado(isc::Transacao& tr);
+    std::vector<Valor> ValoresParametros() const;
+    void VerificarModoOrdinario();
+    void LiberarComando() noexcept;
+    void DesligarBanco() noexcept;
+
+    TStrings sql_;
+    TParams params_;
+    SqlAnalisado analisado_;
+    TVumoIBDatabase* db_ = nullptr;
+    TVumoIBTransaction* tr_ = nullptr;
+    isc::Comando comando_;
+    std::string textoPreparado_;
+    unsigned geracaoPreparada_ = 0;
+};
+
+}  // namespace quodrel

@@ -1,0 +1,1 @@
+// The module library. Its exported entry points live beside this file.

@@ -1,0 +1,65 @@
+#include "BancoTeste.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "schema/CriarBanco.h"
+
+namespace quodrel::teste {
+
+const std::string& PastaTemporaria() {
+    static const std::string pasta = [] {
+        const char* base = std::getenv("TMPDIR");
+        std::string modelo = std::string(base && *base ? base : "/tmp") + "/quodrel-teste-XXXXXX";
+        if (!mkdtemp(modelo.data())) std::abort();
+        return modelo;
+    }();
+    return pasta;
+}
+
+std::string NovoCaminho(const std::string& prefixo) {
+    static std::atomic<int> n{0};
+    return PastaTemporaria() + "/" + prefixo + std::to_string(++n);
+}
+
+isc::Credenciais CredenciaisEmbarcado() { return {"SYSDBA", "masterkey"}; }
+
+std::string NovoBancoCentral() {
+    const auto p = NovoCaminho("central") + ".fdb";
+    schema::CriarBancoCentral(p, CredenciaisEmbarcado());
+    return p;
+}
+
+std::string NovoBancoFilial() {
+    const auto p = NovoCaminho("filial") + ".fdb";
+    schema::CriarBancoFilial(p, CredenciaisEmbarcado());
+    return p;
+}
+
+std::string NovoIni(const std::string& linhasGeneral) {
+    const auto p = NovoCaminho("KIV") + ".ini";
+    std::ofstream f(p, std::ios::binary);
+    f << "[General]\r\n" << linhasGeneral;
+    return p;
+}
+
+void Configurar(TVumoIBDatabase& db, const std::string& caminho) {
+    db.DatabaseName = caminho;
+    db.Params.Clear();
+    db.Params.Add("user_name=SYSDBA");
+    db.Params.Add("password=masterkey");
+    db.CaminhoIni = PastaTemporaria() + "/sem-ini.ini";
+}
+
+void Executar(const std::string& banco, const std::string& sql) {
+    auto cx = isc::Conexao::Anexar(banco, CredenciaisEmbarcado());
+    auto tr = isc::Transacao::Iniciar(cx);
+    auto cmd = isc::Comando::Preparar(cx, tr, sql);
+    cmd.Executar(tr, {});
+    tr.Confirmar();
+}
+
+}  // namespace quodrel::teste
