@@ -282,6 +282,7 @@ void TDataSetMemoria::IniciarCarga(const std::vector<ColunaCarga>& colunas) {
     armazenados_ = campos_.size();
     for (const auto& d : definicoes_)
         if (d.calculado) novo(d.nome, d.tipo, d.tamanho, true);
+    ++estrutura_;
 }
 
 void TDataSetMemoria::FecharLinhaCarga() {

@@ -143,6 +143,9 @@ public:
     int LinhaAtual() const { return ordem_.empty() ? -1 : static_cast<int>(ordem_[static_cast<size_t>(cursor_)]); }
     // Runs the calculation of every row again (after its inputs changed).
     void Recalcular();
+    // Changes whenever the fields are built anew (at every load), so that a
+    // handler can keep field positions between rows.
+    unsigned Estrutura() const { return estrutura_; }
 
 protected:
     struct ColunaCarga {
@@ -181,6 +184,7 @@ private:
     std::vector<TIndexDef> indices_;
     std::string nomeIndice_;
     std::string camposIndice_;
+    unsigned estrutura_ = 0;
     int desabilitados_ = 0;
     std::vector<std::pair<int, Observador>> observadores_;
     int proximoObservador_ = 1;
