@@ -177,8 +177,13 @@ int CompararValores(const Valor& a, const Valor& b, bool ignorarCaixa) {
 }
 
 std::string RealParaTextoCurto(double v) {
-    char buf[64];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    // Plain decimals in the usual range (as a spreadsheet reads them), the
+    // exponent form only for very large or very small magnitudes.
+    char buf[400];
+    const double a = std::fabs(v);
+    const bool fixo = a == 0 || (a >= 1e-6 && a < 1e21);
+    auto [p, ec] = fixo ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed)
+                        : std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, p);
 }
 

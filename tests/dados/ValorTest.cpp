@@ -53,6 +53,16 @@ TEST(Valor, LeiturasTipadasENulo) {
     EXPECT_THROW(Valor("abc").ComoReal(), std::invalid_argument);
 }
 
+TEST(Valor, TextoCurtoDeReal) {
+    EXPECT_EQ(RealParaTextoCurto(100000), "100000");
+    EXPECT_EQ(RealParaTextoCurto(0.1), "0.1");
+    EXPECT_EQ(RealParaTextoCurto(-1234.5), "-1234.5");
+    EXPECT_EQ(RealParaTextoCurto(0), "0");
+    EXPECT_EQ(RealParaTextoCurto(1e21), "1e+21");
+    EXPECT_EQ(RealParaTextoCurto(1e-7), "1e-07");
+    EXPECT_EQ(std::stod(RealParaTextoCurto(1.0 / 3)), 1.0 / 3);
+}
+
 TEST(Valor, OrdemComNulosPrimeiro) {
     EXPECT_LT(CompararValores(Valor(), Valor(1), false), 0);
     EXPECT_EQ(CompararValores(Valor(), Valor(), false), 0);

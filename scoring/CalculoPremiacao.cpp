@@ -1,0 +1,192 @@
+#include "CalculoPremiacao.h"
+
+#include <cmath>
+
+#include "ErroAritmetico.h"
+#include "data/TDataSetMemoria.h"
+#include "data/Utilitarios.h"
+
+namespace quodrel {
+
+ModoVisualizacao ModoDaLegenda(std::string_view legenda) {
+    if (legenda == "Índices") return ModoVisualizacao::Indices;
+    if (legenda == "Pontos") return ModoVisualizacao::Pontos;
+    return ModoVisualizacao::Normal;
+}
+
+std::string_view LegendaDoModo(ModoVisualizacao m) {
+    switch (m) {
+        case ModoVisualizacao::Indices: return "Índices";
+        case ModoVisualizacao::Pontos: return "Pontos";
+        default: return "Normal";
+    }
+}
+
+double CalcularMetaPrevista(double m, double e, double c, double TA, double TAA, double TAAA) {
+    if (TAA <= 0) return 0;
+    const double f = Verificado(TA * m / 100 + TA);
+    double r = f;
+    if (r < 3) r = TAA * 3 / 100 + TAA;
+    if (r < TAA) r = e / 2 * TAA / 100 + TAA;
+    const double g = DividirVerificado(f - TAA, TAA) * 100;
+    if ((e + c + g) / 3 >= 25) {
+        const double valores[] = {TAAA, TAA, TA};
+        const double M = MaiorValor(valores);
+        r = M * 0.03 + M;
+    }
+    return Verificado(r);
+}
+
+namespace {
+constexpr std::array<std::array<std::string_view, 6>, 4> kLinhas = {{
+    {"TRIMESTRE_ANTERIOR_BIKE", "TRIMESTRE_ANO_ANTERIOR_BIKE", "TAAA_BIKE", "CQB", "MEDIA_CRESCIMENTO_BIKE",
+     "META_PREVISTA_BIKE"},
+    {"TRIMESTRE_ANTERIOR_MOTO", "TRIMESTRE_ANO_ANTERIOR_MOTO", "TAAA_MOTO", "CQM", "MEDIA_CRESCIMENTO_MOTO",
+     "META_PREVISTA_MOTO"},
+    {"TRIMESTRE_ANTERIOR_BALCAO", "TRIMESTRE_ANO_ANTERIOR_BALCAO", "TAAA_BALCAO", "CQV",
+     "MEDIA_CRESCIMENTO_BALCAO", "META_PREVISTA_BALCAO"},
+    {"TRIMESTRE_ANTERIOR", "TRIMESTRE_ANO_ANTERIOR", "TAAA_GERAL", "CQG", "MEDIA_CRESCIMENTO_GERAL",
+     "META_PREVISTA_GERAL"},
+}};
+}  // namespace
+
+void CalculadoraPremiacao::Vincular(TDataSetMemoria& ds) {
+    for (size_t i = 0; i < indicadores_.size(); ++i) {
+        const Indicador& ind = kIndicadores[i];
+        auto& c = indicadores_[i];
+        c.a = &ds.FieldByName(ind.colunaA);
+        c.b = ind.colunaB.empty() ? nullptr : &ds.FieldByName(ind.colunaB);
+        c.calculado = &ds.FieldByName(ind.campoCalculado);
+        c.chave = ind.chave.empty() ? -1 : IndiceChave(ind.chave);
+    }
+    for (size_t i = 0; i < linhas_.size(); ++i) {
+        const auto& n = kLinhas[i];
+        linhas_[i] = {&ds.FieldByName(n[0]), &ds.FieldByName(n[1]), &ds.FieldByName(n[2]),
+                      &ds.FieldByName(n[3]), &ds.FieldByName(n[4]), &ds.FieldByName(n[5])};
+    }
+    posicao_ = &ds.FieldByName("Posicao");
+    conceito_ = &ds.FieldByName("CONCEITO");
+    financeiro_ = &ds.FieldByName("PREMIACAO_FINANCEIRO");
+    administrador_ = &ds.FieldByName("PREMIACAO_ADMINISTRADOR");
+    total_ = &ds.FieldByName("PREMIACAO_TOTAL");
+    ds_ = &ds;
+    estrutura_ = ds.Estrutura();
+}
+
+void CalculadoraPremiacao::Qry_PremiacaoCalcFields(TDataSetMemoria& ds, const EntradasCalculo& e) {
+    if (ds_ != &ds || estrutura_ != ds.Estrutura()) Vincular(ds);
+    posicao_->SetAsInteger(ds.RecNo());
+    try {
+        CalcularLinha(e);
+    } catch (const std::exception&) {
+        // The row ends here; what was set stays, the rest stays empty.
+    }
+}
+
+void CalculadoraPremiacao::CalcularLinha(const EntradasCalculo& e) {
+    const TParametrosTrimestre& p = *e.parametros;
+    std::array<double, 19> pontos{};
+    std::array<double, 19> valores{};
+
+    for (size_t i = 0; i < indicadores_.size(); ++i) {
+        const Indicador& ind = kIndicadores[i];
+        const auto& c = indicadores_[i];
+        const double a = c.a->AsFloat();
+        const double b = c.b ? c.b->AsFloat() : 0;
+        double x = 0;
+        bool temIndice = true;
+        bool configuravel = true;
+        switch (ind.formula) {
+            case Formula::VendaSobreMeta: x = DividirVerificado(a * 100, b); break;
+            case Formula::RazaoVezes100: x = Verificado(DividirVerificado(a, b) * 100); break;
+            case Formula::Variacao: x = Verificado(DividirVerificado(a - b, b) * 100); break;
+            case Formula::VendaBalcao:
+                if (b <= 0) {
+                    // No goal: the blue band's points, no money, no index.
+                    pontos[i] = p.Peso(ind.slot) * p.Variacao(Azul) / 100;
+                    temIndice = false;
+                    configuravel = false;
+                } else {
+                    x = DividirVerificado(a * 100, b);
+                }
+                break;
+            case Formula::CapitalGiro: x = a > 0 ? Verificado(DividirVerificado(a - b, b) * 100) : 0; break;
+            case Formula::DespesasArredondado:
+                x = Verificado(DividirVerificado(a, std::nearbyint(b)) * 100);
+                break;
+            case Formula::Endividamento: {
+                x = a;
+                configuravel = false;
+                const double v = p.Variacao(FaixaEndividamento(x));
+                pontos[i] = 2 * v / 100;
+                valores[i] = v / 100 * 100;
+                break;
+            }
+            case Formula::Penalidade:
+                x = a;
+                configuravel = false;
+                if (x > 0) {
+                    pontos[i] = -5;
+                    valores[i] = -1000;
+                }
+                break;
+            case Formula::Conceito: break;
+        }
+        if (configuravel) {
+            const int faixa = ClassificarFaixa(x, p.Limites(c.chave), ind.direcao);
+            if (faixa != SemFaixa) {
+                const double vk = p.Variacao(faixa);
+                pontos[i] = p.Peso(ind.slot) * vk / 100;
+                switch (ind.salario) {
+                    case TipoSalario::PercentualVenda: valores[i] = a * (vk / 100 * p.Salario(ind.slot)) / 100; break;
+                    case TipoSalario::PercentualRentabilidade:
+                        valores[i] = a * p.Salario(ind.slot) / 100 * (vk / 100);
+                        break;
+                    case TipoSalario::Fixo: valores[i] = vk / 100 * p.Salario(ind.slot); break;
+                    case TipoSalario::Nenhum: break;
+                }
+            }
+        }
+        if (e.modo == ModoVisualizacao::Indices && temIndice) c.calculado->SetAsFloat(x);
+    }
+
+    double conceito = 0;
+    for (const double v : pontos) conceito += v;
+    conceito_->SetAsFloat(Verificado(conceito));
+
+    if (e.modo == ModoVisualizacao::Pontos)
+        for (size_t i = 0; i < indicadores_.size(); ++i)
+            if (kIndicadores[i].formula != Formula::Endividamento && kIndicadores[i].formula != Formula::Penalidade)
+                indicadores_[i].calculado->SetAsFloat(pontos[i]);
+
+    double soma = 0;
+    for (const double v : valores) soma += v;
+    Verificado(soma);
+    financeiro_->SetAsFloat(soma * 0.25);
+    administrador_->SetAsFloat(soma * 0.75);
+    total_->SetAsFloat(financeiro_->AsFloat() + administrador_->AsFloat());
+
+    std::array<double, 4> crescimento{};
+    for (size_t i = 0; i < linhas_.size(); ++i) {
+        const double taa = linhas_[i].taa->AsFloat();
+        const double taaa = linhas_[i].taaa->AsFloat();
+        if (taaa > 0) {
+            crescimento[i] = Verificado(DividirVerificado(taa - taaa, taaa) * 100);
+            linhas_[i].cq->SetAsFloat(crescimento[i]);
+        }
+    }
+    std::array<double, 4> media{};
+    for (size_t i = 0; i < linhas_.size(); ++i) {
+        double c = crescimento[i];
+        if (c < 0) c = c / 2;
+        media[i] = (e.expectativas[i] + c) / 2;
+        linhas_[i].media->SetAsFloat(media[i]);
+    }
+    for (size_t i = 0; i < linhas_.size(); ++i) {
+        const auto& l = linhas_[i];
+        l.meta->SetAsFloat(CalcularMetaPrevista(media[i], e.expectativas[i], crescimento[i], l.ta->AsFloat(),
+                                                l.taa->AsFloat(), l.taaa->AsFloat()));
+    }
+}
+
+}  // namespace quodrel

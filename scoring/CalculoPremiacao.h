@@ -1,0 +1,63 @@
+#pragma once
+// The calculation of one results row: the nineteen indicators' indices,
+// bands, points and amounts, the concept, the awards, the growth figures and
+// the forecast goals.
+#include <array>
+#include <string_view>
+
+#include "TParametrosTrimestre.h"
+
+namespace quodrel {
+
+class TDataSetMemoria;
+class TCampo;
+
+enum class ModoVisualizacao { Normal, Indices, Pontos };
+// The view button's caption: "Normal", "Índices" or "Pontos" (exact). Any
+// other caption sets no indicator field, as "Normal" does.
+ModoVisualizacao ModoDaLegenda(std::string_view legenda);
+std::string_view LegendaDoModo(ModoVisualizacao m);
+
+// Growth expectations of the four lines, in percent: bike, moto, balcão, geral.
+using Expectativas = std::array<double, 4>;
+
+struct EntradasCalculo {
+    const TParametrosTrimestre* parametros = nullptr;
+    ModoVisualizacao modo = ModoVisualizacao::Normal;
+    Expectativas expectativas{};
+};
+
+double CalcularMetaPrevista(double m, double e, double c, double TA, double TAA, double TAAA);
+
+// Qry_PremiacaoCalcFields: fills the calculated fields of the dataset's
+// current row. A fault (a division by zero) ends the row silently, leaving the
+// fields after it empty; Posicao is always set. It keeps the positions of the
+// fields between rows and allocates nothing.
+class CalculadoraPremiacao {
+public:
+    void Qry_PremiacaoCalcFields(TDataSetMemoria& ds, const EntradasCalculo& e);
+
+private:
+    void Vincular(TDataSetMemoria& ds);
+    void CalcularLinha(const EntradasCalculo& e);
+
+    const TDataSetMemoria* ds_ = nullptr;
+    unsigned estrutura_ = ~0u;
+    struct CamposIndicador {
+        const TCampo* a = nullptr;
+        const TCampo* b = nullptr;
+        TCampo* calculado = nullptr;
+        int chave = -1;
+    };
+    std::array<CamposIndicador, 19> indicadores_{};
+    struct CamposLinha {
+        const TCampo *ta, *taa, *taaa;
+        TCampo *cq, *media, *meta;
+    };
+    std::array<CamposLinha, 4> linhas_{};
+    TCampo* posicao_ = nullptr;
+    TCampo* conceito_ = nullptr;
+    TCampo *financeiro_ = nullptr, *administrador_ = nullptr, *total_ = nullptr;
+};
+
+}  // namespace quodrel

@@ -1,0 +1,102 @@
+#pragma once
+// The nineteen indicators (and the concept) as every part of the module
+// refers to them: key, result columns, direction, calculated field, caption,
+// weight and salary slot.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace quodrel {
+
+enum class Direcao : uint8_t { Crescente, Decrescente };
+
+// How an indicator's amount is made from its salary base.
+enum class TipoSalario : uint8_t { PercentualVenda, PercentualRentabilidade, Fixo, Nenhum };
+
+// How an indicator's index is made from its row.
+enum class Formula : uint8_t {
+    VendaSobreMeta,       // A × 100 / B
+    RazaoVezes100,        // A / B × 100
+    Variacao,             // (A − B) / B × 100
+    VendaBalcao,          // A × 100 / B, goal ≤ 0 earns blue without an index
+    CapitalGiro,          // Variacao when A > 0, otherwise 0
+    DespesasArredondado,  // A / round(B) × 100
+    Endividamento,        // A as stored, fixed bands
+    Penalidade,           // A as stored, −5 points when > 0
+    Conceito              // the calculated concept
+};
+
+struct Indicador {
+    int numero;
+    std::string_view nome;
+    std::string_view chave;            // CONFIG_QUODREL.CAMPO; empty for 9 and 10
+    std::string_view colunaA;          // the figure
+    std::string_view colunaB;          // the figure it is compared with; may be empty
+    Direcao direcao;
+    Formula formula;
+    std::string_view campoCalculado;
+    std::string_view legenda;
+    int slot;                          // PESOn / SALARIOn; 0 for none
+    TipoSalario salario;
+};
+
+inline constexpr std::array<Indicador, 20> kIndicadores = {{
+    {1, "Vendas Bike", "VENDAS_BIKE", "TRIMESTRE_ATUAL_BIKE", "META_VENDA_BIKE", Direcao::Crescente,
+     Formula::VendaSobreMeta, "CTRIMESTRE_ATUAL_BIKE", "Tri. Bike", 1, TipoSalario::PercentualVenda},
+    {2, "Vendas Moto", "VENDAS_MOTO", "TRIMESTRE_ATUAL_MOTO", "META_VENDA_MOTO", Direcao::Crescente,
+     Formula::VendaSobreMeta, "CTRIMESTRE_ATUAL_MOTO", "Tri. Moto", 2, TipoSalario::PercentualVenda},
+    {3, "Vendas Balcão", "VENDAS_BALCAO", "TRIMESTRE_ATUAL_BALCAO", "META_VENDA_BALCAO", Direcao::Crescente,
+     Formula::VendaBalcao, "CTRIMESTRE_ATUAL_BALCAO", "Tri. Balcão", 3, TipoSalario::PercentualVenda},
+    {4, "Vendas Gerais", "VENDAS_GERAL", "TRIMESTRE_ATUAL_GERAL", "META_VENDA", Direcao::Crescente,
+     Formula::VendaSobreMeta, "CTRIMESTRE_ATUAL_GERAL", "Tri. Geral", 4, TipoSalario::PercentualVenda},
+    {5, "Rentabilidade", "RENTABILIDADE", "RENTABILIDADE", "TRIMESTRE_ATUAL_GERAL", Direcao::Crescente,
+     Formula::RazaoVezes100, "CRENTABILIDADE", "Rentab.", 5, TipoSalario::PercentualRentabilidade},
+    {6, "Inad. Trimestre", "INADIMPLENCIA", "INADIMPLENCIA_TRIMESTRE", "TRIMESTRE_ATUAL_GERAL",
+     Direcao::Decrescente, Formula::RazaoVezes100, "CINADIMPLENCIA_TRIMESTRE", "I. Trim.", 6, TipoSalario::Fixo},
+    {7, "Inad. Acumulada", "INADIMPLENCIA_ACUMULADA", "INADIMPLENCIA_ACUMULADA", "VENDA_TOTAL",
+     Direcao::Decrescente, Formula::RazaoVezes100, "CINADIMPLENCIA_ACUMULADA", "I. Acum.", 7, TipoSalario::Fixo},
+    {8, "Perdidos", "PERDIDOS", "PERDIDOS", "PERDIDOS_ANTERIOR", Direcao::Decrescente, Formula::Variacao,
+     "CPERDIDOS", "Perdidos", 8, TipoSalario::Fixo},
+    {9, "Endividamento", "", "ENDIV_QUELVA", "", Direcao::Decrescente, Formula::Endividamento, "CENDIV_QUELVA",
+     "E.Quelva", 0, TipoSalario::Nenhum},
+    {10, "Endividamento vencido", "", "ENDIV__VENCIDO_QUELVA", "", Direcao::Decrescente, Formula::Penalidade,
+     "CENDIV__VENCIDO_QUELVA", "E.V.Quelva", 0, TipoSalario::Nenhum},
+    {11, "Capital de Giro", "CAPITAL_GIRO", "CAPITAL_GIRO", "CAPITAL_GIRO_ANTERIOR", Direcao::Crescente,
+     Formula::CapitalGiro, "CCAPITAL_GIRO", "C. Giro", 9, TipoSalario::Fixo},
+    {12, "Despesas", "DESPESAS", "DESPESAS", "TRIMESTRE_ATUAL_GERAL", Direcao::Decrescente,
+     Formula::DespesasArredondado, "CDESPESAS", "Despesas", 10, TipoSalario::Fixo},
+    {13, "Variedade", "VARIEDADE", "VARIEDADE", "VARIEDADE_ANTERIOR", Direcao::Crescente, Formula::Variacao,
+     "CVARIEDADE", "Varied.", 11, TipoSalario::Fixo},
+    {14, "Linhas", "LINHAS", "LINHAS", "LINHAS_ANTERIOR", Direcao::Crescente, Formula::Variacao, "CLINHAS",
+     "Linhas", 12, TipoSalario::Fixo},
+    {15, "Dev. Itens", "DEV_ITENS", "DEV_ITENS", "LINHAS", Direcao::Decrescente, Formula::RazaoVezes100,
+     "CDEV_ITENS", "D.Itens", 13, TipoSalario::Fixo},
+    {16, "Dev. Pedidos", "DEV_PEDIDOS", "DEV_PEDIDOS", "TRIMESTRE_ATUAL_GERAL", Direcao::Decrescente,
+     Formula::RazaoVezes100, "CDEV_PEDIDOS", "D.Ped.", 14, TipoSalario::Fixo},
+    {17, "Dev. Total", "DEV_TOTAL", "DEV_TOTAL", "TRIMESTRE_ATUAL_GERAL", Direcao::Decrescente,
+     Formula::RazaoVezes100, "CDEV_TOTAL", "D.Total", 15, TipoSalario::Fixo},
+    {18, "Folha/Faturamento", "FOLHA_FATURAMENTO", "FOLHA_FATURAMENTO", "TRIMESTRE_ATUAL_GERAL",
+     Direcao::Decrescente, Formula::RazaoVezes100, "CFOLHA_FATURAMENTO", "Folha/Fat", 16, TipoSalario::Fixo},
+    {19, "Faturamento/Funcionários", "FATURAMENTO_FUNC", "FATURAMENTO_FUNC", "TRIMESTRE_ATUAL_GERAL",
+     Direcao::Crescente, Formula::RazaoVezes100, "CFATURAMENTO_FUNC", "Fat/Func", 17, TipoSalario::Fixo},
+    {20, "Conceito", "CONCEITO", "", "", Direcao::Crescente, Formula::Conceito, "CONCEITO", "Conceito", 0,
+     TipoSalario::Nenhum},
+}};
+
+// The eighteen threshold keys in the order they are loaded and saved.
+inline constexpr std::array<std::string_view, 18> kChavesLimites = {
+    "VENDAS_BIKE", "VENDAS_MOTO", "VENDAS_BALCAO", "VENDAS_GERAL", "RENTABILIDADE", "INADIMPLENCIA",
+    "INADIMPLENCIA_ACUMULADA", "PERDIDOS", "CAPITAL_GIRO", "DESPESAS", "VARIEDADE", "LINHAS",
+    "DEV_ITENS", "DEV_PEDIDOS", "DEV_TOTAL", "FOLHA_FATURAMENTO", "FATURAMENTO_FUNC", "CONCEITO"};
+
+// Position of a key in kChavesLimites; -1 when it is none of them.
+constexpr int IndiceChave(std::string_view chave) {
+    for (size_t i = 0; i < kChavesLimites.size(); ++i)
+        if (kChavesLimites[i] == chave) return static_cast<int>(i);
+    return -1;
+}
+
+inline constexpr int kChaveConceito = IndiceChave("CONCEITO");
+inline constexpr int kChaveVendasGeral = IndiceChave("VENDAS_GERAL");
+
+}  // namespace quodrel

@@ -1,0 +1,10 @@
+#include "TParametrosTrimestre.h"
+
+namespace quodrel {
+
+TParametrosTrimestre& ParametrosTrimestre() {
+    static TParametrosTrimestre p;
+    return p;
+}
+
+}  // namespace quodrel

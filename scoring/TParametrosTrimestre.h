@@ -1,0 +1,68 @@
+#pragma once
+// The scoring parameters of the quarter on screen, and the band rule.
+#include <array>
+#include <cstdint>
+
+#include "Catalogo.h"
+
+namespace quodrel {
+
+struct TLimitesIndicador {
+    double AZUL = 0, VERDE1 = 0, VERDE2 = 0, AMARELO1 = 0, AMARELO2 = 0, VERMELHO = 0;
+};
+
+struct TParametrosTrimestre {
+    std::array<TLimitesIndicador, kChavesLimites.size()> limites{};
+    // MODIFICADOR1..5 of VARIEDADE (0) and LINHAS (1): kept and edited, used by no calculation.
+    std::array<std::array<double, 5>, 2> modificadores{};
+    std::array<double, 17> peso{};      // PESO1..17
+    std::array<double, 4> variacao{};   // VARIACAO1..4: red, yellow, green, blue
+    std::array<double, 17> salario{};   // SALARIO1..17
+
+    const TLimitesIndicador& Limites(int chave) const { return limites[static_cast<size_t>(chave)]; }
+    double Peso(int slot) const { return peso[static_cast<size_t>(slot - 1)]; }
+    double Salario(int slot) const { return salario[static_cast<size_t>(slot - 1)]; }
+    double Variacao(int faixa) const { return variacao[static_cast<size_t>(faixa - 1)]; }
+};
+
+// The one set for the life of the loaded module.
+TParametrosTrimestre& ParametrosTrimestre();
+
+// Bands: 0 none, 1 red, 2 yellow, 3 green, 4 blue.
+enum Faixa : int { SemFaixa = 0, Vermelha = 1, Amarela = 2, Verde = 3, Azul = 4 };
+
+// The four tests in the order red, yellow, green, blue; each test that holds
+// overrides the earlier ones.
+constexpr int ClassificarFaixa(double x, const TLimitesIndicador& l, Direcao d) {
+    int f = SemFaixa;
+    if (d == Direcao::Crescente ? x < l.VERMELHO : x >= l.VERMELHO) f = Vermelha;
+    if (l.AMARELO1 <= x && x < l.AMARELO2) f = Amarela;
+    if (l.VERDE1 <= x && x < l.VERDE2) f = Verde;
+    if (d == Direcao::Crescente ? x >= l.AZUL : x < l.AZUL) f = Azul;
+    return f;
+}
+
+// The fixed bands of the debt towards the head branch (a money amount).
+constexpr int FaixaEndividamento(double x) {
+    if (x >= 155000) return Vermelha;
+    if (x >= 150000) return Amarela;
+    if (x >= 145000) return Verde;
+    return Azul;
+}
+
+// Windows colour values (blue in the high byte) of the bands.
+inline constexpr uint32_t kCorVermelha = 8421631;
+inline constexpr uint32_t kCorAmarela = 65535;
+inline constexpr uint32_t kCorVerde = 13369066;
+inline constexpr uint32_t kCorAzul = 16769734;
+constexpr uint32_t CorDaFaixa(int faixa) {
+    switch (faixa) {
+        case Vermelha: return kCorVermelha;
+        case Amarela: return kCorAmarela;
+        case Verde: return kCorVerde;
+        case Azul: return kCorAzul;
+        default: return 0;
+    }
+}
+
+}  // namespace quodrel

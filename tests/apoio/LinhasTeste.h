@@ -1,0 +1,19 @@
+#pragma once
+// Rows of the module's tables written straight into a test database.
+#include <map>
+#include <string>
+
+namespace quodrel::teste {
+
+using Colunas = std::map<std::string, double>;
+
+// A QUODREL row: FILIAL, quarter, year, then the given columns (and OBS when not empty).
+void InserirResultado(const std::string& banco, const std::string& filial, int trimestre, int ano,
+                      const Colunas& colunas, const std::string& obs = "");
+// A CONFIG_QUODREL row: AZUL, VERDE1, VERDE2, AMARELO1, AMARELO2, VERMELHO.
+void InserirLimites(const std::string& banco, int trimestre, int ano, const std::string& campo, double azul,
+                    double verde1, double verde2, double amarelo1, double amarelo2, double vermelho);
+// A PESOS_QUODREL row from "PESO1"… "VARIACAO1"… "SALARIO1"… values.
+void InserirPesos(const std::string& banco, int trimestre, int ano, const Colunas& valores);
+
+}  // namespace quodrel::teste
