@@ -63,3 +63,17 @@ void Executar(const std::string& banco, const std::string& sql) {
 }
 
 }  // namespace quodrel::teste
+
+namespace quodrel::teste {
+
+void ExecutarTodos(const std::string& banco, const std::vector<std::string>& sqls) {
+    auto cx = isc::Conexao::Anexar(banco, CredenciaisEmbarcado());
+    auto tr = isc::Transacao::Iniciar(cx);
+    for (const auto& sql : sqls) {
+        auto cmd = isc::Comando::Preparar(cx, tr, sql);
+        cmd.Executar(tr, {});
+    }
+    tr.Confirmar();
+}
+
+}  // namespace quodrel::teste

@@ -2,6 +2,7 @@
 // Fresh Firebird databases for tests, on the embedded engine, in a folder
 // of this test run.
 #include <string>
+#include <vector>
 
 #include "data/Isc.h"
 #include "data/TVumoIBDatabase.h"
@@ -25,5 +26,7 @@ void Configurar(TVumoIBDatabase& db, const std::string& caminho);
 
 // Runs one statement in its own transaction on a direct attachment.
 void Executar(const std::string& banco, const std::string& sql);
+// Runs several, in one transaction on one attachment.
+void ExecutarTodos(const std::string& banco, const std::vector<std::string>& sqls);
 
 }  // namespace quodrel::teste

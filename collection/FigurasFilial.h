@@ -1,0 +1,44 @@
+#pragma once
+// Every figure of one branch for a quarter, read from its database.
+#include <array>
+#include <string>
+
+#include "Periodo.h"
+
+namespace quodrel {
+
+class TVumoIBDatabase;
+class TVumoIBQuery;
+class TVumoIBTransaction;
+
+// The 37 collected figures (the insert's parameters 3 to 39 but the date).
+struct FigurasFilial {
+    double trimestreAtualBike = 0, trimestreAtualMoto = 0, trimestreAtualBalcao = 0, trimestreAtualGeral = 0;
+    double rentabilidade = 0, inadimplenciaTrimestre = 0, inadimplenciaAcumulada = 0, capitalGiro = 0;
+    double despesas = 0;
+    int32_t variedade = 0, linhas = 0, devItens = 0, devPedidos = 0;
+    double devTotal = 0, perdidos = 0, trimestreAnterior = 0, trimestreAnoAnterior = 0;
+    double mediaAnoAnterior = 0, mediaAnoAtual = 0, vendaTotal = 0;
+    double trimestreAnoAnteriorBike = 0, trimestreAnoAnteriorMoto = 0, trimestreAnoAnteriorBalcao = 0;
+    double perdidosAnterior = 0, capitalGiroAnterior = 0;
+    double taaaBike = 0, taaaMoto = 0, taaaBalcao = 0, taaaGeral = 0;
+    double trimestreAnteriorBike = 0, trimestreAnteriorMoto = 0, trimestreAnteriorBalcao = 0;
+    int32_t variedadeAnterior = 0, linhasAnterior = 0;
+    double endividamento = 0, endividamentoVencido = 0;
+};
+
+// Reads in the order the statements are listed: each one-value statement on a
+// private copy of DBFiliais, the two returns statements on DBFiliais itself.
+// hoje is the collection's date (for the current year's projection).
+FigurasFilial LerFigurasFilial(TVumoIBDatabase& DBFiliais, TVumoIBQuery& Qry_GFiliais, TVumoIBTransaction& Tr_GFiliais,
+                               const ValoresPeriodo& p, const std::string& rentCusto, Data hoje);
+
+// Orders of the quarter returned in full (every ordered unit came back).
+int32_t ContarPedidosDevolvidos(TVumoIBDatabase& DBFiliais, TVumoIBQuery& Qry_GFiliais,
+                                TVumoIBTransaction& Tr_GFiliais, int trimestre, int ano);
+
+// The current year's sales projected to a quarter: T / d × 365 / 4, d the
+// whole days since 1 January; 0 on 1 January, when there is no whole day yet.
+double ProjetarAnoAtual(double totalAno, Data hoje);
+
+}  // namespace quodrel

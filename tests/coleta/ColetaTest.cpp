@@ -1,0 +1,258 @@
+// The collection run over real branch databases made from a handful of rows;
+// the expected figures are worked out from those rows by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "collection/ColetarTrimestre.h"
+#include "data/ErroBancoDados.h"
+#include "data/TVumoIBDatabase.h"
+#include "data/TVumoIBQuery.h"
+#include "data/TVumoIBTransaction.h"
+#include "data/Utilitarios.h"
+#include "tests/apoio/BancoTeste.h"
+
+namespace quodrel {
+namespace {
+
+std::string Hoje(int menosDias) { return "'" + FormatarDataSQL(Data{HojeLocal().serial - menosDias}) + "'"; }
+
+// Branch A, quarter 2 of 2024. Seller 2 is a branch; product 30 has no line (FILO NULL).
+void PreencherFilialA(const std::string& banco) {
+    teste::ExecutarTodos(banco, {
+        "INSERT INTO VENDEDORES VALUES (1, 'NÃO')",
+        "INSERT INTO VENDEDORES VALUES (2, 'SIM')",
+        "INSERT INTO PRODUTOS VALUES (10, 'M', 2, 100.50)",
+        "INSERT INTO PRODUTOS VALUES (20, 'B', 0, 50)",
+        "INSERT INTO PRODUTOS VALUES (30, NULL, 1, 10)",
+        "INSERT INTO PRODUTOS VALUES (60000, 'B', 5, 1000)",
+        "INSERT INTO PEDIDOS_MESTRE VALUES (1, '2024-04-10', 1, 'SIM')",
+        "INSERT INTO PEDIDOS_MESTRE VALUES (2, '2024-05-20', 2, 'NÃO')",
+        "INSERT INTO PEDIDOS_MESTRE VALUES (3, '2024-02-01', 1, NULL)",
+        "INSERT INTO PEDIDOS_MESTRE VALUES (4, '2023-05-05', 1, 'SIM')",
+        "INSERT INTO PEDIDOS_MESTRE VALUES (5, '2023-02-10', 1, 'SIM')",
+        "INSERT INTO PEDIDOS_MESTRE VALUES (6, '2024-06-01', 1, 'NÃO')",
+        "INSERT INTO PEDIDOS_MESTRE VALUES (7, " + Hoje(10) + ", 1, 'SIM')",
+        "INSERT INTO PEDIDOS_PRODUTOS VALUES (1, 10, 'R10', 2, 1000, 600)",
+        "INSERT INTO PEDIDOS_PRODUTOS VALUES (1, 20, 'R20', 3, 100, 50)",
+        "INSERT INTO PEDIDOS_PRODUTOS VALUES (1, 30, 'R30', 1, 40, 10)",
+        "INSERT INTO PEDIDOS_PRODUTOS VALUES (2, 10, 'R10', 1, 999, 500)",
+        "INSERT INTO PEDIDOS_PRODUTOS VALUES (3, 10, 'R10', 1, 500, 300)",
+        "INSERT INTO PEDIDOS_PRODUTOS VALUES (3, 20, 'R20', 2, 50, 20)",
+        "INSERT INTO PEDIDOS_PRODUTOS VALUES (4, 20, 'R20', 4, 25, 10)",
+        "INSERT INTO PEDIDOS_PRODUTOS VALUES (4, 10, 'R10', 1, 700, 400)",
+        "INSERT INTO PEDIDOS_PRODUTOS VALUES (5, 10, 'R10', 1, 300, 100)",
+        "INSERT INTO PEDIDOS_PRODUTOS VALUES (5, 20, 'R20', 1, 60, 30)",
+        "INSERT INTO PEDIDOS_PRODUTOS VALUES (7, 20, 'R20', 1, 70, 30)",
+        "INSERT INTO CUSTO VALUES ('2024-05-03', 2, 150, 40, 'SIM')",
+        "INSERT INTO CUSTO VALUES ('2024-05-04', 1, 500, 90, 'NÃO')",
+        "INSERT INTO CUSTO VALUES ('2024-01-15', 1, 80, 5, 'SIM')",
+        "INSERT INTO CUSTO VALUES ('2023-04-20', 3, 10, 1, 'SIM')",
+        "INSERT INTO CUSTO VALUES ('2023-03-01', 2, 5, 1, 'SIM')",
+        "INSERT INTO CONTAS_RECEBER VALUES (1000, 200, 'NÃO', 'NÃO', '2024-04-01', 'DP', '2024-01-01')",
+        "INSERT INTO CONTAS_RECEBER VALUES (500, 0, 'NÃO', 'NÃO', '2024-06-29', 'DP', NULL)",
+        "INSERT INTO CONTAS_RECEBER VALUES (300, 0, 'NÃO', NULL, '2024-05-01', 'D2', '2023-06-01')",
+        "INSERT INTO CONTAS_RECEBER VALUES (400, 100, 'SIM', 'NÃO', '2024-05-01', 'DP', NULL)",
+        "INSERT INTO CONTAS_RECEBER VALUES (250, 50, 'NÃO', 'SIM', '2023-01-10', 'AU', '2023-01-10')",
+        "INSERT INTO CONTAS_RECEBER VALUES (120, 20, 'NÃO', 'NÃO', '2022-02-15', 'PR', '2021-12-01')",
+        "INSERT INTO CONTAS_RECEBER VALUES (90, 0, 'NÃO', 'NÃO', '2022-01-30', 'DP', NULL)",
+        "INSERT INTO CONTAS_RECEBER VALUES (600, 100, 'NÃO', 'NÃO', '2025-01-01', 'D2', '2023-07-01')",
+        "INSERT INTO CAIXAEMPRESARIAL VALUES (1000, 'CRÉDITO', 'NÃO', 'VENDA', 'NÃO', '2024-04-02')",
+        "INSERT INTO CAIXAEMPRESARIAL VALUES (300, 'DÉBITO', 'NÃO', 'X', 'SIM', '2024-05-02')",
+        "INSERT INTO CAIXAEMPRESARIAL VALUES (50, 'DÉBITO', 'SIM', 'ANTEC', 'NÃO', '2024-05-03')",
+        "INSERT INTO CAIXAEMPRESARIAL VALUES (70, 'DÉBITO', 'NÃO', 'X', 'SIM', '2024-01-03')",
+        "INSERT INTO CONTAS_PAGAR VALUES (400, 'NÃO', 'QV', '2020-01-01')",
+        "INSERT INTO CONTAS_PAGAR VALUES (100, 'NÃO', 'QV', '2099-01-01')",
+        "INSERT INTO CONTAS_PAGAR VALUES (60, 'NÃO', 'OT', '2020-01-01')",
+        "INSERT INTO CONTAS_PAGAR VALUES (999, 'SIM', 'QV', '2020-01-01')",
+        "INSERT INTO BALANCETE VALUES (2023, 'JUNHO', 0, -5)",
+        "INSERT INTO BALANCETE VALUES (2024, 'MARÇO', 7777, 33)",
+        "INSERT INTO LOTES_PEDIDOS VALUES (1, 'DEVOLUCAO')",
+        "INSERT INTO LOTES_PEDIDOS VALUES (2, 'TROCA')",
+        "INSERT INTO LOTES_PEDIDOS VALUES (6, 'DEVOLUCAO')",
+        "INSERT INTO LOTES_DEVOLUCOES VALUES (1, 2, 1000, '2024-04-20 10:00:00')",
+        "INSERT INTO LOTES_DEVOLUCOES VALUES (1, 1.5, 100, '2024-04-21 10:00:00')",
+        "INSERT INTO LOTES_DEVOLUCOES VALUES (2, 1, 999, '2024-05-25 10:00:00')",
+        "INSERT INTO LOTES_DEVOLUCOES VALUES (6, 1, 12.34, '2024-06-02 10:00:00')",
+    });
+}
+
+// The figures of branch A, worked out from the rows above.
+const std::map<std::string, double>& EsperadoA() {
+    static const std::map<std::string, double> e = {
+        {"TRIMESTRE_ATUAL_MOTO", 2000},           // order 1: 2 × 1000 (order 2 is a branch's)
+        {"TRIMESTRE_ATUAL_BIKE", 300},            // order 1: 3 × 100; product 30 (FILO NULL) in neither
+        {"TRIMESTRE_ATUAL_GERAL", 2300},
+        {"TRIMESTRE_ATUAL_BALCAO", 300},          // 2 × 150, retail only
+        {"TRIMESTRE_ANTERIOR_MOTO", 500},         // order 3, quarter 1
+        {"TRIMESTRE_ANTERIOR_BIKE", 100},
+        {"TRIMESTRE_ANTERIOR", 600},
+        {"TRIMESTRE_ANTERIOR_BALCAO", 80},
+        {"TRIMESTRE_ANO_ANTERIOR", 800},          // order 4: 100 + 700
+        {"TRIMESTRE_ANO_ANTERIOR_BIKE", 100},
+        {"TRIMESTRE_ANO_ANTERIOR_MOTO", 700},
+        {"TRIMESTRE_ANO_ANTERIOR_BALCAO", 30},
+        {"MEDIA_ANO_ANTERIOR", 1160},             // orders 4 and 5: 800 + 360
+        {"MEDIA_ANO_ATUAL", 2940.0 / 166 * 365 / 4},  // orders 1, 3, 6 of 2024 on 15 June: d = 166
+        {"VENDA_TOTAL", 70},                      // order 7, ten days ago
+        {"RENTABILIDADE", 980},                   // lower-case 'sim': order margin 800 + 150 + 30
+        {"INADIMPLENCIA_TRIMESTRE", 800},         // due 04/01..06/28, PERDIDO 'NÃO' only
+        {"INADIMPLENCIA_ACUMULADA", 600},         // DP/PR by due date 100 + D2/AU by DATA_TAG1 500
+        {"CAPITAL_GIRO", 3171},                   // 211 + 2290 + 600 + (1000 − 420) + 50 − 560
+        {"CAPITAL_GIRO_ANTERIOR", 7777},          // June 2023 is 0: March 2024 instead
+        {"PERDIDOS_ANTERIOR", 33},                // June 2023 is negative: March 2024 instead
+        {"DESPESAS", 300},
+        {"VARIEDADE", 3},                         // R10, R20, R30, the branch seller's order too
+        {"LINHAS", 4},
+        {"VARIEDADE_ANTERIOR", 2},
+        {"LINHAS_ANTERIOR", 2},
+        {"DEV_ITENS", 3},                         // the exchange (TROCA) left out
+        {"DEV_TOTAL", 2162},                      // 2000 + 150 + 12.34, a whole number
+        {"DEV_PEDIDOS", 1},                       // order 6 has no lines: returned in full
+        {"PERDIDOS", 200},
+        {"TAAA_MOTO", 300},
+        {"TAAA_BIKE", 60},
+        {"TAAA_BALCAO", 10},
+        {"TAAA_GERAL", 360},
+        {"ENDIV_QUELVA", 500},
+        {"ENDIV__VENCIDO_QUELVA", 400},
+        {"TRIMESTRE", 2},
+        {"ANO", 2024},
+    };
+    return e;
+}
+
+class ColetaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        central_ = teste::NovoBancoCentral();
+        filialA_ = teste::NovoBancoFilial();
+        filialB_ = teste::NovoBancoFilial();
+        PreencherFilialA(filialA_);
+        teste::ExecutarTodos(central_, {
+            "INSERT INTO FILIAIS_PF (NOME, DB, RENT_CUSTO) VALUES ('A', '" + filialA_ + "', 'sim')",
+            "INSERT INTO FILIAIS_PF (NOME, DB, RENT_CUSTO) VALUES ('B', '" + filialB_ + "', 'SIM')",
+            // What users typed for the quarter, and a branch that no longer exists.
+            "INSERT INTO QUODREL (FILIAL, TRIMESTRE, ANO, TRIMESTRE_ATUAL_BIKE, META_VENDA_BIKE, META_VENDA, OBS, "
+            "EXPECTATIVA_GERAL) VALUES ('A', 2, 2024, 1, 5000, 9000, 'observação', 7.5)",
+            "INSERT INTO QUODREL (FILIAL, TRIMESTRE, ANO, META_VENDA_BIKE) VALUES ('REMOVIDA', 2, 2024, 1)",
+            "INSERT INTO QUODREL (FILIAL, TRIMESTRE, ANO, META_VENDA_BIKE) VALUES ('A', 1, 2024, 42)",
+        });
+        teste::Configurar(central, central_);
+    }
+
+    std::map<std::string, std::map<std::string, Valor>> Linhas(int trimestre = 2) {
+        TVumoIBTransaction tr(&central);
+        TVumoIBQuery q;
+        q.SetDatabase(&central);
+        q.SetTransaction(&tr);
+        q.SetSQL("SELECT * FROM QUODREL WHERE TRIMESTRE = " + std::to_string(trimestre) + " AND ANO = 2024");
+        q.Open();
+        std::map<std::string, std::map<std::string, Valor>> r;
+        for (q.First(); !q.Eof(); q.Next())
+            for (size_t i = 0; i < q.FieldCount(); ++i)
+                r[q.FieldByName("FILIAL").AsString()][q.Fields(i).FieldName()] = q.Fields(i).Value();
+        return r;
+    }
+
+    OpcoesColeta Opcoes() {
+        OpcoesColeta o;
+        o.hoje = [] { return DataDe(2024, 6, 15); };
+        o.progresso = [this](int n, int total, const std::string& nome) {
+            progresso.push_back(std::to_string(n) + "/" + std::to_string(total) + " " + nome);
+        };
+        o.processarMensagens = [this] { ++mensagens; };
+        return o;
+    }
+
+    std::string central_, filialA_, filialB_;
+    TVumoIBDatabase central;
+    std::vector<std::string> progresso;
+    int mensagens = 0;
+};
+
+TEST_F(ColetaTest, FigurasDaFilialEMetasPreservadas) {
+    TColeta coleta(central);
+    coleta.ColetarTrimestre(2, 2024, Opcoes());
+    EXPECT_EQ(progresso, (std::vector<std::string>{"1/2 A", "2/2 B", "0/2 "}));
+    EXPECT_EQ(mensagens, 2);
+
+    const auto linhas = Linhas();
+    ASSERT_EQ(linhas.size(), 2u) << "REMOVIDA lost its row";
+    const auto& a = linhas.at("A");
+    for (const auto& [coluna, valor] : EsperadoA()) {
+        ASSERT_FALSE(a.at(coluna).Nulo()) << coluna;
+        EXPECT_NEAR(a.at(coluna).ComoReal(), valor, 1e-9) << coluna;
+    }
+    EXPECT_EQ(a.at("ATUALIZADO").ComoData(), DataDe(2024, 6, 15));
+    EXPECT_EQ(a.at("META_VENDA_BIKE").ComoReal(), 5000);
+    EXPECT_EQ(a.at("META_VENDA").ComoReal(), 9000);
+    EXPECT_EQ(a.at("OBS").ComoTexto(), "observação");
+    EXPECT_EQ(a.at("EXPECTATIVA_GERAL").ComoReal(), 7.5);
+    EXPECT_TRUE(a.at("FOLHA_FATURAMENTO").Nulo());
+
+    // An empty branch database: zeros everywhere, and no goals (it had no row).
+    const auto& b = linhas.at("B");
+    for (const char* c : {"TRIMESTRE_ATUAL_GERAL", "VARIEDADE", "LINHAS", "MEDIA_ANO_ATUAL", "RENTABILIDADE",
+                          "CAPITAL_GIRO", "DEV_PEDIDOS", "CAPITAL_GIRO_ANTERIOR"})
+        EXPECT_EQ(b.at(c).ComoReal(), 0) << c;
+    EXPECT_TRUE(b.at("META_VENDA_BIKE").Nulo());
+    EXPECT_TRUE(b.at("OBS").Nulo());
+
+    EXPECT_EQ(Linhas(1).at("A").at("META_VENDA_BIKE").ComoReal(), 42) << "another quarter is untouched";
+    EXPECT_FALSE(coleta.Tr_GKIV.Active());
+}
+
+TEST_F(ColetaTest, PrimeiroDeJaneiroGuardaZeroNaProjecao) {
+    TColeta coleta(central);
+    auto o = Opcoes();
+    o.hoje = [] { return DataDe(2024, 1, 1); };
+    coleta.ColetarTrimestre(2, 2024, o);
+    EXPECT_EQ(Linhas().at("A").at("MEDIA_ANO_ATUAL").ComoReal(), 0);
+}
+
+TEST_F(ColetaTest, FilialInalcancavelDeixaOTrimestreComoEstava) {
+    const auto antes = Linhas();
+    teste::Executar(central_, "INSERT INTO FILIAIS_PF (NOME, DB) VALUES ('C', '" + teste::PastaTemporaria() +
+                                  "/nao-ha.fdb')");
+    central.Params.Clear();
+    central.Params.Add("user_name=SYSDBA");
+    central.Params.Add("password=segredo");
+    TColeta coleta(central);
+    try {
+        coleta.ColetarTrimestre(2, 2024, Opcoes());
+        FAIL() << "the run went on without branch C";
+    } catch (const EErroBancoDados& e) {
+        const std::string m = e.what();
+        EXPECT_NE(m.find("Filial C (" + teste::PastaTemporaria() + "/nao-ha.fdb)"), std::string::npos) << m;
+        EXPECT_EQ(m.find("segredo"), std::string::npos);
+    }
+    EXPECT_EQ(Linhas(), antes);
+    EXPECT_EQ(ConsultarFloat(central, "SELECT COUNT(*) FROM FILIAIS_PF WHERE META_VENDA_BIKE IS NOT NULL"), 0)
+        << "the holding columns were not written either";
+}
+
+TEST_F(ColetaTest, FalhaAoGravarDesfazTudo) {
+    const auto antes = Linhas();
+    teste::Executar(central_, "CREATE EXCEPTION RECUSADA 'linha recusada'");
+    teste::Executar(central_, "CREATE TRIGGER RECUSAR_B FOR QUODREL BEFORE INSERT AS BEGIN "
+                              "IF (NEW.FILIAL = 'B') THEN EXCEPTION RECUSADA; END");
+    TColeta coleta(central);
+    try {
+        coleta.ColetarTrimestre(2, 2024, Opcoes());
+        FAIL();
+    } catch (const EErroBancoDados& e) {
+        EXPECT_NE(std::string(e.what()).find("Filial B"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("linha recusada"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Linhas(), antes);
+    EXPECT_FALSE(coleta.Tr_GKIV.Active());
+    // The failed run left nothing behind: a run without the refusal works.
+    teste::Executar(central_, "DROP TRIGGER RECUSAR_B");
+    coleta.ColetarTrimestre(2, 2024, Opcoes());
+    EXPECT_EQ(Linhas().at("A").at("OBS").ComoTexto(), "observação");
+}
+
+}  // namespace
+}  // namespace quodrel
