@@ -1,6 +1,7 @@
 // Command-line access to the module's work, for schedulers and for checking
 // the scoring from outside:
 //   quodrel-cli ranking --database DB --quarter Q --year Y [--view V] [--expectativas B,M,V,G]
+//   quodrel-cli collect --database DB --quarter Q --year Y
 // Credentials: --user/--password, or ISC_USER/ISC_PASSWORD.
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "Csv.h"
+#include "collection/ColetarTrimestre.h"
 #include "data/ErroBancoDados.h"
 #include "data/TVumoIBDatabase.h"
 #include "schema/Colunas.h"
@@ -27,6 +29,7 @@ struct ErroUso : std::runtime_error {
 constexpr const char* kUso =
     "uso: quodrel-cli ranking --database BANCO --quarter 1..4 --year ANO [--view Normal|Índices|Pontos]\n"
     "                         [--expectativas B,M,V,G] [--user USUARIO] [--password SENHA]\n"
+    "       quodrel-cli collect --database BANCO --quarter 1..4 --year ANO [--user USUARIO] [--password SENHA]\n"
     "     (usuário e senha também por ISC_USER e ISC_PASSWORD)\n";
 
 struct Argumentos {
@@ -144,6 +147,22 @@ int Ranking(const Argumentos& a) {
     return std::cout ? 0 : 1;
 }
 
+int Coletar(const Argumentos& a) {
+    const int q = Inteiro(a, "quarter", 1, 4);
+    const int y = Inteiro(a, "year", 1, 9999);
+    Texto(a, "database", nullptr, nullptr);
+    TVumoIBDatabase db;
+    Conectar(db, a);
+    TColeta coleta(db);
+    OpcoesColeta o;
+    o.progresso = [](int n, int total, const std::string& nome) {
+        if (n > 0) std::cerr << "Filial " << n << "/" << total << ": " << nome << "\n";
+    };
+    coleta.ColetarTrimestre(q, y, o);
+    std::cerr << "Trimestre " << q << "/" << y << " atualizado.\n";
+    return 0;
+}
+
 }  // namespace
 }  // namespace quodrel
 
@@ -153,6 +172,7 @@ int main(int argc, char** argv) {
         const std::string comando = argc > 1 ? argv[1] : "";
         if (comando == "ranking")
             return Ranking(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "view", "expectativas"}));
+        if (comando == "collect") return Coletar(Ler(argc, argv, {"database", "user", "password", "quarter", "year"}));
         throw ErroUso(comando.empty() ? "falta o comando" : "comando desconhecido: " + comando);
     } catch (const ErroUso& e) {
         std::cerr << "quodrel-cli: " << e.what() << "\n" << kUso;

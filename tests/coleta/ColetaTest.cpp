@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <sys/wait.h>
 
 #include "collection/ColetarTrimestre.h"
 #include "data/ErroBancoDados.h"
@@ -252,6 +253,36 @@ TEST_F(ColetaTest, FalhaAoGravarDesfazTudo) {
     teste::Executar(central_, "DROP TRIGGER RECUSAR_B");
     coleta.ColetarTrimestre(2, 2024, Opcoes());
     EXPECT_EQ(Linhas().at("A").at("OBS").ComoTexto(), "observação");
+}
+
+int Rodar(const std::string& argumentos, std::string& saida) {
+    const std::string cmd = std::string(QUODREL_CLI) + " " + argumentos + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) saida.append(buf, n);
+    const int st = pclose(p);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+TEST(QuodrelCliCollect, ColetaEFalhaComCodigos) {
+    const auto central = teste::NovoBancoCentral();
+    const auto filial = teste::NovoBancoFilial();
+    PreencherFilialA(filial);
+    teste::Executar(central, "INSERT INTO FILIAIS_PF (NOME, DB) VALUES ('A', '" + filial + "')");
+    std::string saida;
+    ASSERT_EQ(Rodar("collect --database " + central + " --quarter 2 --year 2024 --password x", saida), 0) << saida;
+    EXPECT_NE(saida.find("Filial 1/1: A"), std::string::npos) << saida;
+    TVumoIBDatabase db;
+    teste::Configurar(db, central);
+    EXPECT_EQ(ConsultarFloat(db, "SELECT TRIMESTRE_ATUAL_MOTO FROM QUODREL WHERE TRIMESTRE = 2 AND ANO = 2024"), 2000);
+
+    teste::Executar(central, "INSERT INTO FILIAIS_PF (NOME, DB) VALUES ('Z', '/nao/ha.fdb')");
+    saida.clear();
+    EXPECT_EQ(Rodar("collect --database " + central + " --quarter 2 --year 2024 --password x", saida), 1);
+    EXPECT_NE(saida.find("Filial Z (/nao/ha.fdb)"), std::string::npos) << saida;
+    saida.clear();
+    EXPECT_EQ(Rodar("collect --database " + central + " --quarter 0 --year 2024", saida), 2);
 }
 
 }  // namespace
