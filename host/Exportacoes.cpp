@@ -1,0 +1,96 @@
+#include "Quodrel.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTabWidget>
+#include <QWidget>
+
+#include "Plataforma.h"
+#include "data/Mensageiro.h"
+#include "data/Texto.h"
+#include "ui/main/FormatarTitulosGrade.h"
+#include "ui/main/TFormPrincipal.h"
+
+using namespace quodrel;
+
+namespace {
+// The module's state: the newest main window and the host value of the
+// newest CallProc, which every close reports back.
+QPointer<TFormPrincipal> gJanela;
+int32_t gValorHospedeiro = 0;
+
+std::string Texto8Bits(const char* s) { return s ? Win1252ParaUtf8(s) : std::string(); }
+
+void GuardarTextoLargo(char16_t** variavel, std::u16string_view texto) {
+    if (!variavel) return;
+    plataforma::LiberarTextoLargo(*variavel);
+    *variavel = plataforma::AlocarTextoLargo(texto);
+}
+}  // namespace
+
+void CallProc(const char* legenda, uint64_t janelaPai, int32_t valorHospedeiro, uint32_t, const char* banco,
+              const char* usuario, const char* senha, const char*) noexcept {
+    try {
+        if (!qApp) return;  // widgets need the host's application object
+        const std::string caption = Texto8Bits(legenda), db = Texto8Bits(banco), user = Texto8Bits(usuario),
+                          pass = Texto8Bits(senha);
+        try {
+            QWidget* pai = QWidget::find(static_cast<WId>(janelaPai));
+            auto* janela = new TFormPrincipal(pai);
+            gJanela = janela;
+            gValorHospedeiro = valorHospedeiro;
+            janela->OnFechar = [] {
+                plataforma::ChamarHospedeiro("ResetLibOpen", gValorHospedeiro);
+                plataforma::ChamarHospedeiroBooleano("EnabledL1", true);
+            };
+            plataforma::ChamarHospedeiro("SetLibOpen", gValorHospedeiro);
+            janela->SetCaption(QString::fromStdString(caption));
+            janela->AIBKIV.SetConnected(false);
+            janela->AIBKIV.DatabaseName = db;
+            janela->AIBKIV.Params.Clear();
+            janela->AIBKIV.Params.Add("user_name=" + user);
+            janela->AIBKIV.Params.Add("password=" + pass);
+            janela->AIBKIV.SetConnected(true);
+            try {
+                janela->SelecionarTrimestreAtual();
+                janela->AbrirTrimestre(janela->TrimestreSelecionado(), janela->AnoSelecionado());
+            } catch (...) {
+                // The window shows what the opening loaded before the error.
+            }
+            janela->PageControl1->setCurrentIndex(0);
+            FormatarTitulosGrade(janela->Grade1);
+            janela->MostrarMaximizado();
+            janela->activateWindow();
+        } catch (...) {
+            Mensageiro().Informacao("Módulo iniciando com recursos limitados.");
+        }
+    } catch (...) {
+    }
+}
+
+void Description(char16_t** variavel) noexcept {
+    try {
+        GuardarTextoLargo(variavel, u"Quodrel");
+    } catch (...) {
+    }
+}
+
+void Category(char16_t** variavel) noexcept {
+    try {
+        GuardarTextoLargo(variavel, u"Premiações");
+    } catch (...) {
+    }
+}
+
+int32_t SelectIcon() noexcept { return 14; }
+
+int32_t CategoryIcon() noexcept { return 34; }
+
+void NewPosition() noexcept {
+    try {
+        if (!gJanela) return;
+        gJanela->hide();
+        gJanela->MostrarMaximizado();
+    } catch (...) {
+    }
+}

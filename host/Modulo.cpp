@@ -1,1 +1,0 @@
-// The module library. Its exported entry points live beside this file.

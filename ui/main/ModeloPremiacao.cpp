@@ -1,0 +1,88 @@
+#include "ModeloPremiacao.h"
+
+#include <QDate>
+
+#include "FormatoNumero.h"
+#include "data/TDataSetMemoria.h"
+
+namespace quodrel {
+
+ModeloPremiacao::ModeloPremiacao(TDataSetMemoria& ds, QObject* pai) : QAbstractTableModel(pai), ds_(ds) {
+    observador_ = ds_.Observar([this] {
+        beginResetModel();
+        local_ = QLocale();
+        endResetModel();
+    });
+}
+
+ModeloPremiacao::~ModeloPremiacao() { ds_.DeixarDeObservar(observador_); }
+
+void ModeloPremiacao::DefinirCampos(std::vector<std::string> campos) {
+    beginResetModel();
+    campos_ = std::move(campos);
+    endResetModel();
+}
+
+int ModeloPremiacao::rowCount(const QModelIndex& pai) const {
+    return pai.isValid() || !ds_.Active() ? 0 : ds_.RecordCount();
+}
+
+int ModeloPremiacao::columnCount(const QModelIndex& pai) const {
+    return pai.isValid() ? 0 : static_cast<int>(campos_.size());
+}
+
+QString ModeloPremiacao::Texto(int linha, int coluna) const {
+    const TCampo* campo = ds_.FindField(campos_[static_cast<size_t>(coluna)]);
+    if (!campo || linha < 0 || linha >= ds_.RecordCount()) return {};
+    const Valor& v = ds_.Celula(ds_.LinhaFisica(linha + 1), campo->Index());
+    if (v.Nulo()) return {};
+    switch (campo->DataType()) {
+        case TipoCampo::Real:
+            if (!campo->DisplayFormat().empty()) return FormatarNumero(v.ComoReal(), campo->DisplayFormat(), local_);
+            return local_.toString(v.ComoReal(), 'g', 15);
+        case TipoCampo::Inteiro:
+            if (!campo->DisplayFormat().empty())
+                return FormatarNumero(static_cast<double>(v.ComoInteiro()), campo->DisplayFormat(), local_);
+            return QString::number(v.ComoInteiro());
+        case TipoCampo::Data: {
+            const auto c = Civil(v.ComoData());
+            return local_.toString(QDate(c.ano, c.mes, c.dia), QLocale::ShortFormat);
+        }
+        case TipoCampo::Memo:
+            return {};  // the cell's colour tells whether there is an observation
+        default:
+            return QString::fromStdString(v.ComoTexto());
+    }
+}
+
+QVariant ModeloPremiacao::data(const QModelIndex& indice, int papel) const {
+    if (!indice.isValid()) return {};
+    const std::string& nome = campos_[static_cast<size_t>(indice.column())];
+    if (papel == Qt::DisplayRole) return Texto(indice.row(), indice.column());
+    if (papel == Qt::ToolTipRole && nome == "OBS") {
+        const TCampo* c = ds_.FindField("OBS");
+        if (c) return QString::fromStdString(ds_.Celula(ds_.LinhaFisica(indice.row() + 1), c->Index()).ComoTexto());
+    }
+    if (papel == Qt::TextAlignmentRole) {
+        if (nome == "Posicao") return int(Qt::AlignCenter);
+        const TCampo* c = ds_.FindField(nome);
+        if (c && (c->DataType() == TipoCampo::Real || c->DataType() == TipoCampo::Inteiro))
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+QVariant ModeloPremiacao::headerData(int secao, Qt::Orientation orientacao, int papel) const {
+    if (orientacao != Qt::Horizontal || secao < 0 || secao >= columnCount()) return {};
+    if (papel == Qt::DisplayRole) {
+        const std::string& nome = campos_[static_cast<size_t>(secao)];
+        if (const TCampo* c = ds_.FindField(nome)) return QString::fromStdString(c->DisplayLabel());
+        for (const auto& d : ds_.Definicoes())
+            if (d.nome == nome) return QString::fromStdString(d.rotulo.empty() ? d.nome : d.rotulo);
+        return QString::fromStdString(nome);
+    }
+    return {};
+}
+
+}  // namespace quodrel

@@ -1,0 +1,40 @@
+#pragma once
+// The results dataset as a Qt table model: one row per loaded row in the
+// dataset's current order, one column per bound field.
+#include <QAbstractTableModel>
+#include <QLocale>
+#include <string>
+#include <vector>
+
+namespace quodrel {
+
+class TDataSetMemoria;
+
+class ModeloPremiacao : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ModeloPremiacao(TDataSetMemoria& ds, QObject* pai = nullptr);
+    ~ModeloPremiacao() override;
+
+    // The field each column shows; rebinding resets the view.
+    void DefinirCampos(std::vector<std::string> campos);
+    const std::vector<std::string>& Campos() const { return campos_; }
+    TDataSetMemoria& DataSet() const { return ds_; }
+
+    int rowCount(const QModelIndex& pai = {}) const override;
+    int columnCount(const QModelIndex& pai = {}) const override;
+    QVariant data(const QModelIndex& indice, int papel) const override;
+    QVariant headerData(int secao, Qt::Orientation orientacao, int papel) const override;
+
+    // The text the grid shows for a cell: the field's display format, the
+    // locale's separators, nothing for a null.
+    QString Texto(int linha, int coluna) const;
+
+private:
+    TDataSetMemoria& ds_;
+    int observador_ = 0;
+    std::vector<std::string> campos_;
+    QLocale local_;
+};
+
+}  // namespace quodrel

@@ -1,0 +1,466 @@
+#include "TFormPrincipal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTime>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <climits>
+#include <cmath>
+
+#include "Cores.h"
+#include "DelegadoGrade1.h"
+#include "FormatarTitulosGrade.h"
+#include "FormatoNumero.h"
+#include "MensageiroDialogos.h"
+#include "ModeloPremiacao.h"
+#include "TShape.h"
+#include "TratadorErros.h"
+#include "data/ErroBancoDados.h"
+#include "data/Mensageiro.h"
+#include "data/Utilitarios.h"
+#include "host/LogErros.h"
+#include "scoring/ErroAritmetico.h"
+
+namespace quodrel {
+
+namespace {
+
+constexpr const char* kMoeda = "#,###,###,##0.00";
+constexpr const char* kPercentual = "#,###,###,##0.00 %";
+
+QFont Arial(int pixels, bool negrito = false) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(pixels);
+    f.setBold(negrito);
+    return f;
+}
+
+// A panel with the light blue gradient of the window's bars.
+class PainelGradiente : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, CorQt(16445929));
+        g.setColorAt(1, CorQt(15587527));
+        p.fillRect(rect(), g);
+    }
+};
+
+// Errors of the grid's own event handling reach the window's handler too.
+class TGrade : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    bool event(QEvent* e) override {
+        bool r = false;
+        Protegido([&] { r = QTableView::event(e); });
+        return r;
+    }
+};
+
+// The summary rectangles: every matching test overwrites the colour; none
+// leaves it as it was.
+void ColorirPorFaixa(TShape* s, double x, const TLimitesIndicador& l) {
+    uint32_t cor = s->Cor();
+    if (!(x >= l.VERMELHO)) cor = kCorVermelha;
+    if (l.AMARELO1 <= x && !(x >= l.AMARELO2)) cor = kCorAmarela;
+    if (l.VERDE1 <= x && !(x >= l.VERDE2)) cor = kCorVerde;
+    if (x >= l.AZUL) cor = kCorAzul;
+    s->SetCor(cor);
+}
+
+double QuatroDecimais(double v) { return std::nearbyint(v * 10000) / 10000; }
+
+}  // namespace
+
+std::vector<std::string> CamposGrade1(int modo) {
+    std::vector<std::string> c = {"Posicao", "FILIAL"};
+    for (const char* n : {"TRIMESTRE_ATUAL_BIKE", "TRIMESTRE_ATUAL_MOTO", "TRIMESTRE_ATUAL_BALCAO",
+                          "TRIMESTRE_ATUAL_GERAL", "RENTABILIDADE", "INADIMPLENCIA_TRIMESTRE",
+                          "INADIMPLENCIA_ACUMULADA", "PERDIDOS", "ENDIV_QUELVA", "ENDIV__VENCIDO_QUELVA",
+                          "CAPITAL_GIRO", "DESPESAS", "VARIEDADE", "LINHAS", "DEV_ITENS", "DEV_PEDIDOS", "DEV_TOTAL",
+                          "FOLHA_FATURAMENTO", "FATURAMENTO_FUNC"})
+        c.push_back(modo == 0 ? std::string(n) : "C" + std::string(n));
+    for (const char* n : {"CONCEITO", "PREMIACAO_FINANCEIRO", "PREMIACAO_ADMINISTRADOR", "PREMIACAO_TOTAL", "OBS"})
+        c.emplace_back(n);
+    return c;
+}
+
+TFormPrincipal::TFormPrincipal(QWidget* pai, Relogio hoje) : QWidget(pai), hoje_(std::move(hoje)) {
+    setObjectName(QStringLiteral("FormPrincipal"));
+    setWindowTitle(QStringLiteral("Formulário Padrão"));
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFont(Arial(11));
+    setAutoFillBackground(true);
+    resize(979, 551);
+
+    premiacao_ = std::make_unique<TPremiacao>(AIBKIV, ParametrosTrimestre());
+    coleta_ = std::make_unique<TColeta>(AIBKIV);
+
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+
+    PVendedores = new PainelGradiente(this);
+    PVendedores->setObjectName(QStringLiteral("PVendedores"));
+    PVendedores->setFixedHeight(30);
+    MontarBarraSuperior(PVendedores);
+    raiz->addWidget(PVendedores);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto* analise = new QWidget;
+    analise->setObjectName(QStringLiteral("TabAnalise"));
+    auto* la = new QVBoxLayout(analise);
+    la->setContentsMargins(0, 0, 0, 0);
+    Grade1 = new TGrade(analise);
+    Grade1->setObjectName(QStringLiteral("Grade1"));
+    Modelo = new ModeloPremiacao(premiacao_->Qry_Premiacao, this);
+    Modelo->DefinirCampos(CamposGrade1(0));
+    Grade1->setModel(Modelo);
+    Delegado = new DelegadoGrade1(*Modelo, ParametrosTrimestre(), this);
+    Grade1->setItemDelegate(Delegado);
+    Grade1->setFont(Arial(9));
+    Grade1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grade1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grade1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    Grade1->verticalHeader()->hide();
+    Grade1->verticalHeader()->setDefaultSectionSize(17);
+    Grade1->horizontalHeader()->setSectionsClickable(true);
+    Grade1->horizontalHeader()->setHighlightSections(false);
+    Grade1->horizontalHeader()->setFont(Arial(11, true));
+    Grade1->setShowGrid(true);
+    const int larguras[26] = {28, 68, 62, 62, 62, 62, 62, 62, 62, 64, 64, 64, 62,
+                              62, 40, 40, 40, 40, 45, 64, 64, 64, 64, 64, 64, 30};
+    for (int i = 0; i < 26; ++i) Grade1->setColumnWidth(i, larguras[i]);
+    la->addWidget(Grade1);
+    PageControl1->addTab(analise, QStringLiteral("Análise"));
+    auto* grafico = new QWidget;
+    grafico->setObjectName(QStringLiteral("TabGrafico"));
+    PageControl1->addTab(grafico, QStringLiteral("Gráfico"));
+    auto* estatistica = new QWidget;
+    estatistica->setObjectName(QStringLiteral("TabEstatistica"));
+    MontarEstatistica(estatistica);
+    PageControl1->addTab(estatistica, QStringLiteral("Estatística"));
+    raiz->addWidget(PageControl1, 1);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(24);
+    Panel1->setAutoFillBackground(true);
+    QPalette branca = Panel1->palette();
+    branca.setColor(QPalette::Window, Qt::white);
+    Panel1->setPalette(branca);
+    MontarBarraInferior(Panel1);
+    raiz->addWidget(Panel1);
+
+    P1 = new QProgressBar(this);
+    P1->setObjectName(QStringLiteral("P1"));
+    P1->setFixedHeight(17);
+    P1->setTextVisible(false);
+    P1->setRange(0, 1);
+    P1->setValue(0);
+    raiz->addWidget(P1);
+
+    FormCreate();
+    show();
+}
+
+void TFormPrincipal::MontarBarraSuperior(QWidget* barra) {
+    auto* l = new QHBoxLayout(barra);
+    l->setContentsMargins(8, 2, 8, 2);
+    l->setSpacing(6);
+    FCaption = new QLabel(barra);
+    FCaption->setObjectName(QStringLiteral("FCaption"));
+    FCaption->setFont(Arial(16, true));
+    FCaption->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    l->addWidget(FCaption);
+    l->addStretch(1);
+    auto* ref = new QLabel(QStringLiteral("Referência:"), barra);
+    ref->setFont(Arial(13, true));
+    ref->setStyleSheet(QStringLiteral("color: navy; background: transparent;"));
+    l->addWidget(ref);
+    CTrimestre = new QComboBox(barra);
+    CTrimestre->setObjectName(QStringLiteral("CTrimestre"));
+    CTrimestre->setEditable(false);
+    CTrimestre->addItems({QStringLiteral("1º Trimestre"), QStringLiteral("2º Trimestre"),
+                          QStringLiteral("3º Trimestre"), QStringLiteral("4º Trimestre")});
+    l->addWidget(CTrimestre);
+    SAno = new QSpinBox(barra);
+    SAno->setObjectName(QStringLiteral("SAno"));
+    SAno->setRange(INT_MIN, INT_MAX);
+    SAno->setMinimumWidth(70);
+    l->addWidget(SAno);
+    BtAtualizar = new QPushButton(QStringLiteral("Atualizar"), barra);
+    BtAtualizar->setObjectName(QStringLiteral("BtAtualizar"));
+    BtConfig = new QPushButton(QStringLiteral("Configurações"), barra);
+    BtConfig->setObjectName(QStringLiteral("BtConfig"));
+    BtCopiar = new QPushButton(QStringLiteral("Copiar Índices do Trimestre Atual para..."), barra);
+    BtCopiar->setObjectName(QStringLiteral("BtCopiar"));
+    // The parameters dialog and the copy come with their own work; until then
+    // the buttons say so instead of pretending.
+    for (auto* b : {BtConfig, BtCopiar}) {
+        b->setEnabled(false);
+        b->setToolTip(QStringLiteral("Ainda não disponível nesta versão do módulo."));
+    }
+    for (auto* b : {BtAtualizar, BtConfig, BtCopiar}) l->addWidget(b);
+}
+
+void TFormPrincipal::MontarBarraInferior(QWidget* barra) {
+    auto* l = new QHBoxLayout(barra);
+    l->setContentsMargins(2, 1, 2, 1);
+    l->setSpacing(4);
+    BtVisualizacao = new QToolButton(barra);
+    BtVisualizacao->setObjectName(QStringLiteral("BtVisualizacao"));
+    BtVisualizacao->setText(QStringLiteral("Normal"));
+    BtVisualizacao->setMinimumWidth(80);
+    PopupMenu1 = new QMenu(BtVisualizacao);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Normal1 = PopupMenu1->addAction(QStringLiteral("Normal"));
+    Normal1->setObjectName(QStringLiteral("Normal1"));
+    ndices1 = PopupMenu1->addAction(QStringLiteral("Índices"));
+    ndices1->setObjectName(QStringLiteral("ndices1"));
+    Pontos1 = PopupMenu1->addAction(QStringLiteral("Pontos"));
+    Pontos1->setObjectName(QStringLiteral("Pontos1"));
+    ConectarProtegido(BtVisualizacao, &QToolButton::clicked, this,
+                      [this] { PopupMenu1->popup(BtVisualizacao->mapToGlobal(QPoint(BtVisualizacao->width(), 0))); });
+    for (QAction* a : {Normal1, ndices1, Pontos1})
+        ConectarProtegido(a, &QAction::triggered, this, [this, a] { VisualizacaoClick(a); });
+    l->addWidget(BtVisualizacao);
+    l->addStretch(1);
+
+    auto resumo = [&](const char* legenda, const char* shape, const char* valor, bool destaque) {
+        auto* c = new QLabel(QString::fromUtf8(legenda), barra);
+        c->setFont(Arial(12, true));
+        l->addWidget(c);
+        auto* s = new TShape(QString::fromUtf8(shape), QString::fromUtf8(valor), barra);
+        if (destaque) {
+            s->Valor()->setFont(Arial(12, true));
+            s->Valor()->setStyleSheet(QStringLiteral("color: blue;"));
+        }
+        l->addWidget(s);
+        return s;
+    };
+    Shape3 = resumo("Meta:", "Shape3", "LMeta", false);
+    Shape1 = resumo("Trim. Atual:", "Shape1", "LTrimestre", false);
+    Shape4 = resumo("Conceito:", "Shape4", "LConceito", true);
+    Shape2 = resumo("Premiação:", "Shape2", "LPremiacao", true);
+    LMeta = Shape3->Valor();
+    LTrimestre = Shape1->Valor();
+    LConceito = Shape4->Valor();
+    LPremiacao = Shape2->Valor();
+}
+
+void TFormPrincipal::MontarEstatistica(QWidget* pagina) {
+    auto* l = new QVBoxLayout(pagina);
+    auto* grupo = new QGroupBox(QStringLiteral("Empresa"), pagina);
+    auto* f = new QFormLayout(grupo);
+    const char* nomes[] = {"ECrescimentoBike", "ECrescimentoMoto", "ECrescimentoBalcao", "ECrescimentoGeral"};
+    const char* rotulos[] = {"Expectativa de Crescimento (Bike):", "Expectativa de Crescimento (Moto):",
+                             "Expectativa de Crescimento (Balcão):", "Expectativa de Crescimento (Geral):"};
+    for (size_t i = 0; i < 4; ++i) {
+        auto* e = new QDoubleSpinBox(grupo);
+        e->setObjectName(QString::fromUtf8(nomes[i]));
+        e->setDecimals(4);
+        e->setRange(-1e9, 1e9);
+        e->setSuffix(QStringLiteral(" %"));
+        e->setAlignment(Qt::AlignRight);
+        ECrescimento[i] = e;
+        f->addRow(QString::fromUtf8(rotulos[i]), e);
+    }
+    l->addWidget(grupo);
+    l->addStretch(1);
+}
+
+void TFormPrincipal::FormCreate() {
+    InstalarTratador(this, [this](const std::exception& e) { TratarExcecao(e); });
+    mensageiro_ = std::make_unique<MensageiroDialogos>(this);
+    mensageiroAnterior_ = DefinirMensageiro(mensageiro_.get());
+    ConectarProtegido(CTrimestre, &QComboBox::activated, this, [this](int) { CTrimestreClick(); });
+    ConectarProtegido(BtAtualizar, &QPushButton::clicked, this, [this] { BtAtualizarClick(); });
+    ConectarProtegido(Grade1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                      [this](int coluna) { Grade1TitleBtnClick(coluna); });
+}
+
+TFormPrincipal::~TFormPrincipal() {
+    RemoverTratador(this);
+    if (&Mensageiro() == mensageiro_.get()) DefinirMensageiro(mensageiroAnterior_);
+    Grade1->setModel(nullptr);
+}
+
+void TFormPrincipal::SetCaption(const QString& legenda) {
+    setWindowTitle(legenda);
+    FCaption->setText(legenda);
+}
+
+int TFormPrincipal::TrimestreSelecionado() const { return CTrimestre->currentIndex() + 1; }
+int TFormPrincipal::AnoSelecionado() const { return SAno->value(); }
+
+void TFormPrincipal::SelecionarTrimestreAtual() {
+    const auto c = Civil(hoje_());
+    CTrimestre->setCurrentIndex((c.mes - 1) / 3);
+    SAno->setValue(c.ano);
+}
+
+void TFormPrincipal::SincronizarEntradas() {
+    premiacao_->modo = ModoDaLegenda(BtVisualizacao->text().toStdString());
+    for (size_t i = 0; i < 4; ++i) premiacao_->expectativas[i] = ECrescimento[i]->value();
+}
+
+void TFormPrincipal::AbrirTrimestre(int trimestre, int ano) {
+    TPremiacao& p = *premiacao_;
+    auto& ds = p.Qry_Premiacao;
+    SincronizarEntradas();
+    p.CarregarParametros(trimestre, ano);
+    Grade1->viewport()->update();
+    p.AbrirResultados(trimestre, ano);
+    ds.Last();
+    ds.First();
+    const ResumoTrimestre r = SomarResumo(ds, p.Parametros());
+    LMeta->setText(FormatarNumero(r.meta, kMoeda));
+    LTrimestre->setText(FormatarNumero(r.trimestre, kMoeda));
+    // A quarter without rows or without goals has nothing to average or to
+    // compare: its figures show 0 and the rectangles keep their colours.
+    LConceito->setText(FormatarNumero(r.linhas ? DividirVerificado(r.conceito, r.linhas) : 0, kPercentual));
+    LPremiacao->setText(FormatarNumero(r.premiacao, kMoeda));
+    if (r.meta != 0) ColorirPorFaixa(Shape1, DividirVerificado(r.trimestre * 100, r.meta), p.Parametros().Limites(kChaveVendasGeral));
+    Shape3->SetCor(Shape1->Cor());
+    if (r.linhas) ColorirPorFaixa(Shape2, DividirVerificado(r.conceito, r.linhas), p.Parametros().Limites(kChaveConceito));
+    Shape4->SetCor(Shape2->Cor());
+    ds.First();
+    ECrescimento[0]->setValue(QuatroDecimais(ds.FieldByName("EXPECTATIVA_BIKE").AsFloat()));
+    ECrescimento[1]->setValue(QuatroDecimais(ds.FieldByName("EXPECTATIVA_MOTO").AsFloat()));
+    ECrescimento[2]->setValue(QuatroDecimais(ds.FieldByName("EXPECTATIVA_BALCAO").AsFloat()));
+    ECrescimento[3]->setValue(QuatroDecimais(ds.FieldByName("EXPECTATIVA_GERAL").AsFloat()));
+    SincronizarEntradas();
+    p.Classificar("CONCEITO", trimestre, ano);
+    const TCampo& atualizado = ds.FieldByName("ATUALIZADO");
+    if (atualizado.IsNull() || hoje_().serial - atualizado.AsDate().serial >= 30)
+        Mensageiro().Informacao("Já faz 30(trinta) ou mais dias que a lista não foi atualizada.");
+    ds.First();
+    Grade1->viewport()->update();
+}
+
+void TFormPrincipal::CTrimestreClick() { AbrirTrimestre(TrimestreSelecionado(), AnoSelecionado()); }
+
+void TFormPrincipal::VisualizacaoClick(QAction* item) {
+    BtVisualizacao->setText(item->text());
+    ConfigurarColunas(item == Normal1 ? 0 : 1);
+}
+
+void TFormPrincipal::ConfigurarColunas(int modo) {
+    if (modo == 0 || modo == 1) {
+        std::vector<int> larguras;
+        for (int i = 0; i < Modelo->columnCount(); ++i) larguras.push_back(Grade1->columnWidth(i));
+        Modelo->DefinirCampos(CamposGrade1(modo));
+        for (int i = 0; i < static_cast<int>(larguras.size()); ++i) Grade1->setColumnWidth(i, larguras[static_cast<size_t>(i)]);
+    }
+    AbrirTrimestre(TrimestreSelecionado(), AnoSelecionado());
+}
+
+void TFormPrincipal::Grade1TitleBtnClick(int coluna) {
+    if (coluna < 0 || coluna >= Modelo->columnCount()) return;
+    SincronizarEntradas();
+    premiacao_->Classificar(Modelo->Campos()[static_cast<size_t>(coluna)], TrimestreSelecionado(), AnoSelecionado());
+}
+
+void TFormPrincipal::HabilitarControles(bool sim) {
+    for (QWidget* w : std::initializer_list<QWidget*>{BtAtualizar, CTrimestre, SAno, BtVisualizacao}) w->setEnabled(sim);
+}
+
+void TFormPrincipal::BtAtualizarClick() {
+    if (coletando_) return;
+    if (!Mensageiro().Confirmacao("Deseja realmente atualizar? Isso tomará algum tempo.")) return;
+    const int q = TrimestreSelecionado(), y = AnoSelecionado();
+    // No second run, no other quarter and no close while messages are processed between branches.
+    coletando_ = true;
+    HabilitarControles(false);
+    struct Religar {
+        TFormPrincipal* f;
+        ~Religar() {
+            f->coletando_ = false;
+            f->HabilitarControles(true);
+        }
+    } religar{this};
+    OpcoesColeta o;
+    o.hoje = hoje_;
+    o.progresso = [this](int n, int total, const std::string&) {
+        P1->setMaximum(std::max(total, 1));
+        P1->setValue(n);
+        P1->repaint();
+    };
+    o.processarMensagens = [] { QCoreApplication::processEvents(); };
+    coleta_->ColetarTrimestre(q, y, o);
+    AbrirTrimestre(q, y);
+}
+
+void TFormPrincipal::TratarExcecao(const std::exception& e) {
+    QString foco;
+    if (QWidget* w = QApplication::focusWidget(); w && (w == this || isAncestorOf(w))) foco = w->objectName();
+    const std::string mensagem = e.what();
+    if (MensagemCampoNulo(mensagem)) return;
+    if (mensagem.find("deadlock") != std::string::npos) return;
+    const QLocale local;
+    const QString quando = local.toString(QDate::currentDate(), QLocale::ShortFormat) + " " +
+                           QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    GravarLogErro(mensagem, NomeTipoErro(e), windowTitle().toStdString(), foco.toStdString(), quando.toStdString());
+    Mensageiro().Informacao(mensagem + "\r\rPara mais informações fale com o Administrador do Sistema");
+}
+
+void TFormPrincipal::MostrarMaximizado() {
+    if (QWidget* p = parentWidget()) setGeometry(p->rect());
+    show();
+    raise();
+}
+
+bool TFormPrincipal::event(QEvent* e) {
+    bool r = false;
+    Protegido([&] { r = QWidget::event(e); });
+    return r;
+}
+
+void TFormPrincipal::closeEvent(QCloseEvent* e) {
+    if (coletando_) {
+        e->ignore();
+        return;
+    }
+    FormClose();
+    e->accept();
+}
+
+void TFormPrincipal::FormClose() {
+    try {
+        AIBKIV.SetConnected(false);
+    } catch (const std::exception& e) {
+        Despachar(e);
+    }
+    if (OnFechar) OnFechar();
+}
+
+void TFormPrincipal::paintEvent(QPaintEvent* e) { QWidget::paintEvent(e); }
+
+}  // namespace quodrel
