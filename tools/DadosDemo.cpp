@@ -220,7 +220,7 @@ constexpr Faixas kFaixas[] = {
     {"VARIEDADE", 5, 0, 5, -5, 0, -5},           {"LINHAS", 5, 0, 5, -5, 0, -5},
     {"DEV_ITENS", 1, 1, 2, 2, 3, 3},             {"DEV_PEDIDOS", 0.00012, 0.00012, 0.00015, 0.00015, 0.00018, 0.00018},
     {"DEV_TOTAL", 0.5, 0.5, 1, 1, 2, 2},         {"FOLHA_FATURAMENTO", 9, 9, 12, 12, 15, 15},
-    {"FATURAMENTO_FUNC", 8, 6, 8, 4, 6, 4},      {"CONCEITO", 85, 70, 85, 55, 70, 55},
+    {"FATURAMENTO_FUNC", 8, 6, 8, 4, 6, 4},      {"CONCEITO", 70, 60, 70, 50, 60, 50},
 };
 constexpr double kPesos[17] = {8, 8, 6, 10, 8, 6, 6, 4, 6, 6, 5, 5, 4, 4, 4, 5, 5};
 

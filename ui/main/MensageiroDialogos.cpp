@@ -7,7 +7,10 @@ namespace quodrel {
 namespace {
 int Mostrar(QWidget* pai, QMessageBox::Icon icone, const char* titulo, const std::string& texto,
             QMessageBox::StandardButtons botoes) {
-    QMessageBox caixa(icone, QString::fromUtf8(titulo), QString::fromStdString(texto), botoes, pai);
+    // The module's texts break lines with carriage returns.
+    QString t = QString::fromStdString(texto);
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
+    QMessageBox caixa(icone, QString::fromUtf8(titulo), t, botoes, pai);
     caixa.setObjectName("MensagemQuodrel");
     return caixa.exec();
 }

@@ -1,0 +1,245 @@
+// The main window with real widgets (offscreen), over real databases: the
+// quarter opening, the summary panel, the view modes, the ranking by title,
+// the collection button and the error handler with its log.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QToolButton>
+#include <QAction>
+#include <QDoubleSpinBox>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "DialogosTeste.h"
+#include "data/TVumoIBDatabase.h"
+#include "data/Utilitarios.h"
+#include "tests/apoio/BancoTeste.h"
+#include "tests/apoio/LinhasTeste.h"
+#include "ui/main/Cores.h"
+#include "ui/main/DelegadoGrade1.h"
+#include "ui/main/ModeloPremiacao.h"
+#include "ui/main/TFormPrincipal.h"
+#include "ui/main/TShape.h"
+
+namespace quodrel {
+namespace {
+
+using teste::Colunas;
+
+// Every row scores through Vendas Bike alone: an index below 100 is yellow
+// (weight 100 × 50 %), from 100 on blue (100 %). Concept thresholds: blue from 70.
+Colunas Linha(double bike, const Colunas& mais = {}) {
+    Colunas c = {{"TRIMESTRE_ATUAL_BIKE", bike}, {"META_VENDA_BIKE", 100000}, {"TRIMESTRE_ATUAL_MOTO", 1},
+                 {"META_VENDA_MOTO", 1},         {"TRIMESTRE_ATUAL_GERAL", 1000}, {"META_VENDA", 1000},
+                 {"VENDA_TOTAL", 1},             {"PERDIDOS_ANTERIOR", 1},        {"VARIEDADE_ANTERIOR", 1},
+                 {"LINHAS", 1},                  {"LINHAS_ANTERIOR", 1},          {"ENDIV_QUELVA", 200000}};
+    for (const auto& [k, v] : mais) c[k] = v;
+    return c;
+}
+
+std::string ArtefatoPng(const std::string& nome) {
+    const char* pasta = std::getenv("QUODREL_ARTEFATOS");
+    std::filesystem::create_directories(pasta ? pasta : "artefatos");
+    return std::string(pasta ? pasta : "artefatos") + "/" + nome + ".png";
+}
+
+class JanelaTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
+    void SetUp() override {
+        banco_ = teste::NovoBancoCentral();
+        teste::InserirLimites(banco_, 2, 2024, "VENDAS_BIKE", 100, 1e9, 1e9, 0, 100, 0);
+        teste::InserirLimites(banco_, 2, 2024, "CONCEITO", 70, 60, 70, 40, 60, 40);
+        teste::InserirLimites(banco_, 2, 2024, "VENDAS_GERAL", 100, 90, 100, 80, 90, 80);
+        teste::InserirPesos(banco_, 2, 2024, {{"PESO1", 100}, {"VARIACAO2", 50}, {"VARIACAO4", 90}, {"SALARIO1", 10}});
+        hoje_ = DataDe(2024, 6, 30);
+        container_ = std::make_unique<QWidget>();
+        container_->resize(1200, 600);
+        container_->show();
+        pastaLog_ = teste::NovoCaminho("log");
+        std::filesystem::create_directories(pastaLog_);
+        setenv("QUODREL_PASTA_LOG", pastaLog_.c_str(), 1);
+    }
+    void TearDown() override {
+        if (janela_) {
+            janela_->close();
+            QApplication::processEvents();
+        }
+        container_.reset();
+    }
+
+    // Rows ALFA (concept 90, a note), BETA (50, yellow), GAMA (90); collected some days before "today".
+    void TresFiliais(int atualizadoHa = 5) {
+        teste::InserirResultado(banco_, "ALFA", 2, 2024, Linha(100000), "nota");
+        teste::InserirResultado(banco_, "BETA", 2, 2024, Linha(50000));
+        teste::InserirResultado(banco_, "GAMA", 2, 2024, Linha(120000));
+        teste::Executar(banco_, "UPDATE QUODREL SET ATUALIZADO = '" + FormatarDataISO(Data{hoje_.serial - atualizadoHa}) + "'");
+    }
+
+    TFormPrincipal& Abrir() {
+        janela_ = new TFormPrincipal(container_.get(), [this] { return hoje_; });
+        teste::Configurar(janela_->AIBKIV, banco_);
+        janela_->SetCaption("Premiação de Teste");
+        janela_->AIBKIV.SetConnected(true);
+        janela_->SelecionarTrimestreAtual();
+        janela_->AbrirTrimestre(janela_->TrimestreSelecionado(), janela_->AnoSelecionado());
+        janela_->MostrarMaximizado();
+        QApplication::processEvents();
+        return *janela_;
+    }
+
+    std::vector<std::string> Coluna(int c) {
+        std::vector<std::string> r;
+        auto* m = janela_->Modelo;
+        for (int i = 0; i < m->rowCount(); ++i) r.push_back(m->Texto(i, c).toStdString());
+        return r;
+    }
+
+    std::string LerLog() {
+        std::ifstream f(pastaLog_ + "/KIVError.log", std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+
+    std::string banco_, pastaLog_;
+    Data hoje_;
+    std::unique_ptr<QWidget> container_;
+    QPointer<TFormPrincipal> janela_;
+};
+
+TEST_F(JanelaTest, AberturaResumoECoresEmPortugues) {
+    TresFiliais();
+    teste::DialogosTeste dialogos;
+    auto& j = Abrir();
+    EXPECT_EQ(j.CTrimestre->currentIndex(), 1);
+    EXPECT_EQ(j.SAno->value(), 2024);
+    EXPECT_EQ(Coluna(1), (std::vector<std::string>{"ALFA", "GAMA", "BETA"})) << "ranked by concept, ties by name";
+    EXPECT_EQ(Coluna(0), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(j.LMeta->text(), "3.000,00");
+    EXPECT_EQ(j.LTrimestre->text(), "3.000,00");
+    EXPECT_EQ(j.LConceito->text(), "76,67 %");  // (90 + 90 + 50) / 3
+    // The award counts for the two concepts at the blue mark: 2 × 100000 × 0.9 × 10 / 100 (GAMA 120000).
+    EXPECT_EQ(j.LPremiacao->text(), "19.800,00");
+    EXPECT_EQ(j.Shape1->Cor(), kCorAzul) << "Σ Tri / Σ Meta = 100 is blue";
+    EXPECT_EQ(j.Shape3->Cor(), kCorAzul);
+    EXPECT_EQ(j.Shape2->Cor(), kCorAzul);
+    EXPECT_EQ(j.Shape4->Cor(), kCorAzul);
+    EXPECT_EQ(j.Modelo->Texto(1, 2).toStdString(), "120.000,00");
+    EXPECT_EQ(j.Modelo->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), "Tri. Balcão");
+    EXPECT_TRUE(dialogos.vistos.empty());
+    EXPECT_TRUE(j.Grade1->grab().save(QString::fromStdString(ArtefatoPng("janela-normal"))));
+    EXPECT_TRUE(j.grab().save(QString::fromStdString(ArtefatoPng("janela-inteira"))));
+}
+
+TEST_F(JanelaTest, TrimestreVazioZeraOResumoEMantemAsCores) {
+    TresFiliais();
+    teste::DialogosTeste dialogos;
+    auto& j = Abrir();
+    j.CTrimestre->setCurrentIndex(2);
+    emit j.CTrimestre->activated(2);
+    QApplication::processEvents();
+    EXPECT_EQ(j.Modelo->rowCount(), 0);
+    EXPECT_EQ(j.LMeta->text(), "0,00");
+    EXPECT_EQ(j.LTrimestre->text(), "0,00");
+    EXPECT_EQ(j.LConceito->text(), "0,00 %");
+    EXPECT_EQ(j.LPremiacao->text(), "0,00");
+    EXPECT_EQ(j.Shape1->Cor(), kCorAzul) << "no band test: the colour stays";
+    EXPECT_EQ(j.Shape2->Cor(), kCorAzul);
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Já faz 30(trinta) ou mais dias que a lista não foi atualizada."})
+        << "no error; a quarter never collected is long past";
+    EXPECT_FALSE(std::filesystem::exists(pastaLog_ + "/KIVError.log"));
+}
+
+class AvisoTest : public JanelaTest, public ::testing::WithParamInterface<std::pair<int, bool>> {};
+
+TEST_P(AvisoTest, TrintaDiasOuMaisAvisa) {
+    TresFiliais(GetParam().first);
+    teste::DialogosTeste dialogos;
+    Abrir();
+    EXPECT_EQ(dialogos.vistos.size(), GetParam().second ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dias, AvisoTest, ::testing::Values(std::pair{29, false}, std::pair{30, true}),
+                         [](const auto& info) { return std::to_string(info.param.first) + "_dias"; });
+
+TEST_F(JanelaTest, ModosDeVisualizacaoEOrdenacaoPeloTitulo) {
+    TresFiliais();
+    teste::DialogosTeste dialogos;
+    auto& j = Abrir();
+    j.ndices1->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(j.BtVisualizacao->text(), "Índices");
+    EXPECT_EQ(j.Modelo->Campos()[2], "CTRIMESTRE_ATUAL_BIKE");
+    EXPECT_EQ(Coluna(2), (std::vector<std::string>{"100,00", "120,00", "50,00"}));
+    EXPECT_TRUE(j.Grade1->grab().save(QString::fromStdString(ArtefatoPng("janela-indices"))));
+    j.Pontos1->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(j.Modelo->Campos()[2], "CTRIMESTRE_ATUAL_BIKE");
+    EXPECT_EQ(Coluna(2), (std::vector<std::string>{"90,00", "90,00", "50,00"}));
+    EXPECT_EQ(Coluna(11), (std::vector<std::string>{"", "", ""})) << "E.V.Quelva has no points";
+    EXPECT_TRUE(j.Grade1->grab().save(QString::fromStdString(ArtefatoPng("janela-pontos"))));
+    j.Normal1->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(Coluna(11), (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(Coluna(10), (std::vector<std::string>{"200.000,00", "200.000,00", "200.000,00"}));
+
+    emit j.Grade1->horizontalHeader()->sectionClicked(0);  // Posicao: nothing
+    EXPECT_EQ(Coluna(1), (std::vector<std::string>{"ALFA", "GAMA", "BETA"}));
+    emit j.Grade1->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(Coluna(1), (std::vector<std::string>{"GAMA", "BETA", "ALFA"}));
+    emit j.Grade1->horizontalHeader()->sectionClicked(24);  // P. Total: stored as IDX_GERAL
+    EXPECT_EQ(Coluna(1).front(), "GAMA");
+    EXPECT_DOUBLE_EQ(ConsultarFloat(j.AIBKIV, "SELECT IDX_GERAL FROM QUODREL WHERE FILIAL = 'GAMA'"), 10800);
+    j.ndices1->trigger();
+    QApplication::processEvents();
+    emit j.Grade1->horizontalHeader()->sectionClicked(2);  // a calculated column
+    ASSERT_FALSE(dialogos.vistos.empty());
+    EXPECT_TRUE(dialogos.vistos.back().texto.startsWith("Não é possível ordenar por essa coluna: "));
+}
+
+TEST_F(JanelaTest, CoresDasCelulasNaGrade) {
+    TresFiliais();
+    auto& j = Abrir();
+    const QPalette paleta = j.Grade1->palette();
+    auto cor = [&](int linha, int coluna, bool selecionada = false) {
+        QColor f, t;
+        j.Delegado->Cores(j.Modelo->index(linha, coluna), selecionada, paleta, f, t);
+        return CorWindows(f);
+    };
+    EXPECT_EQ(cor(0, 2), kCorAzul);           // GAMA bike 120
+    EXPECT_EQ(cor(2, 2), kCorAmarela);        // BETA bike 50
+    EXPECT_EQ(cor(0, 21), kCorAzul);          // concept 90 ≥ 70
+    EXPECT_EQ(cor(2, 21), kCorAmarela);       // concept 50: AMARELO1 40 ≤ 50 < 60
+    EXPECT_EQ(cor(0, 24), kCorPremioDevido);
+    EXPECT_EQ(cor(2, 24), kCorPremioNaoDevido);
+    EXPECT_EQ(cor(0, 25), kCorComObservacao); // ALFA has a note
+    EXPECT_EQ(cor(1, 25), kCorBranca);
+    EXPECT_EQ(cor(0, 0), kCorColunaLoja);
+    EXPECT_EQ(cor(0, 10), kCorVermelha);      // a debt of 200000
+    EXPECT_EQ(cor(0, 2, true), kCorBranca);   // the selected cell
+}
+
+}  // namespace
+}  // namespace quodrel
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
