@@ -309,7 +309,11 @@ void TFormPrincipal::FormCreate() {
 TFormPrincipal::~TFormPrincipal() {
     RemoverTratador(this);
     if (&Mensageiro() == mensageiro_.get()) DefinirMensageiro(mensageiroAnterior_);
+    // The model and the delegate read the results dataset: they go before it does.
     Grade1->setModel(nullptr);
+    Grade1->setItemDelegate(nullptr);
+    delete Modelo;
+    delete Delegado;
 }
 
 void TFormPrincipal::SetCaption(const QString& legenda) {
