@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QAction>
 #include <QDoubleSpinBox>
+#include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -232,6 +234,46 @@ TEST_F(JanelaTest, CoresDasCelulasNaGrade) {
     EXPECT_EQ(cor(0, 0), kCorColunaLoja);
     EXPECT_EQ(cor(0, 10), kCorVermelha);      // a debt of 200000
     EXPECT_EQ(cor(0, 2, true), kCorBranca);   // the selected cell
+}
+
+TEST_F(JanelaTest, AtualizarPedeConfirmacaoEBloqueiaOsControles) {
+    const auto filial = teste::NovoBancoFilial();
+    teste::ExecutarTodos(filial, {"INSERT INTO VENDEDORES VALUES (1, 'NÃO')", "INSERT INTO PRODUTOS VALUES (10, 'M', 0, 0)",
+                                  "INSERT INTO PEDIDOS_MESTRE VALUES (1, '2024-05-10', 1, 'SIM')",
+                                  "INSERT INTO PEDIDOS_PRODUTOS VALUES (1, 10, 'R', 2, 500, 100)"});
+    teste::Executar(banco_, "INSERT INTO FILIAIS_PF (NOME, DB) VALUES ('ALFA', '" + filial + "')");
+    teste::Executar(banco_, "INSERT INTO FILIAIS_PF (NOME, DB) VALUES ('BETA', '" + filial + "')");
+    teste::DialogosTeste dialogos;
+    auto& j = Abrir();
+    dialogos.vistos.clear();
+    dialogos.respostas = {QMessageBox::No};
+    emit j.BtAtualizar->clicked();
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Deseja realmente atualizar? Isso tomará algum tempo."});
+    EXPECT_EQ(j.Modelo->rowCount(), 0) << "No changes nothing";
+
+    // While the run lets the window work between branches, nothing can start
+    // another run, change the quarter or close the window.
+    std::vector<bool> liberados;
+    QTimer sonda;
+    QObject::connect(&sonda, &QTimer::timeout, [&] {
+        if (j.Coletando())
+            liberados.push_back(j.BtAtualizar->isEnabled() || j.CTrimestre->isEnabled() || j.SAno->isEnabled() ||
+                                j.close());
+    });
+    sonda.start(0);
+    dialogos.vistos.clear();
+    dialogos.respostas = {QMessageBox::Yes};
+    emit j.BtAtualizar->clicked();
+    sonda.stop();
+    ASSERT_FALSE(liberados.empty());
+    EXPECT_EQ(std::count(liberados.begin(), liberados.end(), true), 0);
+    ASSERT_TRUE(janela_) << "the window was not closed during the run";
+    EXPECT_EQ(Coluna(1), (std::vector<std::string>{"ALFA", "BETA"}));
+    EXPECT_EQ(j.Modelo->Texto(0, 3).toStdString(), "1.000,00");
+    EXPECT_TRUE(j.BtAtualizar->isEnabled());
+    EXPECT_EQ(j.P1->value(), 0);
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Deseja realmente atualizar? Isso tomará algum tempo."})
+        << "collected today: no warning after the reload";
 }
 
 }  // namespace
