@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 
@@ -16,6 +17,30 @@ void IniciarCurl() {
 size_t Receber(char* dados, size_t tam, size_t n, void* destino) {
     static_cast<std::string*>(destino)->append(dados, tam * n);
     return tam * n;
+}
+
+// Abandons a transfer when no byte went either way for too long.
+struct Vigia {
+    std::chrono::steady_clock::time_point ultimo = std::chrono::steady_clock::now();
+    curl_off_t enviados = -1, recebidos = -1;
+    int limite = 0;
+    bool parado = false;
+};
+
+int Progresso(void* dados, curl_off_t, curl_off_t recebidos, curl_off_t, curl_off_t enviados) {
+    auto* v = static_cast<Vigia*>(dados);
+    const auto agora = std::chrono::steady_clock::now();
+    if (recebidos != v->recebidos || enviados != v->enviados) {
+        v->recebidos = recebidos;
+        v->enviados = enviados;
+        v->ultimo = agora;
+        return 0;
+    }
+    if (v->limite > 0 && agora - v->ultimo > std::chrono::seconds(v->limite)) {
+        v->parado = true;
+        return 1;
+    }
+    return 0;
 }
 
 bool NaoReservado(unsigned char c) {
@@ -90,9 +115,11 @@ std::string ClienteHttp::PostarFormulario(const std::string& url, const Campos& 
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(tempoConexao));
-    // A stalled transfer: below one byte a second for tempoSemDados seconds.
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(tempoSemDados));
+    Vigia vigia;
+    vigia.limite = tempoSemDados;
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progresso);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &vigia);
     if (!proxy_.host.empty()) {
         curl_easy_setopt(c, CURLOPT_PROXY, proxy_.host.c_str());
         curl_easy_setopt(c, CURLOPT_PROXYPORT, static_cast<long>(proxy_.porta));
@@ -108,7 +135,7 @@ std::string ClienteHttp::PostarFormulario(const std::string& url, const Campos& 
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     curl_slist_free_all(cabecalhos);
-    if (r == CURLE_OPERATION_TIMEDOUT)
+    if (r == CURLE_OPERATION_TIMEDOUT || (r == CURLE_ABORTED_BY_CALLBACK && vigia.parado))
         throw std::runtime_error("O servidor web não respondeu a tempo (" + url + ")");
     if (r == CURLE_COULDNT_CONNECT || r == CURLE_COULDNT_RESOLVE_HOST || r == CURLE_COULDNT_RESOLVE_PROXY)
         throw std::runtime_error("Não foi possível conectar ao servidor web (" + url + "): " +

@@ -48,12 +48,30 @@ void TVumoIBQuery::DesligarBanco() noexcept {
     db_ = nullptr;
 }
 
-void TVumoIBQuery::VerificarModoOrdinario() {
+bool TVumoIBQuery::ConectarEEscolherModo() {
     if (!db_) throw EErroDataSet("Consulta sem banco de dados");
-    if (!tr_) throw EErroDataSet("Consulta sem transação");
     db_->SetConnected(true);
-    if (db_->ModoServidorWeb())
-        throw EErroDataSet("O acesso pelo servidor web não está disponível para esta consulta");
+    if (db_->ModoServidorWeb()) return true;
+    if (!tr_) throw EErroDataSet("Consulta sem transação");
+    return false;
+}
+
+void TVumoIBQuery::AbrirOuExecutarWeb(bool abrir) {
+    const TVumoMultiTierProps& p = db_->VumoMultiTierProps();
+    URL = p.URL;
+    WebServer = p.WebServer;
+    AltWebServer = p.AltWebServer;
+    ProxyHost = p.ProxyHost;
+    ProxyPass = p.ProxyPass;
+    ProxyPort = p.ProxyPort;
+    ProxyUser = p.ProxyUser;
+    UseProxy = p.UseProxy;
+    Compressed = p.Compressed;
+    DataBaseName = db_->DatabaseName;
+    User = db_->Params.Values("user_name");
+    Password = db_->Params.Values("password");
+    ExecutarNoServidorWeb(sql_.Text(), p.ShowWait);
+    if (abrir && !Active()) throw EErroDataSet("O servidor web não devolveu dados para a consulta");
 }
 
 isc::Comando& TVumoIBQuery::ComandoPreparado(isc::Transacao& tr) {
@@ -91,7 +109,7 @@ TipoCampo TipoCampoDe(isc::TipoColuna t) {
 }  // namespace
 
 void TVumoIBQuery::Open() {
-    VerificarModoOrdinario();
+    if (ConectarEEscolherModo()) return AbrirOuExecutarWeb(true);
     TDataSetMemoria::Close();
     isc::Transacao& tr = tr_->TransacaoIsc();
     isc::Comando& cmd = ComandoPreparado(tr);
@@ -109,7 +127,7 @@ void TVumoIBQuery::Open() {
 }
 
 void TVumoIBQuery::ExecSQL() {
-    VerificarModoOrdinario();
+    if (ConectarEEscolherModo()) return AbrirOuExecutarWeb(false);
     isc::Transacao& tr = tr_->TransacaoIsc();
     isc::Comando& cmd = ComandoPreparado(tr);
     cmd.Executar(tr, ValoresParametros());

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "Isc.h"
+#include "TVumoMultiTierProps.h"
 #include "TKIVAppDataSet.h"
 #include "TParams.h"
 #include "TStrings.h"
@@ -24,7 +25,6 @@ public:
     TStrings& SQL() { return sql_; }
     // Same text as now: nothing happens (the parameter values stay).
     void SetSQL(std::string_view texto);
-    TParams& Params() { return params_; }
     TParam& ParamByName(std::string_view nome) { return params_.ParamByName(nome); }
 
     TVumoIBDatabase* Database() const { return db_; }
@@ -47,12 +47,14 @@ private:
     void ReconstruirParametros();
     isc::Comando& ComandoPreparado(isc::Transacao& tr);
     std::vector<Valor> ValoresParametros() const;
-    void VerificarModoOrdinario();
+    // True in web-server mode (after connecting, which chooses the mode).
+    bool ConectarEEscolherModo();
     void LiberarComando() noexcept;
     void DesligarBanco() noexcept;
 
+    void AbrirOuExecutarWeb(bool abrir);
+
     TStrings sql_;
-    TParams params_;
     SqlAnalisado analisado_;
     TVumoIBDatabase* db_ = nullptr;
     TVumoIBTransaction* tr_ = nullptr;

@@ -29,6 +29,7 @@
 #include "DelegadoGrade1.h"
 #include "FormatarTitulosGrade.h"
 #include "FormatoNumero.h"
+#include "JanelaEsperaWeb.h"
 #include "MensageiroDialogos.h"
 #include "ModeloPremiacao.h"
 #include "TShape.h"
@@ -300,6 +301,7 @@ void TFormPrincipal::FormCreate() {
     InstalarTratador(this, [this](const std::exception& e) { TratarExcecao(e); });
     mensageiro_ = std::make_unique<MensageiroDialogos>(this);
     mensageiroAnterior_ = DefinirMensageiro(mensageiro_.get());
+    DefinirFabricaJanelaEspera([] { return std::make_unique<JanelaEsperaWeb>(); });
     ConectarProtegido(CTrimestre, &QComboBox::activated, this, [this](int) { CTrimestreClick(); });
     ConectarProtegido(BtAtualizar, &QPushButton::clicked, this, [this] { BtAtualizarClick(); });
     ConectarProtegido(Grade1->horizontalHeader(), &QHeaderView::sectionClicked, this,
