@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <unordered_map>
 
 #include "ErroBancoDados.h"
 #include "Texto.h"
@@ -243,13 +244,37 @@ PacoteDados LerPacoteXml(std::string_view bytes) {
         atributos.push_back(attr);
     }
     if (p.campos.empty()) Invalido("nenhum campo");
+    // Each row's attributes are walked once; a field not among them is a null.
+    std::unordered_map<std::string_view, size_t> indice;
+    for (size_t i = 0; i < atributos.size(); ++i) indice.emplace(atributos[i], i);
+    const size_t largura = tipos.size();
     for (const auto& linha : linhas.children()) {
         if (std::strcmp(linha.name(), "ROW") != 0) Invalido(std::string("elemento inesperado em ROWDATA: ") + linha.name());
-        if (linha.attribute("RowState").as_int(0) & 2) continue;  // a deleted row
-        for (size_t i = 0; i < tipos.size(); ++i) {
-            const pugi::xml_attribute a = linha.attribute(atributos[i].c_str());
-            p.valores.push_back(a ? LerValor(tipos[i], a.value(), p.campos[i].nome) : Valor());
+        const size_t inicio = p.valores.size();
+        p.valores.resize(inicio + largura);
+        bool apagada = false;
+        size_t proximo = 0;  // writers put the attributes in field order: try the next field first
+        for (const auto& a : linha.attributes()) {
+            size_t k = proximo;
+            while (k < largura && atributos[k] != a.name()) {
+                if (k - proximo > 2) {
+                    k = largura;
+                    break;
+                }
+                ++k;
+            }
+            if (k >= largura) {
+                const auto it = indice.find(std::string_view(a.name()));
+                if (it == indice.end()) {
+                    if (std::strcmp(a.name(), "RowState") == 0) apagada = (a.as_int(0) & 2) != 0;
+                    continue;
+                }
+                k = it->second;
+            }
+            p.valores[inicio + k] = LerValor(tipos[k], a.value(), p.campos[k].nome);
+            proximo = k + 1;
         }
+        if (apagada) p.valores.resize(inicio);  // a deleted row
     }
     return p;
 }

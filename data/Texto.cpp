@@ -1,6 +1,7 @@
 #include "Texto.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace quodrel {
 
@@ -137,10 +138,26 @@ std::string Utf8ParaWin1252(std::string_view s) {
 }
 
 bool Utf8Valido(std::string_view s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const size_t n = s.size();
     size_t i = 0;
     uint32_t cp = 0;
-    while (i < s.size())
+    while (i < n) {
+        // Plain ASCII, eight bytes at a time.
+        if (i + 8 <= n) {
+            uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            if ((w & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
         if (!Decodificar(s, i, cp)) return false;
+    }
     return true;
 }
 
