@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include "ErroBancoDados.h"
@@ -42,8 +43,8 @@ bool LerEntidade(std::string_view s, size_t i, uint32_t& valor, size_t& fim) {
 
 // Numeric entities made right before the parser sees them: 128..159 as
 // Windows-1252, surrogate halves paired into one code point.
-std::string AjustarEntidades(std::string_view s) {
-    if (s.find("&#") == std::string_view::npos) return std::string(s);
+std::string AjustarEntidades(std::string s) {
+    if (s.find("&#") == std::string::npos) return s;
     std::string r;
     r.reserve(s.size());
     size_t i = 0;
@@ -216,22 +217,27 @@ Valor LerValor(Tipo t, const char* texto, const std::string& campo) {
 
 }  // namespace
 
-PacoteDados LerPacoteXml(std::string_view bytes) {
-    const std::string texto = AjustarEntidades(TextoUtf8(bytes));
+struct LeitorPacoteXml::Impl {
+    std::string texto;  // the parser works in place on this buffer
     pugi::xml_document doc;
-    const auto r = doc.load_buffer(texto.data(), texto.size(), pugi::parse_escapes | pugi::parse_declaration,
-                                   pugi::encoding_utf8);
+    pugi::xml_node linhas;
+    std::vector<CampoPacote> campos;
+    std::vector<Tipo> tipos;
+    std::vector<std::string> atributos;
+};
+
+LeitorPacoteXml::LeitorPacoteXml(std::string_view bytes) : impl_(std::make_unique<Impl>()) {
+    Impl& m = *impl_;
+    m.texto = AjustarEntidades(TextoUtf8(bytes));
+    const auto r = m.doc.load_buffer_inplace(m.texto.data(), m.texto.size(),
+                                             pugi::parse_escapes | pugi::parse_declaration, pugi::encoding_utf8);
     if (!r) Invalido(std::string(r.description()) + " na posição " + std::to_string(r.offset));
-    const pugi::xml_node pacote = doc.child("DATAPACKET");
+    const pugi::xml_node pacote = m.doc.child("DATAPACKET");
     if (!pacote) Invalido("falta DATAPACKET");
     const pugi::xml_node campos = pacote.child("METADATA").child("FIELDS");
     if (!campos) Invalido("falta METADATA/FIELDS");
-    const pugi::xml_node linhas = pacote.child("ROWDATA");
-    if (!linhas) Invalido("falta ROWDATA");
-
-    PacoteDados p;
-    std::vector<Tipo> tipos;
-    std::vector<std::string> atributos;
+    m.linhas = pacote.child("ROWDATA");
+    if (!m.linhas) Invalido("falta ROWDATA");
     for (const auto& f : campos.children("FIELD")) {
         const std::string attr = f.attribute("attrname").value();
         if (attr.empty()) Invalido("campo sem attrname");
@@ -239,43 +245,67 @@ PacoteDados LerPacoteXml(std::string_view bytes) {
         const Tipo t = TipoDoPacote(f.attribute("fieldtype").value(), f.attribute("SUBTYPE").value());
         const int largura = f.attribute("WIDTH").as_int(0);
         const bool largo = Minusculas(f.attribute("fieldtype").value()) == "string.uni";
-        p.campos.push_back({nome, TipoDoCampo(t), t == Tipo::Texto ? (largo ? largura / 2 : largura) : 0});
-        tipos.push_back(t);
-        atributos.push_back(attr);
+        m.campos.push_back({nome, TipoDoCampo(t), t == Tipo::Texto ? (largo ? largura / 2 : largura) : 0});
+        m.tipos.push_back(t);
+        m.atributos.push_back(attr);
     }
-    if (p.campos.empty()) Invalido("nenhum campo");
+    if (m.campos.empty()) Invalido("nenhum campo");
+}
+
+LeitorPacoteXml::~LeitorPacoteXml() = default;
+
+const std::vector<CampoPacote>& LeitorPacoteXml::Campos() const { return impl_->campos; }
+
+void LeitorPacoteXml::LerLinhas(std::vector<Valor>& destino, size_t extras) {
+    const Impl& m = *impl_;
+    const size_t largura = m.tipos.size();
+    const size_t passo = largura + extras;
+    const size_t antes = destino.size();
+    size_t quantas = 0;
+    for (auto l = m.linhas.first_child(); l; l = l.next_sibling()) ++quantas;
+    destino.reserve(antes + quantas * passo);
     // Each row's attributes are walked once; a field not among them is a null.
     std::unordered_map<std::string_view, size_t> indice;
-    for (size_t i = 0; i < atributos.size(); ++i) indice.emplace(atributos[i], i);
-    const size_t largura = tipos.size();
-    for (const auto& linha : linhas.children()) {
-        if (std::strcmp(linha.name(), "ROW") != 0) Invalido(std::string("elemento inesperado em ROWDATA: ") + linha.name());
-        const size_t inicio = p.valores.size();
-        p.valores.resize(inicio + largura);
-        bool apagada = false;
-        size_t proximo = 0;  // writers put the attributes in field order: try the next field first
-        for (const auto& a : linha.attributes()) {
-            size_t k = proximo;
-            while (k < largura && atributos[k] != a.name()) {
-                if (k - proximo > 2) {
-                    k = largura;
-                    break;
+    for (size_t i = 0; i < m.atributos.size(); ++i) indice.emplace(m.atributos[i], i);
+    try {
+        for (const auto& linha : m.linhas.children()) {
+            if (std::strcmp(linha.name(), "ROW") != 0)
+                Invalido(std::string("elemento inesperado em ROWDATA: ") + linha.name());
+            const size_t inicio = destino.size();
+            destino.resize(inicio + passo);
+            bool apagada = false;
+            // Writers put the attributes in field order, leaving nulls out:
+            // look forward from the last match before asking the index.
+            size_t proximo = 0;
+            for (const auto& a : linha.attributes()) {
+                const char* nome = a.name();
+                size_t k = proximo;
+                while (k < largura && (m.atributos[k][0] != nome[0] || std::strcmp(m.atributos[k].c_str(), nome) != 0))
+                    ++k;
+                if (k >= largura) {
+                    const auto it = indice.find(std::string_view(nome));
+                    if (it == indice.end()) {
+                        if (std::strcmp(nome, "RowState") == 0) apagada = (a.as_int(0) & 2) != 0;
+                        continue;
+                    }
+                    k = it->second;
                 }
-                ++k;
+                destino[inicio + k] = LerValor(m.tipos[k], a.value(), m.campos[k].nome);
+                proximo = k + 1;
             }
-            if (k >= largura) {
-                const auto it = indice.find(std::string_view(a.name()));
-                if (it == indice.end()) {
-                    if (std::strcmp(a.name(), "RowState") == 0) apagada = (a.as_int(0) & 2) != 0;
-                    continue;
-                }
-                k = it->second;
-            }
-            p.valores[inicio + k] = LerValor(tipos[k], a.value(), p.campos[k].nome);
-            proximo = k + 1;
+            if (apagada) destino.resize(inicio);  // a deleted row
         }
-        if (apagada) p.valores.resize(inicio);  // a deleted row
+    } catch (...) {
+        destino.resize(antes);
+        throw;
     }
+}
+
+PacoteDados LerPacoteXml(std::string_view bytes) {
+    LeitorPacoteXml leitor(bytes);
+    PacoteDados p;
+    p.campos = leitor.Campos();
+    leitor.LerLinhas(p.valores, 0);
     return p;
 }
 

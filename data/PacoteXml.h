@@ -1,6 +1,7 @@
 #pragma once
 // The XML data packet of the in-memory dataset engine, as the host's web
 // server application answers a read (see PACOTE-XML.md beside this file).
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,27 @@ struct PacoteDados {
     std::vector<CampoPacote> campos;
     std::vector<Valor> valores;  // row after row, one value per field
     size_t Linhas() const { return campos.empty() ? 0 : valores.size() / campos.size(); }
+};
+
+// A packet parsed once: its fields first, so that the caller can lay out its
+// storage, then its rows straight into that storage.
+class LeitorPacoteXml {
+public:
+    // Parses and reads the fields; anything malformed raises EErroDataSet.
+    explicit LeitorPacoteXml(std::string_view bytes);
+    ~LeitorPacoteXml();
+    LeitorPacoteXml(const LeitorPacoteXml&) = delete;
+    LeitorPacoteXml& operator=(const LeitorPacoteXml&) = delete;
+
+    const std::vector<CampoPacote>& Campos() const;
+    // Appends every row that is not marked deleted: one value per field, then
+    // `extras` nulls. On a bad value destino is left as it was and
+    // EErroDataSet is raised.
+    void LerLinhas(std::vector<Valor>& destino, size_t extras);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 // Reads a packet tolerantly (a BOM, UTF-8, or 8-bit Windows-1252 text without

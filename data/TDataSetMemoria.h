@@ -157,6 +157,8 @@ protected:
     // (in column order) with AnexarLinha or through DadosParaCarga, then conclude.
     void IniciarCarga(const std::vector<ColunaCarga>& colunas);
     size_t ColunasArmazenadas() const { return armazenados_; }
+    // The calculated slots that follow each row's stored values.
+    size_t CamposCalculadosNaCarga() const { return campos_.size() - armazenados_; }
     std::vector<Valor>& DadosParaCarga() { return dados_; }
     // After the stored values of one row were appended to DadosParaCarga.
     void FecharLinhaCarga();

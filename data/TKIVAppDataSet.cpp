@@ -112,16 +112,15 @@ void TKIVAppDataSet::CarregarDados(std::string_view pacote) {
                            "a resposta deve vir em XML");
     if (!ComecaCom(p, "<") && !ComecaCom(p, "\xEF\xBB\xBF"))
         throw EErroDataSet("A resposta do servidor web não é um pacote de dados");
-    PacoteDados dados = LerPacoteXml(p);
+    LeitorPacoteXml leitor(p);
     std::vector<ColunaCarga> colunas;
-    for (const auto& c : dados.campos) colunas.push_back({c.nome, c.tipo, c.tamanho});
+    for (const auto& c : leitor.Campos()) colunas.push_back({c.nome, c.tipo, c.tamanho});
     IniciarCarga(colunas);
-    const size_t largura = dados.campos.size();
-    auto& destino = DadosParaCarga();
-    destino.reserve(dados.Linhas() * (largura + Definicoes().size()));
-    for (size_t linha = 0; linha < dados.Linhas(); ++linha) {
-        for (size_t k = 0; k < largura; ++k) destino.push_back(std::move(dados.valores[linha * largura + k]));
-        FecharLinhaCarga();
+    try {
+        leitor.LerLinhas(DadosParaCarga(), CamposCalculadosNaCarga());
+    } catch (...) {
+        TDataSetMemoria::Close();
+        throw;
     }
     ConcluirCarga();
 }

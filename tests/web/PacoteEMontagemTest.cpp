@@ -141,5 +141,24 @@ TEST(Descompactar, ZlibInteiroCortadoEBinario) {
     EXPECT_EQ(ds.FieldByName("1X").AsInteger(), -3);
 }
 
+TEST(PacoteXml, AtributosForaDeOrdemEFalhaNoMeioNaoDeixaMeiaCarga) {
+    const std::string cabeca = "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/>"
+                               "<FIELD attrname=\"B\" fieldtype=\"string\" WIDTH=\"5\"/>"
+                               "<FIELD attrname=\"C\" fieldtype=\"r8\"/></FIELDS></METADATA><ROWDATA>";
+    TKIVAppDataSet ds;
+    ds.CarregarDados(cabeca + "<ROW C=\"2.5\" A=\"1\"/><ROW B=\"x\" A=\"2\"/></ROWDATA></DATAPACKET>");
+    ASSERT_EQ(ds.RecordCount(), 2);
+    EXPECT_EQ(ds.FieldByName("A").AsInteger(), 1);
+    EXPECT_EQ(ds.FieldByName("C").AsFloat(), 2.5);
+    ds.Next();
+    EXPECT_EQ(ds.FieldByName("B").AsString(), "x");
+    EXPECT_TRUE(ds.FieldByName("C").IsNull());
+
+    EXPECT_THROW(ds.CarregarDados(cabeca + "<ROW A=\"3\"/><ROW A=\"quatro\"/></ROWDATA></DATAPACKET>"),
+                 EErroDataSet);
+    EXPECT_FALSE(ds.Active());
+    EXPECT_EQ(ds.RecordCount(), 0);
+}
+
 }  // namespace
 }  // namespace quodrel
