@@ -63,24 +63,17 @@ void BM_ComandosNaConexaoMantida(benchmark::State& st) {
     const auto comandos = Comandos(CalcularPeriodo(4, 2026));
     std::vector<std::string> bancos;
     {
-        TVumoIBDatabase db;
-        teste::Configurar(db, Central());
-        TVumoIBTransaction tr(&db);
-        TVumoIBQuery q;
-        q.SetDatabase(&db);
-        q.SetTransaction(&tr);
+        teste::ConexaoTeste central(Central());
+        auto& q = central.c.q;
         q.SetSQL("SELECT DB FROM FILIAIS_PF");
         q.Open();
         for (q.First(); !q.Eof(); q.Next()) bancos.push_back(q.Fields(0).AsString());
     }
     for (auto _ : st) {
         for (const auto& banco : bancos) {
-            TVumoIBDatabase db;
-            teste::Configurar(db, banco);
-            TVumoIBTransaction tr(&db);
-            TVumoIBQuery q;
-            q.SetDatabase(&db);
-            q.SetTransaction(&tr);
+            teste::ConexaoTeste filial(banco);
+            auto& tr = filial.c.tr;
+            auto& q = filial.c.q;
             for (const auto& c : comandos) {
                 tr.SetActive(false);
                 tr.SetActive(true);

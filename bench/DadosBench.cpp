@@ -35,12 +35,9 @@ const char* kSelect = "SELECT QUODREL.* FROM QUODREL WHERE (QUODREL.TRIMESTRE = 
                       "ORDER BY QUODREL.FILIAL";
 
 void BM_OpenDezMilLinhas(benchmark::State& st) {
-    TVumoIBDatabase db;
-    teste::Configurar(db, BancoDezMil());
-    TVumoIBTransaction tr(&db);
-    TVumoIBQuery q;
-    q.SetDatabase(&db);
-    q.SetTransaction(&tr);
+    teste::ConexaoTeste cx(BancoDezMil());
+    auto& tr = cx.c.tr;
+    auto& q = cx.c.q;
     q.SetSQL(kSelect);
     for (auto _ : st) {
         tr.SetActive(false);
@@ -78,12 +75,9 @@ void BM_ConsultarFloatConexaoPropria(benchmark::State& st) {
 BENCHMARK(BM_ConsultarFloatConexaoPropria)->Unit(benchmark::kMicrosecond);
 
 void BM_ConsultaNaConexaoMantida(benchmark::State& st) {
-    TVumoIBDatabase db;
-    teste::Configurar(db, BancoDezMil());
-    TVumoIBTransaction tr(&db);
-    TVumoIBQuery q;
-    q.SetDatabase(&db);
-    q.SetTransaction(&tr);
+    teste::ConexaoTeste cx(BancoDezMil());
+    auto& tr = cx.c.tr;
+    auto& q = cx.c.q;
     q.SetSQL("SELECT SUM(LINHAS) FROM QUODREL WHERE ANO = 2023");
     for (auto _ : st) {
         tr.SetActive(false);

@@ -72,13 +72,9 @@ BENCHMARK(BM_SoPugixml10k)->Unit(benchmark::kMillisecond);
 
 void Ler(benchmark::State& st, bool web) {
     ServidorWebKiv servidor({});
-    TVumoIBDatabase db;
-    teste::Configurar(db, Banco());
-    if (web) db.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + servidor.Url() + "\r\n");
-    TVumoIBTransaction tr(&db);
-    TVumoIBQuery q;
-    q.SetDatabase(&db);
-    q.SetTransaction(&tr);
+    teste::ConexaoTeste cx(Banco());
+    if (web) cx.db.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + servidor.Url() + "\r\n");
+    auto& q = cx.c.q;
     q.SetSQL(kSelect);
     for (auto _ : st) {
         q.Open();

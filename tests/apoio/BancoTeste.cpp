@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 #include "schema/CriarBanco.h"
@@ -74,6 +75,32 @@ void ExecutarTodos(const std::string& banco, const std::vector<std::string>& sql
         cmd.Executar(tr, {});
     }
     tr.Confirmar();
+}
+
+}  // namespace quodrel::teste
+
+namespace quodrel::teste {
+
+std::map<std::string, std::map<std::string, Valor>> LinhasPorFilial(TVumoIBDatabase& db, const std::string& sql) {
+    ConsultaTeste c(db);
+    c.q.SetSQL(sql);
+    c.q.Open();
+    std::map<std::string, std::map<std::string, Valor>> r;
+    for (c.q.First(); !c.q.Eof(); c.q.Next())
+        for (size_t i = 0; i < c.q.FieldCount(); ++i)
+            r[c.q.FieldByName("FILIAL").AsString()][c.q.Fields(i).FieldName()] = c.q.Fields(i).Value();
+    return r;
+}
+
+}  // namespace quodrel::teste
+
+namespace quodrel::teste {
+
+std::string LerArquivo(const std::string& caminho) {
+    std::ifstream f(caminho, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
 }
 
 }  // namespace quodrel::teste

@@ -1,11 +1,14 @@
 #pragma once
 // Fresh Firebird databases for tests, on the embedded engine, in a folder
 // of this test run.
+#include <map>
 #include <string>
 #include <vector>
 
 #include "data/Isc.h"
 #include "data/TVumoIBDatabase.h"
+#include "data/TVumoIBQuery.h"
+#include "data/TVumoIBTransaction.h"
 
 namespace quodrel::teste {
 
@@ -17,12 +20,34 @@ std::string NovoCaminho(const std::string& prefixo);
 isc::Credenciais CredenciaisEmbarcado();
 std::string NovoBancoCentral();
 std::string NovoBancoFilial();
+// A file's bytes as they are; empty when it does not exist.
+std::string LerArquivo(const std::string& caminho);
 // An ini file with these lines in section General; returns its path.
 std::string NovoIni(const std::string& linhasGeneral);
 
 // A connection to a database, ini pointing to a file that does not exist
 // (ordinary mode), not yet connected.
 void Configurar(TVumoIBDatabase& db, const std::string& caminho);
+
+// A query with a transaction of its own on a connection the caller keeps.
+struct ConsultaTeste {
+    explicit ConsultaTeste(TVumoIBDatabase& db) : tr(&db) {
+        q.SetDatabase(&db);
+        q.SetTransaction(&tr);
+    }
+    TVumoIBTransaction tr;
+    TVumoIBQuery q;
+};
+
+// A connection of its own (as Configurar leaves it) with a query on it.
+struct ConexaoTeste {
+    explicit ConexaoTeste(const std::string& banco) : c((Configurar(db, banco), db)) {}
+    TVumoIBDatabase db;
+    ConsultaTeste c;
+};
+
+// Every row of a statement's result by FILIAL, then by column name.
+std::map<std::string, std::map<std::string, Valor>> LinhasPorFilial(TVumoIBDatabase& db, const std::string& sql);
 
 // Runs one statement in its own transaction on a direct attachment.
 void Executar(const std::string& banco, const std::string& sql);

@@ -144,17 +144,8 @@ protected:
     }
 
     std::map<std::string, std::map<std::string, Valor>> Linhas(int trimestre = 2) {
-        TVumoIBTransaction tr(&central);
-        TVumoIBQuery q;
-        q.SetDatabase(&central);
-        q.SetTransaction(&tr);
-        q.SetSQL("SELECT * FROM QUODREL WHERE TRIMESTRE = " + std::to_string(trimestre) + " AND ANO = 2024");
-        q.Open();
-        std::map<std::string, std::map<std::string, Valor>> r;
-        for (q.First(); !q.Eof(); q.Next())
-            for (size_t i = 0; i < q.FieldCount(); ++i)
-                r[q.FieldByName("FILIAL").AsString()][q.Fields(i).FieldName()] = q.Fields(i).Value();
-        return r;
+        return teste::LinhasPorFilial(
+            central, "SELECT * FROM QUODREL WHERE TRIMESTRE = " + std::to_string(trimestre) + " AND ANO = 2024");
     }
 
     OpcoesColeta Opcoes() {

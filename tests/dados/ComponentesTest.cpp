@@ -214,12 +214,9 @@ TEST_F(ComponentesTest, ErrosDoServidorComTextoECodigos) {
 
 TEST_F(ComponentesTest, ConflitoDeLinhaComecaPorDeadlock) {
     Inserir("A");
-    TVumoIBDatabase outro;
-    teste::Configurar(outro, banco_);
-    TVumoIBTransaction tr2(&outro);
-    TVumoIBQuery q2;
-    q2.SetDatabase(&outro);
-    q2.SetTransaction(&tr2);
+    teste::ConexaoTeste outro(banco_);
+    auto& tr2 = outro.c.tr;
+    auto& q2 = outro.c.q;
     q2.SetSQL("UPDATE FILIAIS_PF SET DB = 'y'");
     q2.ExecSQL();  // holds the row, uncommitted
     q_.SetSQL("UPDATE FILIAIS_PF SET DB = 'z'");

@@ -22,8 +22,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "DialogosTeste.h"
 #include "data/TVumoIBDatabase.h"
@@ -111,12 +109,7 @@ protected:
         return r;
     }
 
-    std::string LerLog() {
-        std::ifstream f(pastaLog_ + "/KIVError.log", std::ios::binary);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
+    std::string LerLog() { return teste::LerArquivo(pastaLog_ + "/KIVError.log"); }
 
     std::string banco_, pastaLog_;
     Data hoje_;

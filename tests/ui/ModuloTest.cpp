@@ -12,8 +12,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "DialogosTeste.h"
 #include "collection/ColetarTrimestre.h"
@@ -107,12 +105,7 @@ protected:
     QList<QWidget*> Janelas() {
         return host_ ? host_->findChildren<QWidget*>("FormPrincipal", Qt::FindDirectChildrenOnly) : QList<QWidget*>{};
     }
-    std::string Log() {
-        std::ifstream f(pastaLog_ + "/KIVError.log", std::ios::binary);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
+    std::string Log() { return teste::LerArquivo(pastaLog_ + "/KIVError.log"); }
 
     std::string banco_, pastaLog_;
     int trimestre_ = 1, ano_ = 2000;
@@ -230,12 +223,9 @@ TEST_F(ModuloTest, ErrosVaoAoTratadorEAoLog) {
     modo(0);
     dialogos.vistos.clear();
     {
-        TVumoIBDatabase outraConexao;
-        teste::Configurar(outraConexao, banco_);
-        TVumoIBTransaction tr(&outraConexao);
-        TVumoIBQuery q;
-        q.SetDatabase(&outraConexao);
-        q.SetTransaction(&tr);
+        teste::ConexaoTeste outraConexao(banco_);
+        auto& tr = outraConexao.c.tr;
+        auto& q = outraConexao.c.q;
         q.SetSQL("UPDATE QUODREL SET OBS = 'presa'");
         q.ExecSQL();
         EscolherTrimestre(janela, trimestre_ - 1);

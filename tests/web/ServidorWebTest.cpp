@@ -18,20 +18,6 @@
 namespace quodrel {
 namespace {
 
-std::map<std::string, std::map<std::string, Valor>> Ler(TVumoIBDatabase& db, const std::string& sql) {
-    TVumoIBTransaction tr(&db);
-    TVumoIBQuery q;
-    q.SetDatabase(&db);
-    q.SetTransaction(&tr);
-    q.SetSQL(sql);
-    q.Open();
-    std::map<std::string, std::map<std::string, Valor>> r;
-    for (q.First(); !q.Eof(); q.Next())
-        for (size_t i = 0; i < q.FieldCount(); ++i)
-            r[q.FieldByName("FILIAL").AsString()][q.Fields(i).FieldName()] = q.Fields(i).Value();
-    return r;
-}
-
 class ServidorWebTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,9 +42,9 @@ protected:
 
 TEST_F(ServidorWebTest, MesmasLinhasPeloClienteEPeloServidorWeb) {
     const std::string sql = "SELECT * FROM QUODREL ORDER BY FILIAL";
-    const auto pelaWeb = Ler(web_, sql);
+    const auto pelaWeb = teste::LinhasPorFilial(web_, sql);
     EXPECT_TRUE(web_.ModoServidorWeb());
-    const auto direto = Ler(direto_, sql);
+    const auto direto = teste::LinhasPorFilial(direto_, sql);
     ASSERT_EQ(pelaWeb.size(), 2u);
     ASSERT_EQ(pelaWeb.size(), direto.size());
     for (const auto& [filial, campos] : direto)
@@ -76,10 +62,9 @@ TEST_F(ServidorWebTest, MesmasLinhasPeloClienteEPeloServidorWeb) {
 }
 
 TEST_F(ServidorWebTest, GravaComValoresEscritosNoTexto) {
-    TVumoIBTransaction tr(&web_);
-    TVumoIBQuery q;
-    q.SetDatabase(&web_);
-    q.SetTransaction(&tr);
+    teste::ConsultaTeste c(web_);
+    auto& tr = c.tr;
+    auto& q = c.q;
     tr.SetActive(false);
     tr.SetActive(true);
     EXPECT_FALSE(tr.Active()) << "no transaction in web-server mode";
@@ -93,7 +78,7 @@ TEST_F(ServidorWebTest, GravaComValoresEscritosNoTexto) {
     q.ParamByName("xFILIAL").AsString("QUELVA");
     q.ExecSQL();
     tr.Commit();
-    const auto linha = Ler(direto_, "SELECT * FROM QUODREL WHERE FILIAL = 'QUELVA'").at("QUELVA");
+    const auto linha = teste::LinhasPorFilial(direto_, "SELECT * FROM QUODREL WHERE FILIAL = 'QUELVA'").at("QUELVA");
     EXPECT_EQ(linha.at("OBS").ComoTexto(), "O'Neil disse :xANO");
     EXPECT_EQ(linha.at("META_VENDA").ComoReal(), 1234.5);
     EXPECT_EQ(linha.at("ATUALIZADO").ComoData(), DataDe(2008, 12, 31));
@@ -101,10 +86,8 @@ TEST_F(ServidorWebTest, GravaComValoresEscritosNoTexto) {
 
 TEST_F(ServidorWebTest, PaginaDeErroMostradaEAberturaFalha) {
     MensageiroGravador m;
-    TVumoIBTransaction tr(&web_);
-    TVumoIBQuery q;
-    q.SetDatabase(&web_);
-    q.SetTransaction(&tr);
+    teste::ConsultaTeste c(web_);
+    auto& q = c.q;
     q.SetSQL("SELECT NADA FROM QUODREL");
     EXPECT_THROW(q.Open(), EErroDataSet);
     ASSERT_EQ(m.registros.size(), 1u);
@@ -116,18 +99,16 @@ TEST_F(ServidorWebTest, PaginaDeErroMostradaEAberturaFalha) {
 TEST_F(ServidorWebTest, CompactadoSoNasLeituras) {
     web_.SetConnected(true);
     web_.VumoMultiTierProps().Compressed = true;
-    EXPECT_EQ(Ler(web_, "SELECT * FROM QUODREL").size(), 2u);
-    TVumoIBTransaction tr(&web_);
-    TVumoIBQuery q;
-    q.SetDatabase(&web_);
-    q.SetTransaction(&tr);
+    EXPECT_EQ(teste::LinhasPorFilial(web_, "SELECT * FROM QUODREL").size(), 2u);
+    teste::ConsultaTeste c(web_);
+    auto& q = c.q;
     q.SetSQL("UPDATE QUODREL SET IDX_GERAL = 1");
     q.ExecSQL();
     const auto reqs = servidor_->Requisicoes();
     ASSERT_EQ(reqs.size(), 2u);
     EXPECT_EQ(reqs[0].at("z"), "true");
     EXPECT_EQ(reqs[1].at("z"), "false");
-    EXPECT_EQ(Ler(direto_, "SELECT * FROM QUODREL").at("QUELVA").at("IDX_GERAL").ComoReal(), 1);
+    EXPECT_EQ(teste::LinhasPorFilial(direto_, "SELECT * FROM QUODREL").at("QUELVA").at("IDX_GERAL").ComoReal(), 1);
 }
 
 // A server that answers what the test tells it, or stalls.
@@ -185,13 +166,9 @@ TEST(ClienteWeb, ServidorParadoEhInterrompidoComMensagemClara) {
         std::this_thread::sleep_for(std::chrono::seconds(4));
         res.set_content("tarde", "text/html");
     });
-    TVumoIBDatabase db;
-    teste::Configurar(db, "/x.fdb");
-    db.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + s.Url() + "\r\n");
-    TVumoIBTransaction tr(&db);
-    TVumoIBQuery q;
-    q.SetDatabase(&db);
-    q.SetTransaction(&tr);
+    teste::ConexaoTeste perto("/x.fdb");
+    perto.db.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + s.Url() + "\r\n");
+    auto& q = perto.c.q;
     q.Http().tempoSemDados = 1;
     q.SetSQL("SELECT 1 FROM RDB$DATABASE");
     try {
@@ -200,12 +177,9 @@ TEST(ClienteWeb, ServidorParadoEhInterrompidoComMensagemClara) {
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("não respondeu a tempo"), std::string::npos) << e.what();
     }
-    TVumoIBDatabase longe;
-    teste::Configurar(longe, "/x.fdb");
-    longe.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=http://127.0.0.1:1\r\n");
-    TVumoIBQuery q2;
-    q2.SetDatabase(&longe);
-    q2.SetTransaction(&tr);
+    teste::ConexaoTeste longe("/x.fdb");
+    longe.db.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=http://127.0.0.1:1\r\n");
+    auto& q2 = longe.c.q;
     q2.SetSQL("SELECT 1 FROM RDB$DATABASE");
     try {
         q2.Open();
@@ -239,7 +213,7 @@ TEST_F(ServidorWebTest, ProxyComAutenticacaoBasica) {
                               "\r\nProxyUsuario=ana\r\nProxySenha=" + senha + "\r\n");
     };
     web_.CaminhoIni = ini("s3nha");
-    EXPECT_EQ(Ler(web_, "SELECT * FROM QUODREL").size(), 2u);
+    EXPECT_EQ(teste::LinhasPorFilial(web_, "SELECT * FROM QUODREL").size(), 2u);
     ASSERT_FALSE(vistos.empty());
     EXPECT_EQ(vistos.back(), servidor_->Url() + "/ikivwebserver.dll/sql");
 
@@ -247,7 +221,7 @@ TEST_F(ServidorWebTest, ProxyComAutenticacaoBasica) {
     teste::Configurar(errada, banco_);
     errada.CaminhoIni = ini("errada");
     try {
-        Ler(errada, "SELECT * FROM QUODREL");
+        teste::LinhasPorFilial(errada, "SELECT * FROM QUODREL");
         FAIL();
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("407"), std::string::npos) << e.what();
