@@ -8,11 +8,14 @@
 
 #include "collection/ColetarTrimestre.h"
 #include "data/ErroBancoDados.h"
+#include "data/Mensageiro.h"
 #include "data/TVumoIBDatabase.h"
 #include "data/TVumoIBQuery.h"
 #include "data/TVumoIBTransaction.h"
 #include "data/Utilitarios.h"
 #include "tests/apoio/BancoTeste.h"
+#include "tests/apoio/ServidorFixo.h"
+#include "tools/ServidorWeb.h"
 
 namespace quodrel {
 namespace {
@@ -244,6 +247,79 @@ TEST_F(ColetaTest, FalhaAoGravarDesfazTudo) {
     teste::Executar(central_, "DROP TRIGGER RECUSAR_B");
     coleta.ColetarTrimestre(2, 2024, Opcoes());
     EXPECT_EQ(Linhas().at("A").at("OBS").ComoTexto(), "observação");
+}
+
+// Central and branch statements through the web server application: the
+// same figures (floats travel with four decimals), and a statement that the
+// server refuses is shown, not raised, so the run goes on and still gives the
+// goals back.
+TEST_F(ColetaTest, PeloServidorWebMesmasFigurasEMetasDevolvidas) {
+    ServidorWebKiv servidor({});
+    TVumoIBDatabase web;
+    teste::Configurar(web, central_);
+    web.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + servidor.Url() + "\r\n");
+    {
+        TColeta coleta(web);
+        coleta.ColetarTrimestre(2, 2024, Opcoes());
+    }
+    EXPECT_GT(servidor.Requisicoes().size(), 60u) << "every statement went over HTTP";
+    auto linhas = Linhas();
+    ASSERT_EQ(linhas.size(), 2u);
+    for (const auto& [coluna, valor] : EsperadoA())
+        EXPECT_NEAR(linhas.at("A").at(coluna).ComoReal(), valor, 5e-5) << coluna;
+    EXPECT_EQ(linhas.at("A").at("META_VENDA_BIKE").ComoReal(), 5000);
+    EXPECT_EQ(linhas.at("A").at("OBS").ComoTexto(), "observação");
+
+    teste::Executar(central_, "CREATE EXCEPTION RECUSADA 'linha recusada'");
+    teste::Executar(central_, "CREATE TRIGGER RECUSAR_B FOR QUODREL BEFORE INSERT AS BEGIN "
+                              "IF (NEW.FILIAL = 'B') THEN EXCEPTION RECUSADA; END");
+    MensageiroGravador mensagens;
+    TColeta coleta(web);
+    coleta.ColetarTrimestre(2, 2024, Opcoes());
+    ASSERT_EQ(mensagens.registros.size(), 1u);
+    EXPECT_NE(mensagens.registros[0].texto.find("linha recusada"), std::string::npos) << mensagens.registros[0].texto;
+    linhas = Linhas();
+    EXPECT_EQ(linhas.count("B"), 0u);
+    EXPECT_EQ(linhas.at("A").at("META_VENDA_BIKE").ComoReal(), 5000);
+    EXPECT_EQ(linhas.at("A").at("EXPECTATIVA_GERAL").ComoReal(), 7.5);
+    EXPECT_EQ(linhas.at("A").at("OBS").ComoTexto(), "observação");
+}
+
+// A write lost on the way (an HTTP failure, not the server's error page)
+// stops the run; the restore step still runs, so the goals are back.
+TEST_F(ColetaTest, PeloServidorWebFalhaDeHttpAindaDevolveAsMetas) {
+    ServidorWebKiv servidor({});
+    httplib::Client destino("127.0.0.1", servidor.Porta());
+    teste::ServidorFixo intermediario([&](const httplib::Request& req, httplib::Response& res) {
+        const std::string q = req.get_param_value("q");
+        if (q.rfind("INSERT INTO QUODREL", 0) == 0 && q.find("'B'") != std::string::npos) {
+            res.status = 502;
+            return;
+        }
+        const auto r = destino.Post(req.path, req.body, "application/x-www-form-urlencoded");
+        if (!r) {
+            res.status = 504;
+            return;
+        }
+        res.status = r->status;
+        res.set_content(r->body, "text/html");
+    });
+    TVumoIBDatabase web;
+    teste::Configurar(web, central_);
+    web.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + intermediario.Url() + "\r\n");
+    TColeta coleta(web);
+    try {
+        coleta.ColetarTrimestre(2, 2024, Opcoes());
+        FAIL() << "the run went on without B's row";
+    } catch (const EErroColeta& e) {
+        EXPECT_NE(std::string(e.what()).find("Filial B"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("502"), std::string::npos) << e.what();
+    }
+    const auto linhas = Linhas();
+    EXPECT_EQ(linhas.count("B"), 0u);
+    EXPECT_EQ(linhas.at("A").at("META_VENDA_BIKE").ComoReal(), 5000);
+    EXPECT_EQ(linhas.at("A").at("META_VENDA").ComoReal(), 9000);
+    EXPECT_EQ(linhas.at("A").at("OBS").ComoTexto(), "observação");
 }
 
 int Rodar(const std::string& argumentos, std::string& saida) {

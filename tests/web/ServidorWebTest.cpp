@@ -13,6 +13,7 @@
 #include "data/TVumoIBQuery.h"
 #include "data/TVumoIBTransaction.h"
 #include "tests/apoio/BancoTeste.h"
+#include "tests/apoio/ServidorFixo.h"
 #include "tools/ServidorWeb.h"
 
 namespace quodrel {
@@ -112,22 +113,7 @@ TEST_F(ServidorWebTest, CompactadoSoNasLeituras) {
 }
 
 // A server that answers what the test tells it, or stalls.
-struct ServidorFixo {
-    explicit ServidorFixo(std::function<void(const httplib::Request&, httplib::Response&)> f) {
-        s.Post(".*", f);
-        porta = s.bind_to_any_port("127.0.0.1");
-        t = std::thread([this] { s.listen_after_bind(); });
-        while (!s.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~ServidorFixo() {
-        s.stop();
-        t.join();
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(porta); }
-    httplib::Server s;
-    int porta;
-    std::thread t;
-};
+using teste::ServidorFixo;
 
 TEST(LoginWeb, RespostasVerdadeiroFalsoEOutras) {
     const struct {

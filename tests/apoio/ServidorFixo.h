@@ -1,0 +1,33 @@
+#pragma once
+// A loopback HTTP server whose every POST is answered by one handler, for
+// tests that need a peer which misbehaves in a chosen way.
+#include <httplib.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace quodrel::teste {
+
+struct ServidorFixo {
+    explicit ServidorFixo(std::function<void(const httplib::Request&, httplib::Response&)> f) {
+        s.Post(".*", std::move(f));
+        porta = s.bind_to_any_port("127.0.0.1");
+        t = std::thread([this] { s.listen_after_bind(); });
+        while (!s.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~ServidorFixo() {
+        s.stop();
+        t.join();
+    }
+    ServidorFixo(const ServidorFixo&) = delete;
+    ServidorFixo& operator=(const ServidorFixo&) = delete;
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(porta); }
+
+    httplib::Server s;
+    int porta = 0;
+    std::thread t;
+};
+
+}  // namespace quodrel::teste
