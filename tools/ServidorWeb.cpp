@@ -23,6 +23,62 @@ std::string PaginaErroKiv(const std::string& mensagem) {
            Utf8ParaWin1252(m) + "</font></strong></p>\r\n</BODY></HTML>";
 }
 
+namespace {
+
+int ValorHex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string DecodificarUrl(std::string_view s) {
+    std::string r;
+    r.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '+') {
+            r += ' ';
+        } else if (s[i] == '%' && i + 2 < s.size() && ValorHex(s[i + 1]) >= 0 && ValorHex(s[i + 2]) >= 0) {
+            r += static_cast<char>(ValorHex(s[i + 1]) * 16 + ValorHex(s[i + 2]));
+            i += 2;
+        } else {
+            r += s[i];
+        }
+    }
+    return r;
+}
+
+// The whole body is read by the handler: the library's own form parsing
+// refuses bodies above a few kilobytes, and a statement with a long
+// observation is longer than that.
+std::string LerCorpo(const httplib::ContentReader& leitor) {
+    std::string corpo;
+    leitor([&corpo](const char* dados, size_t n) {
+        corpo.append(dados, n);
+        return true;
+    });
+    return corpo;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> DecodificarFormulario(std::string_view corpo) {
+    std::vector<std::pair<std::string, std::string>> campos;
+    size_t i = 0;
+    while (i <= corpo.size()) {
+        size_t fim = corpo.find('&', i);
+        if (fim == std::string_view::npos) fim = corpo.size();
+        const std::string_view par = corpo.substr(i, fim - i);
+        if (!par.empty()) {
+            const size_t igual = par.find('=');
+            if (igual == std::string_view::npos) campos.emplace_back(DecodificarUrl(par), "");
+            else campos.emplace_back(DecodificarUrl(par.substr(0, igual)), DecodificarUrl(par.substr(igual + 1)));
+        }
+        i = fim + 1;
+    }
+    return campos;
+}
+
 struct ServidorWebKiv::Impl {
     httplib::Server servidor;
     mutable std::mutex mutex;
@@ -30,9 +86,10 @@ struct ServidorWebKiv::Impl {
     // One attachment per database and credentials, as a pooled server keeps them.
     std::map<std::string, isc::Conexao> conexoes;
 
-    std::map<std::string, std::string> Campos(const httplib::Request& r) {
+    std::map<std::string, std::string> Campos(const std::string& corpo) {
         std::map<std::string, std::string> c;
-        for (const auto& [k, v] : r.params) c[k] = Win1252ParaUtf8(Utf8Valido(v) ? Utf8ParaWin1252(v) : v);
+        for (const auto& [k, v] : DecodificarFormulario(corpo))
+            c[k] = Win1252ParaUtf8(Utf8Valido(v) ? Utf8ParaWin1252(v) : v);
         return c;
     }
 
@@ -47,9 +104,9 @@ struct ServidorWebKiv::Impl {
 ServidorWebKiv::ServidorWebKiv(Opcoes o) : impl_(std::make_unique<Impl>()) {
     auto& s = impl_->servidor;
     const std::string base = "/" + o.aplicacao;
-    s.Post(base + "/login", [this](const httplib::Request& req, httplib::Response& res) {
+    s.Post(base + "/login", [this](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& leitor) {
+        const auto c = impl_->Campos(LerCorpo(leitor));
         std::lock_guard<std::mutex> trava(impl_->mutex);
-        const auto c = impl_->Campos(req);
         impl_->requisicoes.push_back(c);
         try {
             auto cx = isc::Conexao::Anexar(c.count("db") ? c.at("db") : "", {c.count("u") ? c.at("u") : "",
@@ -59,9 +116,9 @@ ServidorWebKiv::ServidorWebKiv(Opcoes o) : impl_(std::make_unique<Impl>()) {
             res.set_content("false", "text/html");
         }
     });
-    s.Post(base + "/sql", [this](const httplib::Request& req, httplib::Response& res) {
+    s.Post(base + "/sql", [this](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& leitor) {
+        const auto c = impl_->Campos(LerCorpo(leitor));
         std::lock_guard<std::mutex> trava(impl_->mutex);
-        const auto c = impl_->Campos(req);
         impl_->requisicoes.push_back(c);
         auto campo = [&c](const char* n) { return c.count(n) ? c.at(n) : std::string(); };
         try {

@@ -7,7 +7,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace quodrel {
@@ -38,6 +40,9 @@ private:
     int porta_ = 0;
     std::thread thread_;
 };
+
+// The fields of an URL-encoded form body, in order, decoded.
+std::vector<std::pair<std::string, std::string>> DecodificarFormulario(std::string_view corpo);
 
 // The error page of the host's application for a message.
 std::string PaginaErroKiv(const std::string& mensagem);
