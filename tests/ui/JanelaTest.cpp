@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QPointer>
 #include <QComboBox>
 #include <QDir>
@@ -28,6 +29,12 @@
 #include "data/Utilitarios.h"
 #include "tests/apoio/BancoTeste.h"
 #include "tests/apoio/LinhasTeste.h"
+#include "tests/apoio/ServidorFixo.h"
+#include "data/ErroBancoDados.h"
+#include "data/Mensageiro.h"
+#include "data/TVumoIBQuery.h"
+#include "data/TVumoIBTransaction.h"
+#include "ui/main/JanelaEsperaWeb.h"
 #include "ui/main/Cores.h"
 #include "ui/main/DelegadoGrade1.h"
 #include "ui/main/ModeloPremiacao.h"
@@ -267,6 +274,66 @@ TEST_F(JanelaTest, AtualizarPedeConfirmacaoEBloqueiaOsControles) {
     EXPECT_EQ(j.P1->value(), 0);
     EXPECT_EQ(dialogos.Textos(), QStringList{"Deseja realmente atualizar? Isso tomará algum tempo."})
         << "collected today: no warning after the reload";
+}
+
+// The wait window stands while a web request blocks the thread, and goes when
+// the exchange ends, whether it worked or not.
+TEST(JanelaEsperaWeb, DuranteOPedidoEFechadaDepois) {
+    struct Vista {
+        bool visivel = false, semFoco = false, porCima = false;
+        QRect geometria;
+        QString texto;
+        QColor fundo;
+    };
+    std::vector<Vista> vistas;
+    int fechadas = 0;
+    struct Sonda : IJanelaEspera {
+        explicit Sonda(int& f) : fechadas(f) {}
+        ~Sonda() override { ++fechadas; }
+        JanelaEsperaWeb real;
+        int& fechadas;
+    };
+    DefinirFabricaJanelaEspera([&] {
+        auto s = std::make_unique<Sonda>(fechadas);
+        QWidget* w = s->real.Janela();
+        auto* rotulo = w->findChild<QLabel*>();
+        vistas.push_back({w->isVisible(), w->testAttribute(Qt::WA_ShowWithoutActivating),
+                          (w->windowFlags() & Qt::WindowStaysOnTopHint) != 0, w->geometry(),
+                          rotulo ? rotulo->text() : QString(), w->grab().toImage().pixelColor(150, 5)});
+        w->grab().save(QString::fromStdString(ArtefatoPng("janela-espera")));
+        return s;
+    });
+    bool erro = false;
+    teste::ServidorFixo servidor([&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(erro ? "<HTML><HEAD><TITLE>KIV.Net</TITLE></HEAD><BODY><p align=center><strong><font "
+                               "face=Arial color=#990000 size=6>recusado</font></strong></p></BODY></HTML>"
+                             : "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"N\" fieldtype=\"i4\"/>"
+                               "</FIELDS></METADATA><ROWDATA><ROW N=\"7\"/></ROWDATA></DATAPACKET>",
+                        "text/html");
+    });
+    MensageiroGravador mensagens;
+    teste::ConexaoTeste cx("/qualquer.fdb");
+    cx.db.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nWebServerShowWait=1\r\nURLBase=" + servidor.Url() + "\r\n");
+    cx.c.q.SetSQL("SELECT N FROM T");
+    cx.c.q.Open();
+    EXPECT_EQ(cx.c.q.FieldByName("N").AsInteger(), 7);
+    erro = true;
+    EXPECT_THROW(cx.c.q.Open(), EErroDataSet);
+    DefinirFabricaJanelaEspera(nullptr);
+
+    ASSERT_EQ(vistas.size(), 2u);
+    EXPECT_EQ(fechadas, 2);
+    const int altura = QGuiApplication::primaryScreen()->geometry().height();
+    for (const auto& v : vistas) {
+        EXPECT_TRUE(v.visivel);
+        EXPECT_TRUE(v.semFoco);
+        EXPECT_TRUE(v.porCima);
+        EXPECT_EQ(v.geometria, QRect(10, altura - 100, 300, 40));
+        EXPECT_EQ(v.texto, "Conectando ao WebServer");
+        EXPECT_EQ(v.fundo, QColor(255, 255, 0));
+    }
+    ASSERT_EQ(mensagens.registros.size(), 1u);
+    EXPECT_EQ(mensagens.registros[0].texto, "recusado");
 }
 
 }  // namespace
