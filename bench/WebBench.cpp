@@ -34,41 +34,66 @@ const std::string& Banco() {
     return banco;
 }
 
+// Rows as the benchmark's table holds them (a dozen columns filled), or with
+// every number filled as a collected quarter has them.
+std::string EscreverPacoteDoBanco(bool cheio) {
+    auto cx = isc::Conexao::Anexar(Banco(), teste::CredenciaisEmbarcado());
+    auto tr = isc::Transacao::Iniciar(cx);
+    auto cmd = isc::Comando::Preparar(cx, tr, kSelect);
+    cmd.Executar(tr, {});
+    std::vector<std::vector<Valor>> linhas;
+    std::vector<Valor> l;
+    while (cmd.Buscar(l)) {
+        if (cheio)
+            for (size_t c = 0; c < l.size(); ++c) {
+                if (!l[c].Nulo()) continue;
+                const auto t = cmd.Colunas()[c].tipo;
+                if (t == isc::TipoColuna::Inteiro) l[c] = Valor(static_cast<int64_t>(linhas.size() % 977 + c));
+                else if (t == isc::TipoColuna::Real || t == isc::TipoColuna::Decimal)
+                    l[c] = Valor(12345.67 * static_cast<double>(c) + static_cast<double>(linhas.size()) / 8);
+            }
+        linhas.push_back(l);
+    }
+    return EscreverPacoteXml(cmd.Colunas(), linhas);
+}
+
 const std::string& Pacote() {
-    static const std::string pacote = [] {
-        auto cx = isc::Conexao::Anexar(Banco(), teste::CredenciaisEmbarcado());
-        auto tr = isc::Transacao::Iniciar(cx);
-        auto cmd = isc::Comando::Preparar(cx, tr, kSelect);
-        cmd.Executar(tr, {});
-        std::vector<std::vector<Valor>> linhas;
-        std::vector<Valor> l;
-        while (cmd.Buscar(l)) linhas.push_back(l);
-        return EscreverPacoteXml(cmd.Colunas(), linhas);
-    }();
+    static const std::string pacote = EscreverPacoteDoBanco(false);
     return pacote;
 }
 
-void BM_CarregarPacote10k(benchmark::State& st) {
-    Pacote();  // made before the clock starts
+const std::string& PacoteCheio() {
+    static const std::string pacote = EscreverPacoteDoBanco(true);
+    return pacote;
+}
+
+void Carregar(benchmark::State& st, const std::string& pacote) {
     TKIVAppDataSet ds;
     for (auto _ : st) {
-        ds.CarregarDados(Pacote());
+        ds.CarregarDados(pacote);
         benchmark::DoNotOptimize(ds.RecordCount());
     }
-    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * Pacote().size()));
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * pacote.size()));
 }
-BENCHMARK(BM_CarregarPacote10k)->Unit(benchmark::kMillisecond);
 
-void BM_SoPugixml10k(benchmark::State& st) {
-    Pacote();
+void SoPugixml(benchmark::State& st, const std::string& pacote) {
     for (auto _ : st) {
         pugi::xml_document doc;
-        benchmark::DoNotOptimize(doc.load_buffer(Pacote().data(), Pacote().size(), pugi::parse_escapes,
+        benchmark::DoNotOptimize(doc.load_buffer(pacote.data(), pacote.size(), pugi::parse_escapes,
                                                  pugi::encoding_utf8));
     }
-    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * Pacote().size()));
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * pacote.size()));
 }
+
+// Each packet is made on first use, before the clock starts.
+void BM_CarregarPacote10k(benchmark::State& st) { Carregar(st, Pacote()); }
+void BM_SoPugixml10k(benchmark::State& st) { SoPugixml(st, Pacote()); }
+void BM_CarregarPacote10kCheio(benchmark::State& st) { Carregar(st, PacoteCheio()); }
+void BM_SoPugixml10kCheio(benchmark::State& st) { SoPugixml(st, PacoteCheio()); }
+BENCHMARK(BM_CarregarPacote10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SoPugixml10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CarregarPacote10kCheio)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoPugixml10kCheio)->Unit(benchmark::kMillisecond);
 
 void Ler(benchmark::State& st, bool web) {
     ServidorWebKiv servidor({});
