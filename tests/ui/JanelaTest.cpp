@@ -338,10 +338,3 @@ TEST(JanelaEsperaWeb, DuranteOPedidoEFechadaDepois) {
 
 }  // namespace
 }  // namespace quodrel
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
