@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "FigurasFilial.h"
-#include "data/ErroBancoDados.h"
+#include "data/Erros.h"
 
 namespace quodrel {
 
@@ -176,14 +176,7 @@ void DefinirTrimestreEAno(TVumoIBQuery& q, int trimestre, int ano) {
 
 // The error names the branch (and its database, which carries no password).
 [[noreturn]] void RelancarComFilial(const Filial& f) {
-    const std::string prefixo = "Filial " + f.nome + " (" + f.db + "): ";
-    try {
-        throw;
-    } catch (const EErroBancoDados& e) {
-        throw EErroBancoDados(prefixo + e.what(), e.SqlCode(), e.GdsCode(), e.Contexto());
-    } catch (const std::exception& e) {
-        throw EErroColeta(prefixo + e.what());
-    }
+    RelancarComPrefixo("Filial " + f.nome + " (" + f.db + "): ", TipoErro::Coleta);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "data/Erros.h"
 #include "data/TVumoIBDatabase.h"
 #include "data/TVumoIBQuery.h"
 #include "data/TVumoIBTransaction.h"
@@ -23,13 +24,6 @@ struct OpcoesColeta {
     // Between branches, so that the window can repaint.
     std::function<void()> processarMensagens;
     Relogio hoje = HojeLocal;
-};
-
-// A failure of the run that is not the database's own (the database's keep
-// their type and codes, with the branch named in front of the message).
-class EErroColeta : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
 };
 
 // The components of the run, as the main window holds them, over the central connection.

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "Erros.h"
+
 namespace quodrel {
 
 namespace {
@@ -52,7 +54,7 @@ bool NaoReservado(unsigned char c) {
 ClienteHttp::ClienteHttp() {
     IniciarCurl();
     curl_ = curl_easy_init();
-    if (!curl_) throw std::runtime_error("Não foi possível iniciar o cliente HTTP");
+    if (!curl_) throw EErroTransporte("Não foi possível iniciar o cliente HTTP");
 }
 
 ClienteHttp::~ClienteHttp() {
@@ -136,18 +138,18 @@ std::string ClienteHttp::PostarFormulario(const std::string& url, const Campos& 
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     curl_slist_free_all(cabecalhos);
     if (r == CURLE_OPERATION_TIMEDOUT || (r == CURLE_ABORTED_BY_CALLBACK && vigia.parado))
-        throw std::runtime_error("O servidor web não respondeu a tempo (" + url + ")");
+        throw EErroTransporte("O servidor web não respondeu a tempo (" + url + ")");
     if (r == CURLE_COULDNT_CONNECT || r == CURLE_COULDNT_RESOLVE_HOST || r == CURLE_COULDNT_RESOLVE_PROXY)
-        throw std::runtime_error("Não foi possível conectar ao servidor web (" + url + "): " +
+        throw EErroTransporte("Não foi possível conectar ao servidor web (" + url + "): " +
                                  (erro[0] ? erro : curl_easy_strerror(r)));
     if (r != CURLE_OK)
-        throw std::runtime_error("Falha na comunicação com o servidor web (" + url + "): " +
+        throw EErroTransporte("Falha na comunicação com o servidor web (" + url + "): " +
                                  (erro[0] ? erro : curl_easy_strerror(r)));
-    if (status == 407) throw std::runtime_error("O proxy recusou a autenticação (HTTP 407)");
+    if (status == 407) throw EErroTransporte("O proxy recusou a autenticação (HTTP 407)", status);
     // The host's server answers its error page with a failure status; the
     // caller recognises that page by its content.
     if (status >= 400 && resposta.find("<TITLE>KIV.Net</TITLE>") == std::string::npos)
-        throw std::runtime_error("O servidor web respondeu com o código HTTP " + std::to_string(status));
+        throw EErroTransporte("O servidor web respondeu com o código HTTP " + std::to_string(status), status);
     return resposta;
 }
 

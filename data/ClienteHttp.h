@@ -34,7 +34,8 @@ public:
 
     using Campos = std::vector<std::pair<std::string, std::string>>;
     // The reply body, whatever its bytes. Errors of the transfer and replies
-    // other than 2xx raise std::runtime_error with a Portuguese message.
+    // other than 2xx (but the web server's error page) raise EErroTransporte
+    // with a Portuguese message.
     std::string PostarFormulario(const std::string& url, const Campos& campos);
 
     // Fields percent-encoded and joined by "&", as the request body carries them.

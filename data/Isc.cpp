@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ErroBancoDados.h"
+#include "Erros.h"
 
 namespace quodrel::isc {
 

@@ -4,34 +4,19 @@
 
 namespace quodrel {
 
-namespace {
-// Without a window there is nobody to answer: questions are declined, so
-// nothing long or destructive starts unattended.
-class MensageiroConsole : public IMensageiro {
-public:
-    void Informacao(const std::string& texto) override { std::fprintf(stderr, "%s\n", texto.c_str()); }
-    void Erro(const std::string& texto) override { std::fprintf(stderr, "%s\n", texto.c_str()); }
-    bool Confirmacao(const std::string& texto) override {
-        std::fprintf(stderr, "%s (não)\n", texto.c_str());
-        return false;
-    }
-};
+void MensageiroConsole::Informacao(const std::string& texto) { std::fprintf(stderr, "%s\n", texto.c_str()); }
 
-MensageiroConsole gConsole;
-IMensageiro* gAtual = &gConsole;
-}  // namespace
+void MensageiroConsole::Erro(const std::string& texto) { std::fprintf(stderr, "%s\n", texto.c_str()); }
 
-IMensageiro& Mensageiro() { return *gAtual; }
-
-IMensageiro* DefinirMensageiro(IMensageiro* m) {
-    IMensageiro* anterior = gAtual == &gConsole ? nullptr : gAtual;
-    gAtual = m ? m : &gConsole;
-    return anterior;
+bool MensageiroConsole::Confirmacao(const std::string& texto) {
+    std::fprintf(stderr, "%s (não)\n", texto.c_str());
+    return false;
 }
 
-MensageiroGravador::MensageiroGravador() : anterior_(DefinirMensageiro(this)) {}
-
-MensageiroGravador::~MensageiroGravador() { DefinirMensageiro(anterior_); }
+IMensageiro& MensageiroPadrao() {
+    static MensageiroConsole console;
+    return console;
+}
 
 bool MensageiroGravador::Confirmacao(const std::string& texto) {
     registros.push_back({Tipo::Confirmacao, texto});

@@ -1,6 +1,7 @@
 #pragma once
-// The one way every part of the module speaks to the user: a notice, an error,
-// or a yes/no question. The window installs dialogs; tests install a recorder.
+// The one way the module speaks to the user: a notice, an error, or a yes/no
+// question. Whoever builds a window hands it the messenger to use: dialogs in
+// the host, the console in the command-line tool, a recorder in tests.
 #include <deque>
 #include <string>
 #include <vector>
@@ -18,10 +19,16 @@ public:
     virtual bool Confirmacao(const std::string& texto) = 0;
 };
 
-// The current one; never null (a console one until something is installed).
-IMensageiro& Mensageiro();
-// Installs m (nullptr restores the console one) and returns the previous one.
-IMensageiro* DefinirMensageiro(IMensageiro* m);
+// Writes to the standard error. Without a window there is nobody to answer:
+// questions are declined, so nothing long or destructive starts unattended.
+class MensageiroConsole : public IMensageiro {
+public:
+    void Informacao(const std::string& texto) override;
+    void Erro(const std::string& texto) override;
+    bool Confirmacao(const std::string& texto) override;
+};
+// One for the whole process, for the components that no window gave a messenger.
+IMensageiro& MensageiroPadrao();
 
 // Keeps every message and answers questions from a queue (then the default).
 class MensageiroGravador : public IMensageiro {
@@ -32,9 +39,6 @@ public:
         std::string texto;
     };
 
-    MensageiroGravador();
-    ~MensageiroGravador() override;
-
     void Informacao(const std::string& texto) override { registros.push_back({Tipo::Informacao, texto}); }
     void Erro(const std::string& texto) override { registros.push_back({Tipo::Erro, texto}); }
     bool Confirmacao(const std::string& texto) override;
@@ -42,9 +46,6 @@ public:
     std::vector<Registro> registros;
     std::deque<bool> respostas;
     bool respostaPadrao = false;
-
-private:
-    IMensageiro* anterior_;
 };
 
 }  // namespace quodrel

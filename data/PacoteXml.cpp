@@ -1,21 +1,20 @@
 #include "PacoteXml.h"
 
 #include <pugixml.hpp>
-#include <zlib.h>
 
 #include <charconv>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
 
-#include "ErroBancoDados.h"
+#include "Erros.h"
 #include "Texto.h"
 
 namespace quodrel {
 
 namespace {
 
-[[noreturn]] void Invalido(const std::string& motivo) { throw EErroDataSet("Pacote de dados inválido: " + motivo); }
+[[noreturn]] void Invalido(const std::string& motivo) { throw EErroPacote("Pacote de dados inválido: " + motivo); }
 
 // Windows-1252 code points of 0x80..0x9F, for entities that 8-bit writers
 // emit with the byte value.
@@ -209,8 +208,8 @@ Valor LerValor(Tipo t, const char* texto, const std::string& campo) {
                 return Valor(std::string(b.begin(), b.end()));
             }
         }
-    } catch (const EErroDataSet& e) {
-        throw EErroDataSet(std::string(e.what()) + " (campo " + campo + ")");
+    } catch (const EErroPacote& e) {
+        throw EErroPacote(std::string(e.what()) + " (campo " + campo + ")");
     }
     return Valor();
 }
@@ -307,40 +306,6 @@ PacoteDados LerPacoteXml(std::string_view bytes) {
     p.campos = leitor.Campos();
     leitor.LerLinhas(p.valores, 0);
     return p;
-}
-
-std::string Descompactar(std::string_view zlib) {
-    if (zlib.empty()) return {};
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) throw EErroDataSet("Não foi possível iniciar a descompactação");
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zlib.data()));
-    z.avail_in = static_cast<uInt>(zlib.size());
-    std::string saida;
-    char buf[65536];
-    int r;
-    do {
-        z.next_out = reinterpret_cast<Bytef*>(buf);
-        z.avail_out = sizeof buf;
-        r = inflate(&z, Z_NO_FLUSH);
-        if (r != Z_OK && r != Z_STREAM_END) {
-            const std::string msg = z.msg ? z.msg : (r == Z_BUF_ERROR ? "fluxo incompleto" : "erro " + std::to_string(r));
-            inflateEnd(&z);
-            throw EErroDataSet("Resposta compactada inválida: " + msg);
-        }
-        saida.append(buf, sizeof buf - z.avail_out);
-    } while (r != Z_STREAM_END);
-    inflateEnd(&z);
-    return saida;
-}
-
-std::string Compactar(std::string_view dados) {
-    uLongf tam = compressBound(static_cast<uLong>(dados.size()));
-    std::string saida(tam, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(saida.data()), &tam, reinterpret_cast<const Bytef*>(dados.data()),
-                  static_cast<uLong>(dados.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
-        throw EErroDataSet("Falha ao compactar");
-    saida.resize(tam);
-    return saida;
 }
 
 }  // namespace quodrel

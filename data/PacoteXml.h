@@ -27,7 +27,7 @@ struct PacoteDados {
 // storage, then its rows straight into that storage.
 class LeitorPacoteXml {
 public:
-    // Parses and reads the fields; anything malformed raises EErroDataSet.
+    // Parses and reads the fields; anything malformed raises EErroPacote.
     explicit LeitorPacoteXml(std::string_view bytes);
     ~LeitorPacoteXml();
     LeitorPacoteXml(const LeitorPacoteXml&) = delete;
@@ -36,7 +36,7 @@ public:
     const std::vector<CampoPacote>& Campos() const;
     // Appends every row that is not marked deleted: one value per field, then
     // `extras` nulls. On a bad value destino is left as it was and
-    // EErroDataSet is raised.
+    // EErroPacote is raised.
     void LerLinhas(std::vector<Valor>& destino, size_t extras);
 
 private:
@@ -46,11 +46,7 @@ private:
 
 // Reads a packet tolerantly (a BOM, UTF-8, or 8-bit Windows-1252 text without
 // a declared encoding; numeric entities; type names in any case). Anything
-// malformed raises EErroDataSet; nothing is returned half read.
+// malformed raises EErroPacote; nothing is returned half read.
 PacoteDados LerPacoteXml(std::string_view bytes);
-
-// A whole zlib stream (RFC 1950) inflated; a damaged or cut stream raises EErroDataSet.
-std::string Descompactar(std::string_view zlib);
-std::string Compactar(std::string_view dados);
 
 }  // namespace quodrel

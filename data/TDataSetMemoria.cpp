@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ErroBancoDados.h"
+#include "Erros.h"
 #include "Texto.h"
 
 namespace quodrel {

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "ErroBancoDados.h"
+#include "Erros.h"
 #include "JanelaEspera.h"
-#include "Mensageiro.h"
+#include "Compactacao.h"
 #include "PacoteXml.h"
 #include "Texto.h"
 #include "Utilitarios.h"
@@ -108,10 +108,10 @@ void TKIVAppDataSet::CarregarDados(std::string_view pacote) {
     while (i < pacote.size() && (pacote[i] == ' ' || pacote[i] == '\r' || pacote[i] == '\n' || pacote[i] == '\t')) ++i;
     const std::string_view p = pacote.substr(i);
     if (ComecaCom(p, "\x96\x19\xE0\xBD"))
-        throw EErroDataSet("O servidor web respondeu no formato binário de pacote, que este módulo não lê; "
-                           "a resposta deve vir em XML");
+        throw EErroPacote("O servidor web respondeu no formato binário de pacote, que este módulo não lê; "
+                          "a resposta deve vir em XML");
     if (!ComecaCom(p, "<") && !ComecaCom(p, "\xEF\xBB\xBF"))
-        throw EErroDataSet("A resposta do servidor web não é um pacote de dados");
+        throw EErroPacote("A resposta do servidor web não é um pacote de dados");
     LeitorPacoteXml leitor(p);
     std::vector<ColunaCarga> colunas;
     for (const auto& c : leitor.Campos()) colunas.push_back({c.nome, c.tipo, c.tamanho});
@@ -145,24 +145,21 @@ void TKIVAppDataSet::ExecutarNoServidorWeb(const std::string& sql, bool mostrarE
     TDataSetMemoria::Close();
     ClienteHttp::Campos campos = {{"db", DataBaseName}, {"u", User}, {"p", Password}, {"q", texto}};
     const bool leitura = ComecaCom(Minusculas(Aparar(texto)), "select ");
-    const std::string endereco = URL + "/" + WebServer + "/sql";
-    if (Compressed && leitura) {
-        campos.insert(campos.begin(), {"z", "true"});
-        CarregarDados(DescompactarStream(http_.PostarFormulario(endereco, campos)));
+    const bool compactada = Compressed && leitura;
+    campos.insert(campos.begin(), {"z", compactada ? "true" : "false"});
+    const std::string resposta = http_.PostarFormulario(URL + "/" + WebServer + "/sql", campos);
+    // The error page comes as text even when a compressed packet was asked for.
+    if (resposta.find("<TITLE>KIV.Net</TITLE>") != std::string::npos)
+        throw EErroServidorWeb(ExtrairMensagemErroWeb(resposta));
+    if (compactada) {
+        CarregarDados(DescompactarStream(resposta));
         return;
     }
-    campos.insert(campos.begin(), {"z", "false"});
-    const std::string resposta = http_.PostarFormulario(endereco, campos);
-    if (resposta.find("<TITLE>KIV.Net</TITLE>") != std::string::npos) {
-        Mensageiro().Erro(ExtrairMensagemErroWeb(resposta));
-        return;
-    }
-    if (leitura) {
-        try {
-            CarregarDados(resposta);
-        } catch (const std::exception& e) {
-            Mensageiro().Erro(std::string(e.what()) + "\r\r" + ExtrairMensagemErroWeb(resposta));
-        }
+    if (!leitura) return;
+    try {
+        CarregarDados(resposta);
+    } catch (const EErroPacote& e) {
+        throw EErroPacote(std::string(e.what()) + "\r\r" + ExtrairMensagemErroWeb(resposta));
     }
 }
 

@@ -30,8 +30,9 @@ public:
     TParams& Params() { return params_; }
     const TParams& Params() const { return params_; }
 
-    // One exchange for one statement; the error page and a packet that does
-    // not load are shown to the user (the dataset then stays closed).
+    // One exchange for one statement. The web server's error page raises
+    // EErroServidorWeb with the page's text, a reply that does not load
+    // EErroPacote; the dataset then stays closed.
     void ExecutarNoServidorWeb(const std::string& sql, bool mostrarEspera);
     void AplicarProxy();
     // The statement in one line with every ":name" outside quotes, as a whole

@@ -1,6 +1,6 @@
 #include "TParams.h"
 
-#include "ErroBancoDados.h"
+#include "Erros.h"
 #include "Texto.h"
 
 namespace quodrel {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ErroBancoDados.h"
+#include "Erros.h"
 #include "LeitorIni.h"
 #include "TVumoIBQuery.h"
 #include "TVumoIBTransaction.h"
@@ -62,7 +62,7 @@ void TVumoIBDatabase::DoConnect() {
     }
     webConectado_ = IguaisSemCaixa(resposta, "true");
     if (IguaisSemCaixa(resposta, "false"))
-        Mensageiro().Erro("Não foi possível conectar. Usuário/Senha inválidos\r" + resposta);
+        (Avisos ? *Avisos : MensageiroPadrao()).Erro("Não foi possível conectar. Usuário/Senha inválidos\r" + resposta);
 }
 
 void TVumoIBDatabase::DoDisconnect() {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Isc.h"
+#include "Mensageiro.h"
 #include "TStrings.h"
 #include "TVumoMultiTierProps.h"
 
@@ -27,6 +28,9 @@ public:
     bool LoginPrompt = false;
     bool UseRegProps = true;
     bool AlwaysConnected = false;
+    // Who tells the user that the web server refused the login; the process
+    // default when nobody set one.
+    IMensageiro* Avisos = nullptr;
     // Where LerConfiguracaoIni looks; the host's fixed path unless set.
     std::string CaminhoIni;
 

@@ -1,6 +1,6 @@
 #include "TVumoIBQuery.h"
 
-#include "ErroBancoDados.h"
+#include "Erros.h"
 #include "Mensageiro.h"
 #include "TVumoIBDatabase.h"
 #include "TVumoIBTransaction.h"
@@ -139,7 +139,7 @@ void TVumoIBQuery::Close() {
     TDataSetMemoria::Close();
 }
 
-void TVumoIBQuery::OrdenarPorColuna(std::string_view campos, unsigned opcoes) {
+void TVumoIBQuery::OrdenarPorColuna(std::string_view campos, unsigned opcoes, IMensageiro& avisos) {
     try {
         SetIndexName("");
         SetIndexFieldNames("");
@@ -163,7 +163,7 @@ void TVumoIBQuery::OrdenarPorColuna(std::string_view campos, unsigned opcoes) {
         }
         First();
     } catch (const std::exception& e) {
-        Mensageiro().Informacao(std::string("Não é possível ordenar por essa coluna: ") + e.what());
+        avisos.Informacao(std::string("Não é possível ordenar por essa coluna: ") + e.what());
     }
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "Isc.h"
+#include "Mensageiro.h"
 #include "TVumoMultiTierProps.h"
 #include "TKIVAppDataSet.h"
 #include "TParams.h"
@@ -40,7 +41,7 @@ public:
     // Sorts the loaded rows by one field, or several joined by ";" (then
     // ascending whatever the options); a field that cannot be sorted on is
     // reported to the user and the rows keep an order.
-    void OrdenarPorColuna(std::string_view campos, unsigned opcoes);
+    void OrdenarPorColuna(std::string_view campos, unsigned opcoes, IMensageiro& avisos);
 
 private:
     friend class TVumoIBDatabase;

@@ -1,6 +1,6 @@
 #include "TVumoIBTransaction.h"
 
-#include "ErroBancoDados.h"
+#include "Erros.h"
 #include "TVumoIBDatabase.h"
 
 namespace quodrel {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "ErroBancoDados.h"
+#include "Erros.h"
 #include "Mensageiro.h"
 #include "TVumoIBDatabase.h"
 #include "TVumoIBQuery.h"
@@ -138,7 +138,7 @@ int32_t ConsultarInteiro(const TVumoIBDatabase& banco, const std::string& sql) {
     });
 }
 
-bool MensagemCampoNulo(const std::string& mensagem) {
+bool MensagemCampoNulo(const std::string& mensagem, IMensageiro& avisos) {
     static const std::string marca = "\"*** null ***\"";
     static const std::string antes = "validation error for column ";
     static const std::string depois = ", value \"*** null ***\"";
@@ -153,7 +153,7 @@ bool MensagemCampoNulo(const std::string& mensagem) {
     // This server writes the column as "TABLE"."COLUMN"; the user needs the column.
     if (const size_t p = nome.rfind("\".\""); p != std::string::npos) nome = nome.substr(p + 2);
     if (nome.size() >= 2 && nome.front() == '"' && nome.back() == '"') nome = nome.substr(1, nome.size() - 2);
-    Mensageiro().Erro("O campo " + nome + " não pode ficar nulo.");
+    avisos.Erro("O campo " + nome + " não pode ficar nulo.");
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 namespace quodrel {
 
+class IMensageiro;
 class TVumoIBDatabase;
 
 // Options of LocalizarPalavra and SubstituirPalavra.
@@ -46,6 +47,6 @@ int32_t ConsultarInteiro(const TVumoIBDatabase& banco, const std::string& sql);
 
 // Recognises the server's not-null violation, tells the user which column,
 // and returns true; any other message: false, nothing shown.
-bool MensagemCampoNulo(const std::string& mensagem);
+bool MensagemCampoNulo(const std::string& mensagem, IMensageiro& avisos);
 
 }  // namespace quodrel

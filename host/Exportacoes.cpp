@@ -9,6 +9,7 @@
 #include "data/Mensageiro.h"
 #include "data/Texto.h"
 #include "ui/main/FormatarTitulosGrade.h"
+#include "ui/main/MensageiroDialogos.h"
 #include "ui/main/TFormPrincipal.h"
 
 using namespace quodrel;
@@ -62,7 +63,7 @@ void CallProc(const char* legenda, uint64_t janelaPai, int32_t valorHospedeiro, 
             janela->MostrarMaximizado();
             janela->activateWindow();
         } catch (...) {
-            Mensageiro().Informacao("Módulo iniciando com recursos limitados.");
+            MensageiroDialogos(gJanela).Informacao("Módulo iniciando com recursos limitados.");
         }
     } catch (...) {
     }

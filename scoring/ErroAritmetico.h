@@ -2,15 +2,9 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace quodrel {
+#include "data/Erros.h"
 
-// A floating-point fault (division by zero, zero by zero, a result that is no
-// longer a finite number). The scoring's guarded run ends the row at it; the
-// window's error handler logs it under this name.
-class EErroAritmetico : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+namespace quodrel {
 
 // Every division that the scoring and the summary make goes through here.
 inline double DividirVerificado(double dividendo, double divisor) {

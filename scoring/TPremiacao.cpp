@@ -122,7 +122,7 @@ void TPremiacao::AbrirResultados(int trimestre, int ano) {
 void TPremiacao::Classificar(std::string_view campo, int trimestre, int ano) {
     if (Maiusculas(campo) == "POSICAO") return;
     if (!EhCampoDePremio(campo)) {
-        Qry_Premiacao.OrdenarPorColuna(campo, ixDescending);
+        Qry_Premiacao.OrdenarPorColuna(campo, ixDescending, *Avisos);
         return;
     }
     {
@@ -149,7 +149,7 @@ void TPremiacao::Classificar(std::string_view campo, int trimestre, int ano) {
             Qry_Premiacao.AtribuirArmazenado("IDX_GERAL", Valor(v));
         }
     }
-    Qry_Premiacao.OrdenarPorColuna("IDX_GERAL", ixDescending);
+    Qry_Premiacao.OrdenarPorColuna("IDX_GERAL", ixDescending, *Avisos);
 }
 
 ResumoTrimestre SomarResumo(TDataSetMemoria& ds, const TParametrosTrimestre& p) {

@@ -34,6 +34,8 @@ public:
     // view button and growth boxes.
     ModoVisualizacao modo = ModoVisualizacao::Normal;
     Expectativas expectativas{};
+    // Who is told that a column cannot be sorted on.
+    IMensageiro* Avisos = &MensageiroPadrao();
 
     TParametrosTrimestre& Parametros() { return parametros_; }
 

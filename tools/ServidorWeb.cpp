@@ -3,8 +3,9 @@
 #include <httplib.h>
 
 #include "EscritaPacote.h"
-#include "data/ErroBancoDados.h"
+#include "data/Erros.h"
 #include "data/Isc.h"
+#include "data/Compactacao.h"
 #include "data/PacoteXml.h"
 #include "data/Texto.h"
 

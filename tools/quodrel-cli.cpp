@@ -14,7 +14,7 @@
 
 #include "Csv.h"
 #include "collection/ColetarTrimestre.h"
-#include "data/ErroBancoDados.h"
+#include "data/Erros.h"
 #include "data/TVumoIBDatabase.h"
 #include "schema/Colunas.h"
 #include "scoring/TPremiacao.h"

@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 
 #include "collection/ColetarTrimestre.h"
-#include "data/ErroBancoDados.h"
+#include "data/Erros.h"
 #include "data/Mensageiro.h"
 #include "data/TVumoIBDatabase.h"
 #include "data/TVumoIBQuery.h"
@@ -273,11 +273,14 @@ TEST_F(ColetaTest, PeloServidorWebMesmasFigurasEMetasDevolvidas) {
     teste::Executar(central_, "CREATE EXCEPTION RECUSADA 'linha recusada'");
     teste::Executar(central_, "CREATE TRIGGER RECUSAR_B FOR QUODREL BEFORE INSERT AS BEGIN "
                               "IF (NEW.FILIAL = 'B') THEN EXCEPTION RECUSADA; END");
-    MensageiroGravador mensagens;
     TColeta coleta(web);
-    coleta.ColetarTrimestre(2, 2024, Opcoes());
-    ASSERT_EQ(mensagens.registros.size(), 1u);
-    EXPECT_NE(mensagens.registros[0].texto.find("linha recusada"), std::string::npos) << mensagens.registros[0].texto;
+    try {
+        coleta.ColetarTrimestre(2, 2024, Opcoes());
+        FAIL() << "a refused insert fails the run";
+    } catch (const EErroServidorWeb& e) {
+        EXPECT_NE(std::string(e.what()).find("linha recusada"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Filial B"), std::string::npos) << e.what();
+    }
     linhas = Linhas();
     EXPECT_EQ(linhas.count("B"), 0u);
     EXPECT_EQ(linhas.at("A").at("META_VENDA_BIKE").ComoReal(), 5000);
@@ -311,7 +314,7 @@ TEST_F(ColetaTest, PeloServidorWebFalhaDeHttpAindaDevolveAsMetas) {
     try {
         coleta.ColetarTrimestre(2, 2024, Opcoes());
         FAIL() << "the run went on without B's row";
-    } catch (const EErroColeta& e) {
+    } catch (const EErroTransporte& e) {
         EXPECT_NE(std::string(e.what()).find("Filial B"), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("502"), std::string::npos) << e.what();
     }

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "data/ErroBancoDados.h"
+#include "data/Erros.h"
 #include "data/Mensageiro.h"
 #include "data/TVumoIBDatabase.h"
 #include "data/TVumoIBQuery.h"
@@ -190,7 +190,7 @@ TEST_F(ComponentesTest, ErrosDoServidorComTextoECodigos) {
         EXPECT_EQ(e.SqlCode(), -625);
         EXPECT_EQ(e.GdsCode(), 335544347);  // isc_not_valid
         MensageiroGravador m;
-        EXPECT_TRUE(MensagemCampoNulo(e.what()));
+        EXPECT_TRUE(MensagemCampoNulo(e.what(), m));
         ASSERT_EQ(m.registros.size(), 1u);
         EXPECT_EQ(m.registros[0].texto, "O campo ANO não pode ficar nulo.");
     }

@@ -2,7 +2,7 @@
 // sorted and calculated in memory.
 #include <gtest/gtest.h>
 
-#include "data/ErroBancoDados.h"
+#include "data/Erros.h"
 #include "data/Mensageiro.h"
 #include "data/TVumoIBDatabase.h"
 #include "data/TVumoIBQuery.h"
@@ -76,7 +76,7 @@ TEST_F(DataSetTest, CursorECamposCalculados) {
 
 TEST_F(DataSetTest, OrdenarDescendenteEstavelERecalcula) {
     MensageiroGravador m;
-    q_.OrdenarPorColuna("TRIMESTRE_ATUAL_GERAL", ixDescending);
+    q_.OrdenarPorColuna("TRIMESTRE_ATUAL_GERAL", ixDescending, m);
     EXPECT_EQ(q_.IndexName(), "IDX_TRIMESTRE_ATUAL_GERAL");
     EXPECT_EQ(Filiais(), (std::vector<std::string>{"alvora", "BRUNELA", "CANDEIA", "ALVORA", "DORMIDA"}));
     q_.First();
@@ -88,7 +88,7 @@ TEST_F(DataSetTest, OrdenarDescendenteEstavelERecalcula) {
 
 TEST_F(DataSetTest, OrdenarVariosCamposAscendenteQualquerOpcao) {
     MensageiroGravador m;
-    q_.OrdenarPorColuna("LINHAS;TRIMESTRE_ATUAL_GERAL", ixDescending);
+    q_.OrdenarPorColuna("LINHAS;TRIMESTRE_ATUAL_GERAL", ixDescending, m);
     EXPECT_EQ(q_.IndexFieldNames(), "LINHAS;TRIMESTRE_ATUAL_GERAL");
     EXPECT_EQ(Filiais(), (std::vector<std::string>{"DORMIDA", "ALVORA", "CANDEIA", "BRUNELA", "alvora"}));
     EXPECT_TRUE(m.registros.empty());
@@ -101,7 +101,7 @@ TEST_F(DataSetTest, NomeLongoDeIndiceECaixa) {
     // Equal keys ignoring case keep their previous order.
     EXPECT_EQ(Filiais(), (std::vector<std::string>{"DORMIDA", "CANDEIA", "BRUNELA", "ALVORA", "alvora"}));
     MensageiroGravador m;
-    q_.OrdenarPorColuna(std::string(30, 'A'), ixDescending);
+    q_.OrdenarPorColuna(std::string(30, 'A'), ixDescending, m);
     ASSERT_EQ(m.registros.size(), 1u);
     EXPECT_NE(m.registros[0].texto.find("Não é possível ordenar por essa coluna: "), std::string::npos);
     ASSERT_EQ(q_.IndexDefs().size(), 1u);
@@ -110,7 +110,7 @@ TEST_F(DataSetTest, NomeLongoDeIndiceECaixa) {
 
 TEST_F(DataSetTest, CampoCalculadoNaoOrdenaEAvisa) {
     MensageiroGravador m;
-    q_.OrdenarPorColuna("DOBRO", ixDescending);
+    q_.OrdenarPorColuna("DOBRO", ixDescending, m);
     ASSERT_EQ(m.registros.size(), 1u);
     EXPECT_EQ(m.registros[0].tipo, MensageiroGravador::Tipo::Informacao);
     EXPECT_EQ(m.registros[0].texto.rfind("Não é possível ordenar por essa coluna: ", 0), 0u);
@@ -122,7 +122,7 @@ TEST_F(DataSetTest, ControlesDesligadosAvisamUmaVezNoFim) {
     int avisos = 0;
     const int id = q_.Observar([&] { ++avisos; });
     q_.DisableControls();
-    q_.OrdenarPorColuna("FILIAL", ixDescending);
+    q_.OrdenarPorColuna("FILIAL", ixDescending, MensageiroPadrao());
     q_.AtribuirArmazenado("LINHAS", Valor(int64_t{9}));
     EXPECT_EQ(avisos, 0);
     q_.EnableControls();
@@ -134,7 +134,7 @@ TEST_F(DataSetTest, LocateExatoEReaberturaMantemIndice) {
     EXPECT_TRUE(q_.Locate("FILIAL", Valor("CANDEIA")));
     EXPECT_EQ(q_.RecNo(), 3);
     EXPECT_FALSE(q_.Locate("FILIAL", Valor("candeia")));
-    q_.OrdenarPorColuna("FILIAL", ixDescending);
+    q_.OrdenarPorColuna("FILIAL", ixDescending, MensageiroPadrao());
     q_.Close();
     EXPECT_FALSE(q_.Active());
     EXPECT_EQ(q_.RecordCount(), 0);

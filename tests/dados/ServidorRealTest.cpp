@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "data/ErroBancoDados.h"
+#include "data/Erros.h"
 #include "data/TVumoIBDatabase.h"
 #include "schema/CriarBanco.h"
 #include "tests/apoio/BancoTeste.h"

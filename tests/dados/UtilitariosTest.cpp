@@ -97,7 +97,7 @@ TEST(MensagemCampoNulo, MostraSoONomeDaColuna) {
     };
     for (const auto& c : casos) {
         MensageiroGravador m;
-        EXPECT_EQ(MensagemCampoNulo(c.mensagem), c.reconhecida) << c.mensagem;
+        EXPECT_EQ(MensagemCampoNulo(c.mensagem, m), c.reconhecida) << c.mensagem;
         if (c.mostrada) {
             ASSERT_EQ(m.registros.size(), 1u);
             EXPECT_EQ(m.registros[0].tipo, MensageiroGravador::Tipo::Erro);

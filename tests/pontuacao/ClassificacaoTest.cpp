@@ -90,6 +90,7 @@ TEST_F(ClassificacaoTest, PorConceitoGravaIdxGeralEOrdenaEstavel) {
 
 TEST_F(ClassificacaoTest, OutrosTitulos) {
     MensageiroGravador m;
+    pr_->Avisos = &m;
     auto& ds = pr_->Qry_Premiacao;
     pr_->Classificar("Posicao", 4, 2024);
     EXPECT_EQ(Ordem(ds), (std::vector<std::string>{"ALFA", "BETA", "CAMPO, SUL", "DELTA"}));

@@ -30,7 +30,7 @@
 #include "tests/apoio/BancoTeste.h"
 #include "tests/apoio/LinhasTeste.h"
 #include "tests/apoio/ServidorFixo.h"
-#include "data/ErroBancoDados.h"
+#include "data/Erros.h"
 #include "data/Mensageiro.h"
 #include "data/TVumoIBQuery.h"
 #include "data/TVumoIBTransaction.h"
@@ -311,14 +311,13 @@ TEST(JanelaEsperaWeb, DuranteOPedidoEFechadaDepois) {
                                "</FIELDS></METADATA><ROWDATA><ROW N=\"7\"/></ROWDATA></DATAPACKET>",
                         "text/html");
     });
-    MensageiroGravador mensagens;
     teste::ConexaoTeste cx("/qualquer.fdb");
     cx.db.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nWebServerShowWait=1\r\nURLBase=" + servidor.Url() + "\r\n");
     cx.c.q.SetSQL("SELECT N FROM T");
     cx.c.q.Open();
     EXPECT_EQ(cx.c.q.FieldByName("N").AsInteger(), 7);
     erro = true;
-    EXPECT_THROW(cx.c.q.Open(), EErroDataSet);
+    EXPECT_THROW(cx.c.q.Open(), EErroServidorWeb);
     DefinirFabricaJanelaEspera(nullptr);
 
     ASSERT_EQ(vistas.size(), 2u);
@@ -332,8 +331,6 @@ TEST(JanelaEsperaWeb, DuranteOPedidoEFechadaDepois) {
         EXPECT_EQ(v.texto, "Conectando ao WebServer");
         EXPECT_EQ(v.fundo, QColor(255, 255, 0));
     }
-    ASSERT_EQ(mensagens.registros.size(), 1u);
-    EXPECT_EQ(mensagens.registros[0].texto, "recusado");
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 
 #include <clocale>
 
-#include "data/ErroBancoDados.h"
+#include "data/Erros.h"
+#include "data/Compactacao.h"
 #include "data/PacoteXml.h"
 #include "data/TKIVAppDataSet.h"
 
@@ -126,16 +127,16 @@ TEST(PacoteXml, ErrosClaros) {
         {"data ruim", campo + "date\"/></FIELDS></METADATA><ROWDATA><ROW A=\"20241301\"/></ROWDATA></DATAPACKET>"},
         {"outra raiz", "<HTML><BODY>erro</BODY></HTML>"},
     };
-    for (const auto& c : casos) EXPECT_THROW(LerPacoteXml(c.pacote), EErroDataSet) << c.nome;
+    for (const auto& c : casos) EXPECT_THROW(LerPacoteXml(c.pacote), EErroPacote) << c.nome;
 }
 
 TEST(Descompactar, ZlibInteiroCortadoEBinario) {
     const std::string z = Compactar(kPacote);
     EXPECT_EQ(Descompactar(z), kPacote);
-    EXPECT_THROW(Descompactar(z.substr(0, z.size() / 2)), EErroDataSet);
-    EXPECT_THROW(Descompactar("isto não é zlib"), EErroDataSet);
+    EXPECT_THROW(Descompactar(z.substr(0, z.size() / 2)), EErroPacote);
+    EXPECT_THROW(Descompactar("isto não é zlib"), EErroPacote);
     TKIVAppDataSet ds;
-    EXPECT_THROW(ds.CarregarDados(std::string("\x96\x19\xE0\xBD\x01\x00\x00\x00", 8)), EErroDataSet);
+    EXPECT_THROW(ds.CarregarDados(std::string("\x96\x19\xE0\xBD\x01\x00\x00\x00", 8)), EErroPacote);
     ds.CarregarDados(Descompactar(z));
     EXPECT_EQ(ds.RecordCount(), 2);
     EXPECT_EQ(ds.FieldByName("1X").AsInteger(), -3);
@@ -155,7 +156,7 @@ TEST(PacoteXml, AtributosForaDeOrdemEFalhaNoMeioNaoDeixaMeiaCarga) {
     EXPECT_TRUE(ds.FieldByName("C").IsNull());
 
     EXPECT_THROW(ds.CarregarDados(cabeca + "<ROW A=\"3\"/><ROW A=\"quatro\"/></ROWDATA></DATAPACKET>"),
-                 EErroDataSet);
+                 EErroPacote);
     EXPECT_FALSE(ds.Active());
     EXPECT_EQ(ds.RecordCount(), 0);
 }

@@ -7,7 +7,7 @@
 
 #include <thread>
 
-#include "data/ErroBancoDados.h"
+#include "data/Erros.h"
 #include "data/Mensageiro.h"
 #include "data/TVumoIBDatabase.h"
 #include "data/TVumoIBQuery.h"
@@ -85,16 +85,28 @@ TEST_F(ServidorWebTest, GravaComValoresEscritosNoTexto) {
     EXPECT_EQ(linha.at("ATUALIZADO").ComoData(), DataDe(2008, 12, 31));
 }
 
-TEST_F(ServidorWebTest, PaginaDeErroMostradaEAberturaFalha) {
-    MensageiroGravador m;
+// The error page fails the statement for its caller, reads and writes alike,
+// with the page's own text, whatever the compression asked for.
+TEST_F(ServidorWebTest, PaginaDeErroFalhaParaQuemChamou) {
     teste::ConsultaTeste c(web_);
     auto& q = c.q;
-    q.SetSQL("SELECT NADA FROM QUODREL");
-    EXPECT_THROW(q.Open(), EErroDataSet);
-    ASSERT_EQ(m.registros.size(), 1u);
-    EXPECT_EQ(m.registros[0].tipo, MensageiroGravador::Tipo::Erro);
-    EXPECT_NE(m.registros[0].texto.find("Column unknown"), std::string::npos) << m.registros[0].texto;
-    EXPECT_EQ(m.registros[0].texto.find("<"), std::string::npos) << "only the text between the markers";
+    for (const bool compactado : {false, true}) {
+        web_.SetConnected(true);
+        web_.VumoMultiTierProps().Compressed = compactado;
+        for (const char* sql : {"SELECT NADA FROM QUODREL", "UPDATE QUODREL SET NADA = 1"}) {
+            q.SetSQL(sql);
+            try {
+                if (sql[0] == 'S') q.Open();
+                else q.ExecSQL();
+                FAIL() << sql;
+            } catch (const EErroServidorWeb& e) {
+                const std::string texto = e.what();
+                EXPECT_NE(texto.find("Column unknown"), std::string::npos) << texto;
+                EXPECT_EQ(texto.find("<"), std::string::npos) << "only the text between the markers";
+            }
+            EXPECT_FALSE(q.Active());
+        }
+    }
 }
 
 TEST_F(ServidorWebTest, CompactadoSoNasLeituras) {
@@ -132,6 +144,7 @@ TEST(LoginWeb, RespostasVerdadeiroFalsoEOutras) {
         });
         MensageiroGravador m;
         TVumoIBDatabase db;
+        db.Avisos = &m;
         teste::Configurar(db, "/qualquer.fdb");
         db.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + s.Url() + "\r\n");
         db.AlwaysConnected = true;
@@ -160,7 +173,7 @@ TEST(ClienteWeb, ServidorParadoEhInterrompidoComMensagemClara) {
     try {
         q.Open();
         FAIL();
-    } catch (const std::runtime_error& e) {
+    } catch (const EErroTransporte& e) {
         EXPECT_NE(std::string(e.what()).find("não respondeu a tempo"), std::string::npos) << e.what();
     }
     teste::ConexaoTeste longe("/x.fdb");
@@ -170,7 +183,7 @@ TEST(ClienteWeb, ServidorParadoEhInterrompidoComMensagemClara) {
     try {
         q2.Open();
         FAIL();
-    } catch (const std::runtime_error& e) {
+    } catch (const EErroTransporte& e) {
         EXPECT_NE(std::string(e.what()).find("Não foi possível conectar ao servidor web"), std::string::npos) << e.what();
     }
 }
@@ -209,7 +222,7 @@ TEST_F(ServidorWebTest, ProxyComAutenticacaoBasica) {
     try {
         teste::LinhasPorFilial(errada, "SELECT * FROM QUODREL");
         FAIL();
-    } catch (const std::runtime_error& e) {
+    } catch (const EErroTransporte& e) {
         EXPECT_NE(std::string(e.what()).find("407"), std::string::npos) << e.what();
     }
 }

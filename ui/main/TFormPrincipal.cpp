@@ -34,7 +34,7 @@
 #include "ModeloPremiacao.h"
 #include "TShape.h"
 #include "TratadorErros.h"
-#include "data/ErroBancoDados.h"
+#include "data/Erros.h"
 #include "data/Mensageiro.h"
 #include "data/Utilitarios.h"
 #include "host/LogErros.h"
@@ -300,7 +300,7 @@ void TFormPrincipal::MontarEstatistica(QWidget* pagina) {
 void TFormPrincipal::FormCreate() {
     InstalarTratador(this, [this](const std::exception& e) { TratarExcecao(e); });
     mensageiro_ = std::make_unique<MensageiroDialogos>(this);
-    mensageiroAnterior_ = DefinirMensageiro(mensageiro_.get());
+    premiacao_->Avisos = mensageiro_.get();
     DefinirFabricaJanelaEspera([] { return std::make_unique<JanelaEsperaWeb>(); });
     ConectarProtegido(CTrimestre, &QComboBox::activated, this, [this](int) { CTrimestreClick(); });
     ConectarProtegido(BtAtualizar, &QPushButton::clicked, this, [this] { BtAtualizarClick(); });
@@ -310,7 +310,6 @@ void TFormPrincipal::FormCreate() {
 
 TFormPrincipal::~TFormPrincipal() {
     RemoverTratador(this);
-    if (&Mensageiro() == mensageiro_.get()) DefinirMensageiro(mensageiroAnterior_);
     // The model and the delegate read the results dataset: they go before it does.
     Grade1->setModel(nullptr);
     Grade1->setItemDelegate(nullptr);
@@ -366,7 +365,7 @@ void TFormPrincipal::AbrirTrimestre(int trimestre, int ano) {
     p.Classificar("CONCEITO", trimestre, ano);
     const TCampo& atualizado = ds.FieldByName("ATUALIZADO");
     if (atualizado.IsNull() || hoje_().serial - atualizado.AsDate().serial >= 30)
-        Mensageiro().Informacao("Já faz 30(trinta) ou mais dias que a lista não foi atualizada.");
+        mensageiro_->Informacao("Já faz 30(trinta) ou mais dias que a lista não foi atualizada.");
     ds.First();
     Grade1->viewport()->update();
 }
@@ -400,7 +399,7 @@ void TFormPrincipal::HabilitarControles(bool sim) {
 
 void TFormPrincipal::BtAtualizarClick() {
     if (coletando_) return;
-    if (!Mensageiro().Confirmacao("Deseja realmente atualizar? Isso tomará algum tempo.")) return;
+    if (!mensageiro_->Confirmacao("Deseja realmente atualizar? Isso tomará algum tempo.")) return;
     const int q = TrimestreSelecionado(), y = AnoSelecionado();
     // No second run, no other quarter and no close while messages are processed between branches.
     coletando_ = true;
@@ -428,13 +427,20 @@ void TFormPrincipal::TratarExcecao(const std::exception& e) {
     QString foco;
     if (QWidget* w = QApplication::focusWidget(); w && (w == this || isAncestorOf(w))) foco = w->objectName();
     const std::string mensagem = e.what();
-    if (MensagemCampoNulo(mensagem)) return;
+    if (MensagemCampoNulo(mensagem, *mensageiro_)) return;
     if (mensagem.find("deadlock") != std::string::npos) return;
     const QLocale local;
     const QString quando = local.toString(QDate::currentDate(), QLocale::ShortFormat) + " " +
                            QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     GravarLogErro(mensagem, NomeTipoErro(e), windowTitle().toStdString(), foco.toStdString(), quando.toStdString());
-    Mensageiro().Informacao(mensagem + "\r\rPara mais informações fale com o Administrador do Sistema");
+    // The web server's refusal and an unreadable reply are shown as the web
+    // exchange always showed them: the server's text in an error dialog.
+    if (const auto* q = dynamic_cast<const EErroQuodrel*>(&e);
+        q && (q->Tipo() == TipoErro::ServidorWeb || q->Tipo() == TipoErro::Pacote)) {
+        mensageiro_->Erro(mensagem);
+        return;
+    }
+    mensageiro_->Informacao(mensagem + "\r\rPara mais informações fale com o Administrador do Sistema");
 }
 
 void TFormPrincipal::MostrarMaximizado() {

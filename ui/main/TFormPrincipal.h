@@ -80,6 +80,7 @@ public:
     // Fills the parent's client area (the window is a child of a host window).
     void MostrarMaximizado();
     bool Coletando() const { return coletando_; }
+    IMensageiro& Mensagens() { return *mensageiro_; }
 
     int TrimestreSelecionado() const;
     int AnoSelecionado() const;
@@ -106,7 +107,6 @@ private:
     std::unique_ptr<TPremiacao> premiacao_;
     std::unique_ptr<TColeta> coleta_;
     std::unique_ptr<IMensageiro> mensageiro_;
-    IMensageiro* mensageiroAnterior_ = nullptr;
     bool coletando_ = false;
 };
 

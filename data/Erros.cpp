@@ -1,0 +1,49 @@
+#include "Erros.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+namespace quodrel {
+
+std::string NomeTipoErro(const std::exception& e) {
+    const char* bruto = typeid(e).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> nome(abi::__cxa_demangle(bruto, nullptr, nullptr, &status),
+                                                std::free);
+    std::string s = status == 0 && nome ? nome.get() : bruto;
+    // The log names the kind, not the namespace it lives in.
+    if (const auto p = s.rfind("::"); p != std::string::npos) s = s.substr(p + 2);
+    return s;
+}
+
+void RelancarComPrefixo(const std::string& prefixo, TipoErro fallback) {
+    try {
+        throw;
+    } catch (const EErroBancoDados& e) {
+        throw EErroBancoDados(prefixo + e.what(), e.SqlCode(), e.GdsCode(), e.Contexto());
+    } catch (const EErroTransporte& e) {
+        throw EErroTransporte(prefixo + e.what(), e.StatusHttp());
+    } catch (const EErroServidorWeb& e) {
+        throw EErroServidorWeb(prefixo + e.what());
+    } catch (const EErroPacote& e) {
+        throw EErroPacote(prefixo + e.what());
+    } catch (const EErroDataSet& e) {
+        throw EErroDataSet(prefixo + e.what());
+    } catch (const EErroValor& e) {
+        throw EErroValor(prefixo + e.what());
+    } catch (const EErroAritmetico& e) {
+        throw EErroAritmetico(prefixo + e.what());
+    } catch (const EErroColeta& e) {
+        throw EErroColeta(prefixo + e.what());
+    } catch (const EErroQuodrel& e) {
+        throw EErroQuodrel(e.Tipo(), prefixo + e.what());
+    } catch (const std::exception& e) {
+        if (fallback == TipoErro::Coleta) throw EErroColeta(prefixo + e.what());
+        throw EErroQuodrel(fallback, prefixo + e.what());
+    }
+}
+
+}  // namespace quodrel

@@ -1,0 +1,109 @@
+#pragma once
+// The module's errors: one base type whose kind says what failed. Lower
+// layers raise them; only a window's error handler decides what the user sees.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace quodrel {
+
+enum class TipoErro : uint8_t {
+    BancoDados,   // the database client or server refused (text, SQLCODE, GDS code)
+    Transporte,   // the web server could not be reached, answered too late or not at all, the proxy refused
+    ServidorWeb,  // the web server ran the statement and answered its error page
+    Pacote,       // a reply that cannot be read as a data packet
+    DataSet,      // a misuse of the data components (unknown field or parameter, a closed dataset)
+    Aritmetico,   // a division by zero or a result that is no finite number
+    Coleta,       // the collection run, for what is not one of the kinds above
+    Valor         // a value that cannot be stored as it is
+};
+
+class EErroQuodrel : public std::runtime_error {
+public:
+    EErroQuodrel(TipoErro tipo, const std::string& mensagem) : std::runtime_error(mensagem), tipo_(tipo) {}
+    TipoErro Tipo() const noexcept { return tipo_; }
+
+private:
+    TipoErro tipo_;
+};
+
+// Every error of the database client: the server's own message text (the
+// status lines as the client renders them, joined by CR LF), its SQLCODE and
+// GDS code, and what the module was doing when it happened.
+class EErroBancoDados : public EErroQuodrel {
+public:
+    EErroBancoDados(std::string mensagem, int32_t sqlcode, int64_t gdscode, std::string contexto = {})
+        : EErroQuodrel(TipoErro::BancoDados, mensagem), sqlcode_(sqlcode), gdscode_(gdscode),
+          contexto_(std::move(contexto)) {}
+
+    int32_t SqlCode() const noexcept { return sqlcode_; }
+    int64_t GdsCode() const noexcept { return gdscode_; }
+    const std::string& Contexto() const noexcept { return contexto_; }
+
+private:
+    int32_t sqlcode_;
+    int64_t gdscode_;
+    std::string contexto_;
+};
+
+// The exchange with the web server failed before any answer of its own
+// arrived: no connection, a timeout, the proxy's refusal, an HTTP failure status.
+class EErroTransporte : public EErroQuodrel {
+public:
+    explicit EErroTransporte(const std::string& mensagem, long statusHttp = 0)
+        : EErroQuodrel(TipoErro::Transporte, mensagem), status_(statusHttp) {}
+    long StatusHttp() const noexcept { return status_; }
+
+private:
+    long status_;
+};
+
+// The web server refused the statement and answered its error page; the
+// message is the text the page carries for the user.
+class EErroServidorWeb : public EErroQuodrel {
+public:
+    explicit EErroServidorWeb(const std::string& mensagem) : EErroQuodrel(TipoErro::ServidorWeb, mensagem) {}
+};
+
+// A reply that is no data packet the module can read.
+class EErroPacote : public EErroQuodrel {
+public:
+    explicit EErroPacote(const std::string& mensagem) : EErroQuodrel(TipoErro::Pacote, mensagem) {}
+};
+
+// A misuse of the data components that the platform would report (unknown
+// parameter or field, a dataset that is not open, ...).
+class EErroDataSet : public EErroQuodrel {
+public:
+    explicit EErroDataSet(const std::string& mensagem) : EErroQuodrel(TipoErro::DataSet, mensagem) {}
+};
+
+// A value the database could not keep as it is (a character outside the
+// database's character set, a text too long for its place).
+class EErroValor : public EErroQuodrel {
+public:
+    explicit EErroValor(const std::string& mensagem) : EErroQuodrel(TipoErro::Valor, mensagem) {}
+};
+
+// A floating-point fault (division by zero, zero by zero, a result that is no
+// longer a finite number).
+class EErroAritmetico : public EErroQuodrel {
+public:
+    explicit EErroAritmetico(const std::string& mensagem) : EErroQuodrel(TipoErro::Aritmetico, mensagem) {}
+};
+
+// A failure of the collection run that is not the database's or the web server's own.
+class EErroColeta : public EErroQuodrel {
+public:
+    explicit EErroColeta(const std::string& mensagem) : EErroQuodrel(TipoErro::Coleta, mensagem) {}
+};
+
+// Raises the error being handled again, of the same kind and with the same
+// codes, its message preceded by prefixo (say, which branch it was). An error
+// that is none of the module's becomes fallback's kind.
+[[noreturn]] void RelancarComPrefixo(const std::string& prefixo, TipoErro fallback);
+
+// Name of an error's kind as the error log shows it under "Tipo de Erro".
+std::string NomeTipoErro(const std::exception& e);
+
+}  // namespace quodrel
