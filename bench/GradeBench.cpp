@@ -7,8 +7,8 @@
 #include <QTableView>
 
 #include "data/TVumoIBDatabase.h"
-#include "tests/apoio/BancoTeste.h"
-#include "tests/apoio/LinhasTeste.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/LinhasTeste.h"
 #include "ui/main/CoresGrade.h"
 #include "ui/main/ModeloPremiacao.h"
 #include "ui/main/TFormPrincipal.h"

@@ -8,8 +8,8 @@
 
 #include "data/TVumoIBDatabase.h"
 #include "scoring/TPremiacao.h"
-#include "tests/apoio/BancoTeste.h"
-#include "tests/apoio/LinhasTeste.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/LinhasTeste.h"
 
 namespace {
 std::atomic<long> gAlocacoes{0};

@@ -10,7 +10,7 @@
 #include "data/TVumoIBDatabase.h"
 #include "data/TVumoIBQuery.h"
 #include "data/TVumoIBTransaction.h"
-#include "tests/apoio/BancoTeste.h"
+#include "tests/support/BancoTeste.h"
 #include "tools/EscritaPacote.h"
 #include "tools/ServidorWeb.h"
 

@@ -5,11 +5,11 @@
 #include <QTabWidget>
 #include <QWidget>
 
-#include "Plataforma.h"
+#include "platform/Plataforma.h"
 #include "data/Mensageiro.h"
 #include "data/Texto.h"
-#include "ui/main/FormatarTitulosGrade.h"
-#include "ui/main/MensageiroDialogos.h"
+#include "ui/FormatarTitulosGrade.h"
+#include "ui/MensageiroDialogos.h"
 #include "ui/main/TFormPrincipal.h"
 
 using namespace quodrel;

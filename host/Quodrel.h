@@ -2,7 +2,7 @@
 // The module's entry points as the host calls them, in their declaration
 // order. Strings are the host's 8-bit ANSI (Windows-1252) texts, or null for
 // empty; the wide-string variables hold strings of the shared allocator
-// (host/Plataforma.h). No exception leaves any of them.
+// (platform/Plataforma.h). No exception leaves any of them.
 #include <cstdint>
 
 #if defined(_WIN32)

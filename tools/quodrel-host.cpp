@@ -19,7 +19,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "host/Plataforma.h"
+#include "platform/Plataforma.h"
 #include "host/Quodrel.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "Cores.h"
+#include "ui/Cores.h"
 #include "ModeloPremiacao.h"
 #include "data/TDataSetMemoria.h"
 

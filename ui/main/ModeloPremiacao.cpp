@@ -2,7 +2,7 @@
 
 #include <QDate>
 
-#include "FormatoNumero.h"
+#include "ui/FormatoNumero.h"
 #include "data/TDataSetMemoria.h"
 
 namespace quodrel {

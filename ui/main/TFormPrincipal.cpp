@@ -25,19 +25,19 @@
 #include <climits>
 #include <cmath>
 
-#include "Cores.h"
+#include "ui/Cores.h"
 #include "DelegadoGrade1.h"
-#include "FormatarTitulosGrade.h"
-#include "FormatoNumero.h"
-#include "JanelaEsperaWeb.h"
-#include "MensageiroDialogos.h"
+#include "ui/FormatarTitulosGrade.h"
+#include "ui/FormatoNumero.h"
+#include "ui/JanelaEsperaWeb.h"
+#include "ui/MensageiroDialogos.h"
 #include "ModeloPremiacao.h"
 #include "TShape.h"
-#include "TratadorErros.h"
+#include "ui/TratadorErros.h"
 #include "data/Erros.h"
 #include "data/Mensageiro.h"
 #include "data/Utilitarios.h"
-#include "host/LogErros.h"
+#include "platform/LogErros.h"
 #include "scoring/ErroAritmetico.h"
 
 namespace quodrel {

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "Cores.h"
+#include "ui/Cores.h"
 
 namespace quodrel {
 

@@ -10,7 +10,7 @@
 #include "data/TVumoIBQuery.h"
 #include "data/TVumoIBTransaction.h"
 #include "data/Utilitarios.h"
-#include "tests/apoio/BancoTeste.h"
+#include "tests/support/BancoTeste.h"
 
 namespace quodrel {
 namespace {

@@ -13,8 +13,8 @@
 #include "data/Utilitarios.h"
 #include "schema/Colunas.h"
 #include "scoring/TPremiacao.h"
-#include "tests/apoio/BancoTeste.h"
-#include "tests/apoio/LinhasTeste.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/LinhasTeste.h"
 
 namespace quodrel {
 namespace {

@@ -12,8 +12,8 @@
 #include "data/TVumoIBDatabase.h"
 #include "data/TVumoIBQuery.h"
 #include "data/TVumoIBTransaction.h"
-#include "tests/apoio/BancoTeste.h"
-#include "tests/apoio/ServidorFixo.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/ServidorFixo.h"
 #include "tools/ServidorWeb.h"
 
 namespace quodrel {

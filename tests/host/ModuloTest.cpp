@@ -13,14 +13,14 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "DialogosTeste.h"
+#include "tests/support/DialogosTeste.h"
 #include "collection/ColetarTrimestre.h"
 #include "data/Texto.h"
-#include "host/Plataforma.h"
+#include "platform/Plataforma.h"
 #include "host/Quodrel.h"
 #include "schema/CriarBanco.h"
-#include "tests/apoio/BancoTeste.h"
-#include "tests/apoio/LinhasTeste.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/LinhasTeste.h"
 
 namespace {
 std::vector<std::string> gChamadas;

@@ -7,7 +7,7 @@
 #include "data/TVumoIBDatabase.h"
 #include "data/TVumoIBQuery.h"
 #include "data/TVumoIBTransaction.h"
-#include "tests/apoio/BancoTeste.h"
+#include "tests/support/BancoTeste.h"
 
 namespace quodrel {
 namespace {

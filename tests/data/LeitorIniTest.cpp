@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/LeitorIni.h"
-#include "tests/apoio/BancoTeste.h"
+#include "tests/support/BancoTeste.h"
 
 namespace quodrel {
 namespace {

@@ -8,7 +8,7 @@
 #include "data/Erros.h"
 #include "data/TVumoIBDatabase.h"
 #include "schema/CriarBanco.h"
-#include "tests/apoio/BancoTeste.h"
+#include "tests/support/BancoTeste.h"
 
 namespace quodrel {
 namespace {

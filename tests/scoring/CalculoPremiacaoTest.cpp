@@ -9,8 +9,8 @@
 #include "data/TVumoIBDatabase.h"
 #include "schema/Colunas.h"
 #include "scoring/TPremiacao.h"
-#include "tests/apoio/BancoTeste.h"
-#include "tests/apoio/LinhasTeste.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/LinhasTeste.h"
 
 namespace quodrel {
 namespace {

@@ -9,7 +9,7 @@
 #include "data/TVumoIBQuery.h"
 #include "data/TVumoIBTransaction.h"
 #include "data/Utilitarios.h"
-#include "tests/apoio/BancoTeste.h"
+#include "tests/support/BancoTeste.h"
 #include "tools/ServidorWeb.h"
 
 namespace quodrel {
