@@ -2,303 +2,384 @@
 
 #include <pugixml.hpp>
 
-#include <charconv>
-#include <cstring>
-#include <memory>
-#include <unordered_map>
+#include <algorithm>
 
+#include "EntidadesXml.h"
 #include "Erros.h"
+#include "IndiceNomes.h"
 #include "Texto.h"
+#include "ValoresPacote.h"
+#include "VarredorXml.h"
 
 namespace quodrel {
 
 namespace {
 
-[[noreturn]] void Invalido(const std::string& motivo) { throw EErroPacote("Pacote de dados inválido: " + motivo); }
+constexpr unsigned kOpcoesXml = pugi::parse_escapes | pugi::parse_declaration;
 
-// Windows-1252 code points of 0x80..0x9F, for entities that 8-bit writers
-// emit with the byte value.
-constexpr char16_t kFaixa80[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-
-bool LerEntidade(std::string_view s, size_t i, uint32_t& valor, size_t& fim) {
-    // s[i] == '&', s[i+1] == '#'
-    size_t j = i + 2;
-    int base = 10;
-    if (j < s.size() && (s[j] == 'x' || s[j] == 'X')) {
-        base = 16;
-        ++j;
-    }
-    const size_t ini = j;
-    while (j < s.size() && s[j] != ';' && j - ini < 10) ++j;
-    if (j >= s.size() || s[j] != ';' || j == ini) return false;
-    auto [p, ec] = std::from_chars(s.data() + ini, s.data() + j, valor, base);
-    if (ec != std::errc() || p != s.data() + j) return false;
-    fim = j + 1;
-    return true;
-}
-
-// Numeric entities made right before the parser sees them: 128..159 as
-// Windows-1252, surrogate halves paired into one code point.
-std::string AjustarEntidades(std::string s) {
-    if (s.find("&#") == std::string::npos) return s;
-    std::string r;
-    r.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        uint32_t v = 0;
-        size_t fim = 0;
-        if (s[i] == '&' && i + 1 < s.size() && s[i + 1] == '#' && LerEntidade(s, i, v, fim)) {
-            if (v >= 0x80 && v <= 0x9F) v = kFaixa80[v - 0x80];
-            if (v >= 0xD800 && v <= 0xDBFF) {
-                uint32_t baixo = 0;
-                size_t fim2 = 0;
-                if (fim + 1 < s.size() && s[fim] == '&' && s[fim + 1] == '#' && LerEntidade(s, fim, baixo, fim2) &&
-                    baixo >= 0xDC00 && baixo <= 0xDFFF) {
-                    v = 0x10000 + ((v - 0xD800) << 10) + (baixo - 0xDC00);
-                    fim = fim2;
-                } else {
-                    v = 0xFFFD;
-                }
-            } else if (v >= 0xDC00 && v <= 0xDFFF) {
-                v = 0xFFFD;
-            }
-            r += "&#" + std::to_string(v) + ";";
-            i = fim;
-            continue;
-        }
-        r += s[i++];
-    }
-    return r;
-}
-
-std::string TextoUtf8(std::string_view bytes) {
-    if (ComecaCom(bytes, "\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    // Without a declared encoding the producer may have written the Windows
-    // code page's bytes; valid UTF-8 is taken as it is.
-    if (Utf8Valido(bytes)) return std::string(bytes);
-    return Win1252ParaUtf8(bytes);
-}
-
-std::vector<unsigned char> Base64(std::string_view s) {
-    auto valor = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
-        return -1;
-    };
-    std::vector<unsigned char> r;
-    uint32_t acc = 0;
-    int bits = 0;
-    for (char c : s) {
-        if (c == '=' || c == '\r' || c == '\n' || c == ' ') continue;
-        const int v = valor(c);
-        if (v < 0) Invalido("base64 com caractere inválido");
-        acc = (acc << 6) | static_cast<uint32_t>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            r.push_back(static_cast<unsigned char>((acc >> bits) & 0xFF));
-        }
-    }
-    return r;
-}
-
-int Digitos(std::string_view s, size_t pos, size_t n) {
-    if (pos + n > s.size()) Invalido("data ou hora incompleta: " + std::string(s));
-    int v = 0;
-    for (size_t i = pos; i < pos + n; ++i) {
-        if (s[i] < '0' || s[i] > '9') Invalido("data ou hora inválida: " + std::string(s));
-        v = v * 10 + (s[i] - '0');
-    }
-    return v;
-}
-
-Data LerData(std::string_view s) {
-    const int y = Digitos(s, 0, 4), m = Digitos(s, 4, 2), d = Digitos(s, 6, 2);
-    if (m < 1 || m > 12 || d < 1 || d > DiasNoMes(y, m)) Invalido("data inválida: " + std::string(s));
-    return DataDe(y, m, d);
-}
-
-Hora LerHora(std::string_view s) {
-    // hh:nn:ss, then milliseconds without a separator
-    const int h = Digitos(s, 0, 2), n = Digitos(s, 3, 2), ss = Digitos(s, 6, 2);
-    int ms = 0;
-    if (s.size() > 8) {
-        std::string_view resto = s.substr(8);
-        if (!resto.empty() && (resto[0] == '.' || resto[0] == ',')) resto.remove_prefix(1);
-        if (resto.size() > 3) resto = resto.substr(0, 3);
-        ms = resto.empty() ? 0 : Digitos(resto, 0, resto.size());
-    }
-    if (h > 23 || n > 59 || ss > 59) Invalido("hora inválida: " + std::string(s));
-    return Hora{((h * 60 + n) * 60 + ss) * 10000 + ms * 10};
-}
-
-enum class Tipo { Texto, Inteiro, Real, Booleano, Data, Hora, DataHora, Memo, Binario };
-
-Tipo TipoDoPacote(std::string tipo, std::string subtipo) {
-    tipo = Minusculas(tipo);
-    subtipo = Minusculas(subtipo);
-    if (tipo == "string" || tipo == "string.uni") return Tipo::Texto;
-    if (tipo == "i1" || tipo == "i2" || tipo == "i4" || tipo == "i8" || tipo == "ui1" || tipo == "ui2" ||
-        tipo == "ui4" || tipo == "ui8")
-        return Tipo::Inteiro;
-    if (tipo == "r4" || tipo == "r8" || tipo == "fixed" || tipo == "fixedfmt") return Tipo::Real;
-    if (tipo == "boolean") return Tipo::Booleano;
-    if (tipo == "date") return Tipo::Data;
-    if (tipo == "time") return Tipo::Hora;
-    if (tipo == "datetime" || tipo == "sqldatetime") return Tipo::DataHora;
-    if (tipo == "bin.hex") return subtipo == "text" || subtipo == "widetext" ? Tipo::Memo : Tipo::Binario;
-    Invalido("tipo de campo não suportado: " + tipo);
-}
-
-TipoCampo TipoDoCampo(Tipo t) {
-    switch (t) {
-        case Tipo::Texto: return TipoCampo::Texto;
-        case Tipo::Inteiro:
-        case Tipo::Booleano: return TipoCampo::Inteiro;
-        case Tipo::Real: return TipoCampo::Real;
-        case Tipo::Data: return TipoCampo::Data;
-        case Tipo::Hora: return TipoCampo::Hora;
-        case Tipo::DataHora: return TipoCampo::DataHora;
-        case Tipo::Memo: return TipoCampo::Memo;
-        case Tipo::Binario: return TipoCampo::Binario;
-    }
-    return TipoCampo::Texto;
-}
-
-Valor LerValor(Tipo t, const char* texto, const std::string& campo) {
-    const std::string_view s(texto);
-    try {
-        switch (t) {
-            case Tipo::Texto:
-            case Tipo::Memo: return Valor(std::string(s));
-            case Tipo::Inteiro: {
-                int64_t v = 0;
-                auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-                if (ec != std::errc() || p != s.data() + s.size()) Invalido("inteiro inválido: " + std::string(s));
-                return Valor(v);
-            }
-            case Tipo::Real: {
-                double v = 0;
-                auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-                if (ec != std::errc() || p != s.data() + s.size()) Invalido("número inválido: " + std::string(s));
-                return Valor(v);
-            }
-            case Tipo::Booleano: {
-                const std::string m = Maiusculas(s);
-                if (m == "TRUE" || m == "1") return Valor(int64_t{1});
-                if (m == "FALSE" || m == "0") return Valor(int64_t{0});
-                Invalido("booleano inválido: " + std::string(s));
-            }
-            case Tipo::Data: return Valor(LerData(s));
-            case Tipo::Hora: return Valor(LerHora(s));
-            case Tipo::DataHora: {
-                const Data d = LerData(s.substr(0, 8));
-                Hora h{};
-                if (s.size() > 9) h = LerHora(s.substr(9));
-                return Valor(ParaDataHora(d, h));
-            }
-            case Tipo::Binario: {
-                const auto b = Base64(s);
-                return Valor(std::string(b.begin(), b.end()));
-            }
-        }
-    } catch (const EErroPacote& e) {
-        throw EErroPacote(std::string(e.what()) + " (campo " + campo + ")");
-    }
-    return Valor();
+// A malformed packet is worded by the parser, on the text it would read: the
+// code page's bytes made UTF-8 and the numeric entities rewritten.
+[[noreturn]] void Diagnosticar(std::string_view texto) {
+    std::string t = AjustarEntidades(Utf8Valido(texto) ? std::string(texto) : Win1252ParaUtf8(texto));
+    pugi::xml_document doc;
+    const auto r = doc.load_buffer_inplace(t.data(), t.size(), kOpcoesXml, pugi::encoding_utf8);
+    if (!r) PacoteInvalido(std::string(r.description()) + " na posição " + std::to_string(r.offset));
+    PacoteInvalido("XML malformado");
 }
 
 }  // namespace
 
+// The packet's structure as the scanner meets it, in three passes over the
+// text that together read each byte once: up to the rows (the fields), the
+// rows, and what follows them. Before the first and after the last ROWDATA
+// only the structure counts; the listener's callbacks are the scanner's.
 struct LeitorPacoteXml::Impl {
-    std::string texto;  // the parser works in place on this buffer
-    pugi::xml_document doc;
-    pugi::xml_node linhas;
+    using Varredor = xml::VarredorXml<Impl>;
+    using Estado = Varredor::Estado;
+    enum class Fase : uint8_t { Estrutura, Linhas, Conferir };
+
+    std::string_view texto;  // without the BOM
+    std::unique_ptr<Varredor> varredor;
+    Estado pausa;         // where the fields' pass stopped
+    Estado inicioLinhas;  // just inside the first ROWDATA
+    bool temInicioLinhas = false;
+    bool pedirInicioLinhas = false;
+    Fase fase = Fase::Estrutura;
+    bool pausar = false;
+
+    // 0 not met, 1 open, 2 closed: the first DATAPACKET, its first METADATA and its first ROWDATA.
+    int pacote = 0, meta = 0, linhas = 0;
+    int filhoAberto = 0;  // the packet's open child: 1 that METADATA, 2 that ROWDATA
+    size_t metaInicio = 0, metaFim = 0;
+
     std::vector<CampoPacote> campos;
-    std::vector<Tipo> tipos;
+    std::vector<TipoPacote> tipos;
     std::vector<std::string> atributos;
+    IndiceNomes indice;
+    // When attribute names repeat, a name matches the first field of that
+    // name at or after the one that follows the last match, else its first.
+    std::vector<std::vector<int>> ocorrencias;
+
+    std::vector<Valor>* destino = nullptr;
+    size_t passo = 0, antes = 0, inicioLinha = 0;
+    bool linhaAberta = false, apagada = false;
+    bool temErro = false;
+    std::string erro;
+    // Which field follows which in the last row: rows repeat their order,
+    // in or out of the fields' own, so most names are met where expected.
+    std::vector<int> sucessor;
+    int primeiroEsperado = 0, esperado = 0, ultimo = -1, proximo = 0;
+    std::string decodificado, nomeUtf8;
+
+    explicit Impl(std::string_view bytes) : texto(bytes) {
+        if (ComecaCom(texto, "\xEF\xBB\xBF")) texto.remove_prefix(3);
+    }
+
+    // ---- listener
+    bool Pausar() const { return pausar; }
+
+    bool Abrir(std::string_view nome, size_t prof, size_t pos) {
+        if (fase == Fase::Linhas) {
+            if (prof != 2 || temErro) return false;
+            if (nome == "ROW") {
+                AbrirLinha(pos);
+                return true;
+            }
+            Erro("Pacote de dados inválido: elemento inesperado em ROWDATA: " + Utf8(nome));
+            return false;
+        }
+        if (fase != Fase::Estrutura) return false;
+        if (prof == 0) {
+            if (pacote == 0 && nome == "DATAPACKET") pacote = 1;
+        } else if (prof == 1 && pacote == 1) {
+            filhoAberto = 0;
+            if (meta == 0 && nome == "METADATA") {
+                meta = 1;
+                metaInicio = pos;
+                filhoAberto = 1;
+            } else if (linhas == 0 && nome == "ROWDATA") {
+                linhas = 1;
+                filhoAberto = 2;
+            }
+        }
+        return false;
+    }
+
+    void FimDoInicio(size_t prof, bool fechado, size_t pos) {
+        if (fase == Fase::Linhas) {
+            if (prof == 2 && linhaAberta) FecharLinha();
+            return;
+        }
+        if (fase != Fase::Estrutura || pacote != 1) return;
+        if (prof == 0 && fechado) {
+            pacote = 2;
+        } else if (prof == 1 && filhoAberto == 1 && fechado) {
+            meta = 2;
+            metaFim = pos;
+        } else if (prof == 1 && filhoAberto == 2) {
+            if (fechado) {
+                linhas = 2;
+            } else {
+                pedirInicioLinhas = true;
+                pausar = true;
+            }
+        }
+        if (Conhecida()) pausar = true;
+    }
+
+    void Fechar(size_t prof, size_t pos) {
+        if (fase == Fase::Linhas) {
+            if (prof == 1) pausar = true;  // ROWDATA is over
+            return;
+        }
+        if (fase != Fase::Estrutura || pacote != 1) return;
+        if (prof == 0) {
+            pacote = 2;
+        } else if (prof == 1) {
+            if (filhoAberto == 1) {
+                meta = 2;
+                metaFim = pos;
+            } else if (filhoAberto == 2) {
+                linhas = 2;
+            }
+            filhoAberto = 0;
+        }
+        if (Conhecida()) pausar = true;
+    }
+
+    void Texto(size_t prof) {
+        if (fase == Fase::Linhas && prof == 2 && !temErro)
+            Erro("Pacote de dados inválido: elemento inesperado em ROWDATA: ");
+    }
+
+    void Atributo(std::string_view nome, const char* valor, size_t tamanho, unsigned marcas) {
+        if (!linhaAberta || temErro) return;
+        const bool win1252 = varredor->Win1252();
+        if ((marcas & xml::kNomeAlto) && win1252) {
+            nomeUtf8 = Win1252ParaUtf8(nome);
+            nome = nomeUtf8;
+        }
+        const int k = Achar(nome);
+        std::string_view v(valor, tamanho);
+        if ((marcas & xml::kComEntidade) || ((marcas & xml::kValorAlto) && win1252)) {
+            if ((marcas & xml::kValorAlto) && win1252) DecodificarValorXml(Win1252ParaUtf8(v), decodificado);
+            else DecodificarValorXml(v, decodificado);
+            v = decodificado;
+        }
+        if (k < 0) {
+            if (nome == "RowState") apagada = (InteiroComoPugixml(v) & 2) != 0;
+            return;
+        }
+        try {
+            (*destino)[inicioLinha + static_cast<size_t>(k)] = LerValorPacote(tipos[static_cast<size_t>(k)], v,
+                                                                              campos[static_cast<size_t>(k)].nome);
+        } catch (const EErroPacote& e) {
+            Erro(e.what());
+        }
+    }
+
+    // ---- structure
+    bool Conhecida() const { return pacote == 2 || (meta == 2 && linhas >= 1); }
+
+    std::string Utf8(std::string_view s) const {
+        return varredor->Win1252() ? Win1252ParaUtf8(s) : std::string(s);
+    }
+
+    void Erro(std::string mensagem) {
+        if (temErro) return;
+        temErro = true;
+        erro = std::move(mensagem);
+    }
+
+    // The pass up to the rows, once more as Windows-1252 when the text is
+    // not UTF-8 (as soon as a byte says so, or before the fields are used
+    // when bytes from 0x80 came before them).
+    void LerEstrutura() {
+        for (bool win1252 = false;; win1252 = true) {
+            *this = Impl(texto, 0);
+            varredor = std::make_unique<Varredor>(texto, *this, win1252);
+            Estado e = varredor->Comeco();
+            try {
+                for (;;) {
+                    pausar = false;
+                    const bool fim = varredor->Varrer(e);
+                    if (pedirInicioLinhas) {
+                        inicioLinhas = e;
+                        temInicioLinhas = true;
+                        pedirInicioLinhas = false;
+                    }
+                    if (fim || Conhecida()) break;
+                }
+            } catch (const xml::NaoUtf8&) {
+                continue;
+            } catch (const xml::Recusa&) {
+                Diagnosticar(texto);
+            }
+            pausa = e;
+            if (!win1252 && !e.terminou && varredor->ViuAlto()) {
+                if (!Utf8Valido(texto.substr(e.pos))) continue;
+                varredor->Utf8JaConferido();
+            }
+            return;
+        }
+    }
+    // Only to start a pass afresh: the text and nothing else.
+    Impl(std::string_view t, int) : texto(t) {}
+    Impl& operator=(Impl&&) = default;
+
+    void LerCampos() {
+        if (pacote == 0) PacoteInvalido("falta DATAPACKET");
+        if (meta != 2) PacoteInvalido("falta METADATA/FIELDS");
+        std::string t(varredor->Texto().substr(metaInicio, metaFim - metaInicio));
+        if (varredor->Win1252()) t = Win1252ParaUtf8(t);
+        t = AjustarEntidades(std::move(t));
+        pugi::xml_document doc;
+        if (!doc.load_buffer_inplace(t.data(), t.size(), kOpcoesXml, pugi::encoding_utf8)) Diagnosticar(texto);
+        const pugi::xml_node lista = doc.child("METADATA").child("FIELDS");
+        if (!lista) PacoteInvalido("falta METADATA/FIELDS");
+        if (linhas == 0) PacoteInvalido("falta ROWDATA");
+        for (const auto& f : lista.children("FIELD")) {
+            const std::string attr = f.attribute("attrname").value();
+            if (attr.empty()) PacoteInvalido("campo sem attrname");
+            const std::string nome = f.attribute("fieldname") ? f.attribute("fieldname").value() : attr;
+            const TipoPacote t = TipoDoPacote(f.attribute("fieldtype").value(), f.attribute("SUBTYPE").value());
+            const int largura = f.attribute("WIDTH").as_int(0);
+            const bool largo = Minusculas(f.attribute("fieldtype").value()) == "string.uni";
+            campos.push_back({nome, TipoDoCampo(t), t == TipoPacote::Texto ? (largo ? largura / 2 : largura) : 0});
+            tipos.push_back(t);
+            atributos.push_back(attr);
+        }
+        if (campos.empty()) PacoteInvalido("nenhum campo");
+        indice = IndiceNomes(atributos);
+        if (indice.Repetidos()) {
+            ocorrencias.resize(atributos.size());
+            for (size_t i = 0; i < atributos.size(); ++i)
+                ocorrencias[static_cast<size_t>(indice.Achar(atributos[i]))].push_back(static_cast<int>(i));
+        }
+        sucessor.resize(atributos.size());
+        for (size_t i = 0; i < sucessor.size(); ++i) sucessor[i] = static_cast<int>(i + 1);
+    }
+
+    // The rest of the text after the fields' pass: only whether it is well formed.
+    void ConferirRestante() {
+        fase = Fase::Conferir;
+        pausar = false;
+        varredor->ToleranteAUtf8();
+        Estado e = pausa;
+        try {
+            varredor->Varrer(e);
+        } catch (const xml::Recusa&) {
+            Diagnosticar(texto);
+        }
+    }
+
+    // ---- rows
+    int Achar(std::string_view nome) {
+        int k;
+        if (ocorrencias.empty()) {
+            k = esperado;
+            if (k >= static_cast<int>(atributos.size()) || atributos[static_cast<size_t>(k)] != nome) k = indice.Achar(nome);
+            if (k < 0) return k;
+            if (ultimo < 0) primeiroEsperado = k;
+            else sucessor[static_cast<size_t>(ultimo)] = k;
+            ultimo = k;
+            esperado = sucessor[static_cast<size_t>(k)];
+        } else {
+            k = indice.Achar(nome);
+            if (k < 0) return k;
+            const auto& lista = ocorrencias[static_cast<size_t>(k)];
+            const auto it = std::lower_bound(lista.begin(), lista.end(), proximo);
+            if (it != lista.end()) k = *it;
+        }
+        proximo = k + 1;
+        return k;
+    }
+
+    void AbrirLinha(size_t pos) {
+        std::vector<Valor>& d = *destino;
+        if (d.size() + passo > d.capacity()) Reservar(pos);
+        inicioLinha = d.size();
+        d.resize(inicioLinha + passo);
+        linhaAberta = true;
+        apagada = false;
+        ultimo = -1;
+        esperado = primeiroEsperado;
+        proximo = 0;
+    }
+
+    void FecharLinha() {
+        linhaAberta = false;
+        if (apagada) destino->resize(inicioLinha);
+    }
+
+    // Room for the rows still to come, judged by the bytes the rows so far took.
+    void Reservar(size_t pos) {
+        std::vector<Valor>& d = *destino;
+        const size_t lidas = (d.size() - antes) / passo;
+        const size_t usados = pos > inicioLinhas.pos ? pos - inicioLinhas.pos : 0;
+        size_t previstas = 64;
+        if (lidas > 0 && usados > 0) previstas = lidas + lidas * (texto.size() - pos) / usados + lidas / 32 + 16;
+        d.reserve(std::max(antes + previstas * passo, d.capacity() + d.capacity() / 2));
+    }
+
+    void LerLinhas(std::vector<Valor>& d, size_t extras) {
+        destino = &d;
+        passo = campos.size() + extras;
+        antes = d.size();
+        for (;;) {
+            temErro = false;
+            erro.clear();
+            linhaAberta = false;
+            primeiroEsperado = 0;
+            for (size_t i = 0; i < sucessor.size(); ++i) sucessor[i] = static_cast<int>(i + 1);
+            try {
+                Estado depois = pausa;
+                if (temInicioLinhas) {
+                    Estado e = inicioLinhas;
+                    fase = Fase::Linhas;
+                    pausar = false;
+                    varredor->Varrer(e);
+                    if (e.pos > depois.pos) depois = std::move(e);
+                }
+                fase = Fase::Conferir;
+                pausar = false;
+                varredor->Varrer(depois);
+            } catch (const xml::NaoUtf8&) {
+                d.resize(antes);
+                varredor->PassarA1252();
+                continue;
+            } catch (const xml::Recusa&) {
+                d.resize(antes);
+                Diagnosticar(texto);
+            }
+            break;
+        }
+        if (temErro) {
+            d.resize(antes);
+            throw EErroPacote(erro);
+        }
+    }
 };
 
-LeitorPacoteXml::LeitorPacoteXml(std::string_view bytes) : impl_(std::make_unique<Impl>()) {
+LeitorPacoteXml::LeitorPacoteXml(std::string_view bytes) : impl_(std::make_unique<Impl>(bytes)) {
     Impl& m = *impl_;
-    m.texto = AjustarEntidades(TextoUtf8(bytes));
-    const auto r = m.doc.load_buffer_inplace(m.texto.data(), m.texto.size(),
-                                             pugi::parse_escapes | pugi::parse_declaration, pugi::encoding_utf8);
-    if (!r) Invalido(std::string(r.description()) + " na posição " + std::to_string(r.offset));
-    const pugi::xml_node pacote = m.doc.child("DATAPACKET");
-    if (!pacote) Invalido("falta DATAPACKET");
-    const pugi::xml_node campos = pacote.child("METADATA").child("FIELDS");
-    if (!campos) Invalido("falta METADATA/FIELDS");
-    m.linhas = pacote.child("ROWDATA");
-    if (!m.linhas) Invalido("falta ROWDATA");
-    for (const auto& f : campos.children("FIELD")) {
-        const std::string attr = f.attribute("attrname").value();
-        if (attr.empty()) Invalido("campo sem attrname");
-        const std::string nome = f.attribute("fieldname") ? f.attribute("fieldname").value() : attr;
-        const Tipo t = TipoDoPacote(f.attribute("fieldtype").value(), f.attribute("SUBTYPE").value());
-        const int largura = f.attribute("WIDTH").as_int(0);
-        const bool largo = Minusculas(f.attribute("fieldtype").value()) == "string.uni";
-        m.campos.push_back({nome, TipoDoCampo(t), t == Tipo::Texto ? (largo ? largura / 2 : largura) : 0});
-        m.tipos.push_back(t);
-        m.atributos.push_back(attr);
+    m.LerEstrutura();
+    try {
+        m.LerCampos();
+    } catch (const EErroPacote&) {
+        // The parser refuses a malformed text before it looks for any field.
+        m.ConferirRestante();
+        throw;
     }
-    if (m.campos.empty()) Invalido("nenhum campo");
 }
 
 LeitorPacoteXml::~LeitorPacoteXml() = default;
 
 const std::vector<CampoPacote>& LeitorPacoteXml::Campos() const { return impl_->campos; }
 
-void LeitorPacoteXml::LerLinhas(std::vector<Valor>& destino, size_t extras) {
-    const Impl& m = *impl_;
-    const size_t largura = m.tipos.size();
-    const size_t passo = largura + extras;
-    const size_t antes = destino.size();
-    size_t quantas = 0;
-    for (auto l = m.linhas.first_child(); l; l = l.next_sibling()) ++quantas;
-    destino.reserve(antes + quantas * passo);
-    // Each row's attributes are walked once; a field not among them is a null.
-    std::unordered_map<std::string_view, size_t> indice;
-    for (size_t i = 0; i < m.atributos.size(); ++i) indice.emplace(m.atributos[i], i);
-    try {
-        for (const auto& linha : m.linhas.children()) {
-            if (std::strcmp(linha.name(), "ROW") != 0)
-                Invalido(std::string("elemento inesperado em ROWDATA: ") + linha.name());
-            const size_t inicio = destino.size();
-            destino.resize(inicio + passo);
-            bool apagada = false;
-            // Writers put the attributes in field order, leaving nulls out:
-            // look forward from the last match before asking the index.
-            size_t proximo = 0;
-            for (const auto& a : linha.attributes()) {
-                const char* nome = a.name();
-                size_t k = proximo;
-                while (k < largura && (m.atributos[k][0] != nome[0] || std::strcmp(m.atributos[k].c_str(), nome) != 0))
-                    ++k;
-                if (k >= largura) {
-                    const auto it = indice.find(std::string_view(nome));
-                    if (it == indice.end()) {
-                        if (std::strcmp(nome, "RowState") == 0) apagada = (a.as_int(0) & 2) != 0;
-                        continue;
-                    }
-                    k = it->second;
-                }
-                destino[inicio + k] = LerValor(m.tipos[k], a.value(), m.campos[k].nome);
-                proximo = k + 1;
-            }
-            if (apagada) destino.resize(inicio);  // a deleted row
-        }
-    } catch (...) {
-        destino.resize(antes);
-        throw;
-    }
-}
+void LeitorPacoteXml::LerLinhas(std::vector<Valor>& destino, size_t extras) { impl_->LerLinhas(destino, extras); }
+
+void LeitorPacoteXml::VerificarRestante() { impl_->ConferirRestante(); }
 
 PacoteDados LerPacoteXml(std::string_view bytes) {
     LeitorPacoteXml leitor(bytes);

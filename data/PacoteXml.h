@@ -23,11 +23,13 @@ struct PacoteDados {
     size_t Linhas() const { return campos.empty() ? 0 : valores.size() / campos.size(); }
 };
 
-// A packet parsed once: its fields first, so that the caller can lay out its
-// storage, then its rows straight into that storage.
+// A packet read in one pass: its fields first, so that the caller can lay
+// out its storage, then its rows straight from the packet's bytes into that
+// storage.
 class LeitorPacoteXml {
 public:
-    // Parses and reads the fields; anything malformed raises EErroPacote.
+    // Reads up to the rows; anything malformed raises EErroPacote. The bytes
+    // must outlive the reader.
     explicit LeitorPacoteXml(std::string_view bytes);
     ~LeitorPacoteXml();
     LeitorPacoteXml(const LeitorPacoteXml&) = delete;
@@ -35,9 +37,13 @@ public:
 
     const std::vector<CampoPacote>& Campos() const;
     // Appends every row that is not marked deleted: one value per field, then
-    // `extras` nulls. On a bad value destino is left as it was and
-    // EErroPacote is raised.
+    // `extras` nulls. On a bad value, or a packet malformed further on,
+    // destino is left as it was and EErroPacote is raised.
     void LerLinhas(std::vector<Valor>& destino, size_t extras);
+    // For a caller that cannot take these fields: a packet malformed after
+    // them raises EErroPacote, as it would have before the fields were seen;
+    // otherwise nothing happens. The reader is not used afterwards.
+    void VerificarRestante();
 
 private:
     struct Impl;

@@ -115,7 +115,13 @@ void TKIVAppDataSet::CarregarDados(std::string_view pacote) {
     LeitorPacoteXml leitor(p);
     std::vector<ColunaCarga> colunas;
     for (const auto& c : leitor.Campos()) colunas.push_back({c.nome, c.tipo, c.tamanho});
-    IniciarCarga(colunas);
+    try {
+        IniciarCarga(colunas);
+    } catch (...) {
+        // A packet malformed further on is refused as such first.
+        leitor.VerificarRestante();
+        throw;
+    }
     try {
         leitor.LerLinhas(DadosParaCarga(), CamposCalculadosNaCarga());
     } catch (...) {
