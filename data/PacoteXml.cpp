@@ -379,8 +379,6 @@ const std::vector<CampoPacote>& LeitorPacoteXml::Campos() const { return impl_->
 
 void LeitorPacoteXml::LerLinhas(std::vector<Valor>& destino, size_t extras) { impl_->LerLinhas(destino, extras); }
 
-void LeitorPacoteXml::VerificarRestante() { impl_->ConferirRestante(); }
-
 PacoteDados LerPacoteXml(std::string_view bytes) {
     LeitorPacoteXml leitor(bytes);
     PacoteDados p;

@@ -40,10 +40,6 @@ public:
     // `extras` nulls. On a bad value, or a packet malformed further on,
     // destino is left as it was and EErroPacote is raised.
     void LerLinhas(std::vector<Valor>& destino, size_t extras);
-    // For a caller that cannot take these fields: a packet malformed after
-    // them raises EErroPacote, as it would have before the fields were seen;
-    // otherwise nothing happens. The reader is not used afterwards.
-    void VerificarRestante();
 
 private:
     struct Impl;

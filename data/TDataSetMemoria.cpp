@@ -285,6 +285,10 @@ void TDataSetMemoria::IniciarCarga(const std::vector<ColunaCarga>& colunas) {
     ++estrutura_;
 }
 
+size_t TDataSetMemoria::CamposCalculadosDefinidos() const {
+    return static_cast<size_t>(std::count_if(definicoes_.begin(), definicoes_.end(), [](const auto& d) { return d.calculado; }));
+}
+
 void TDataSetMemoria::FecharLinhaCarga() {
     dados_.resize(dados_.size() + (campos_.size() - armazenados_));
 }

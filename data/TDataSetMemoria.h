@@ -159,6 +159,8 @@ protected:
     size_t ColunasArmazenadas() const { return armazenados_; }
     // The calculated slots that follow each row's stored values.
     size_t CamposCalculadosNaCarga() const { return campos_.size() - armazenados_; }
+    // The same before IniciarCarga: the calculated fields defined.
+    size_t CamposCalculadosDefinidos() const;
     std::vector<Valor>& DadosParaCarga() { return dados_; }
     // After the stored values of one row were appended to DadosParaCarga.
     void FecharLinhaCarga();

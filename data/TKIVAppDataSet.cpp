@@ -104,31 +104,32 @@ std::string TKIVAppDataSet::ExtrairMensagemErroWeb(const std::string& resposta) 
 std::string TKIVAppDataSet::DescompactarStream(std::string_view origem) { return Descompactar(origem); }
 
 void TKIVAppDataSet::CarregarDados(std::string_view pacote) {
-    size_t i = 0;
-    while (i < pacote.size() && (pacote[i] == ' ' || pacote[i] == '\r' || pacote[i] == '\n' || pacote[i] == '\t')) ++i;
-    const std::string_view p = pacote.substr(i);
-    if (ComecaCom(p, "\x96\x19\xE0\xBD"))
-        throw EErroPacote("O servidor web respondeu no formato binário de pacote, que este módulo não lê; "
-                          "a resposta deve vir em XML");
-    if (!ComecaCom(p, "<") && !ComecaCom(p, "\xEF\xBB\xBF"))
-        throw EErroPacote("A resposta do servidor web não é um pacote de dados");
-    LeitorPacoteXml leitor(p);
-    std::vector<ColunaCarga> colunas;
-    for (const auto& c : leitor.Campos()) colunas.push_back({c.nome, c.tipo, c.tamanho});
+    // A refused packet leaves the dataset closed, never with the rows of an
+    // earlier read as if they were this one's.
     try {
+        size_t i = 0;
+        while (i < pacote.size() && (pacote[i] == ' ' || pacote[i] == '\r' || pacote[i] == '\n' || pacote[i] == '\t'))
+            ++i;
+        const std::string_view p = pacote.substr(i);
+        if (ComecaCom(p, "\x96\x19\xE0\xBD"))
+            throw EErroPacote("O servidor web respondeu no formato binário de pacote, que este módulo não lê; "
+                              "a resposta deve vir em XML");
+        if (!ComecaCom(p, "<") && !ComecaCom(p, "\xEF\xBB\xBF"))
+            throw EErroPacote("A resposta do servidor web não é um pacote de dados");
+        // The whole packet is read before the dataset lays out its fields,
+        // so that a packet malformed anywhere is refused as such first.
+        LeitorPacoteXml leitor(p);
+        std::vector<Valor> linhas;
+        leitor.LerLinhas(linhas, CamposCalculadosDefinidos());
+        std::vector<ColunaCarga> colunas;
+        for (const auto& c : leitor.Campos()) colunas.push_back({c.nome, c.tipo, c.tamanho});
         IniciarCarga(colunas);
-    } catch (...) {
-        // A packet malformed further on is refused as such first.
-        leitor.VerificarRestante();
-        throw;
-    }
-    try {
-        leitor.LerLinhas(DadosParaCarga(), CamposCalculadosNaCarga());
+        DadosParaCarga() = std::move(linhas);
+        ConcluirCarga();
     } catch (...) {
         TDataSetMemoria::Close();
         throw;
     }
-    ConcluirCarga();
 }
 
 void TKIVAppDataSet::AplicarProxy() {
