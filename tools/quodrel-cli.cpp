@@ -13,11 +13,10 @@
 #include <vector>
 
 #include "Csv.h"
-#include "collection/ColetarTrimestre.h"
 #include "data/Erros.h"
 #include "data/TVumoIBDatabase.h"
 #include "schema/Colunas.h"
-#include "scoring/TPremiacao.h"
+#include "session/SessaoTrimestre.h"
 
 namespace quodrel {
 namespace {
@@ -93,9 +92,6 @@ Expectativas LerExpectativas(const std::string& s) {
     return e;
 }
 
-// The growth boxes hold four decimals, rounded half to even.
-double QuatroDecimais(double v) { return std::nearbyint(v * 10000) / 10000; }
-
 void Conectar(TVumoIBDatabase& db, const Argumentos& a) {
     db.DatabaseName = Texto(a, "database", nullptr, nullptr);
     db.Params.Clear();
@@ -114,23 +110,12 @@ int Ranking(const Argumentos& a) {
     if (const auto it = a.opcoes.find("expectativas"); it != a.opcoes.end()) dadas = LerExpectativas(it->second);
     Texto(a, "database", nullptr, nullptr);
 
-    TVumoIBDatabase db;
-    Conectar(db, a);
-    TPremiacao p(db, ParametrosTrimestre());
-    p.modo = ModoDaLegenda(vista);
-    if (dadas) p.expectativas = *dadas;
-    p.CarregarParametros(q, y);
-    p.AbrirResultados(q, y);
-    auto& ds = p.Qry_Premiacao;
-    if (!dadas) {
-        // As the window fills its growth boxes: from the first row by branch name.
-        ds.First();
-        p.expectativas = {QuatroDecimais(ds.FieldByName("EXPECTATIVA_BIKE").AsFloat()),
-                          QuatroDecimais(ds.FieldByName("EXPECTATIVA_MOTO").AsFloat()),
-                          QuatroDecimais(ds.FieldByName("EXPECTATIVA_BALCAO").AsFloat()),
-                          QuatroDecimais(ds.FieldByName("EXPECTATIVA_GERAL").AsFloat())};
-    }
-    p.Classificar("CONCEITO", q, y);
+    SessaoTrimestre sessao;
+    Conectar(sessao.AIBKIV, a);
+    sessao.DefinirModo(ModoDaLegenda(vista));
+    // Without given expectations, the window's: those of the first row by branch name.
+    sessao.AbrirTrimestre(q, y, dadas);
+    auto& ds = sessao.Resultados();
 
     std::vector<const TCampo*> campos;
     std::string linha;
@@ -151,14 +136,13 @@ int Coletar(const Argumentos& a) {
     const int q = Inteiro(a, "quarter", 1, 4);
     const int y = Inteiro(a, "year", 1, 9999);
     Texto(a, "database", nullptr, nullptr);
-    TVumoIBDatabase db;
-    Conectar(db, a);
-    TColeta coleta(db);
+    SessaoTrimestre sessao;
+    Conectar(sessao.AIBKIV, a);
     OpcoesColeta o;
     o.progresso = [](int n, int total, const std::string& nome) {
         if (n > 0) std::cerr << "Filial " << n << "/" << total << ": " << nome << "\n";
     };
-    coleta.ColetarTrimestre(q, y, o);
+    sessao.Coletar(q, y, o);
     std::cerr << "Trimestre " << q << "/" << y << " atualizado.\n";
     return 0;
 }
