@@ -55,6 +55,7 @@ struct LeitorPacoteXml::Impl {
     std::vector<CampoPacote> campos;
     std::vector<TipoPacote> tipos;
     std::vector<std::string> atributos;
+    std::vector<bool> simples;  // the name is letters, digits and _ : - . only
     IndiceNomes indice;
     // When attribute names repeat, a name matches the first field of that
     // name at or after the one that follows the last match, else its first.
@@ -171,11 +172,17 @@ struct LeitorPacoteXml::Impl {
             return;
         }
         try {
-            (*destino)[inicioLinha + static_cast<size_t>(k)] = LerValorPacote(tipos[static_cast<size_t>(k)], v,
-                                                                              campos[static_cast<size_t>(k)].nome);
+            LerValorPacote(tipos[static_cast<size_t>(k)], v, campos[static_cast<size_t>(k)].nome,
+                           (*destino)[inicioLinha + static_cast<size_t>(k)]);
         } catch (const EErroPacote& e) {
             Erro(e.what());
         }
+    }
+
+    std::string_view NomeEsperado() const {
+        if (!ocorrencias.empty() || esperado >= static_cast<int>(atributos.size()) || !simples[static_cast<size_t>(esperado)])
+            return {};
+        return atributos[static_cast<size_t>(esperado)];
     }
 
     // ---- structure
@@ -250,6 +257,11 @@ struct LeitorPacoteXml::Impl {
             atributos.push_back(attr);
         }
         if (campos.empty()) PacoteInvalido("nenhum campo");
+        for (const auto& a : atributos)
+            simples.push_back(std::all_of(a.begin(), a.end(), [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                       c == ':' || c == '-' || c == '.';
+            }));
         indice = IndiceNomes(atributos);
         if (indice.Repetidos()) {
             ocorrencias.resize(atributos.size());
@@ -278,7 +290,10 @@ struct LeitorPacoteXml::Impl {
         int k;
         if (ocorrencias.empty()) {
             k = esperado;
-            if (k >= static_cast<int>(atributos.size()) || atributos[static_cast<size_t>(k)] != nome) k = indice.Achar(nome);
+            // The scanner hands the expected name back as it is when it met it.
+            if (k >= static_cast<int>(atributos.size()) ||
+                (nome.data() != atributos[static_cast<size_t>(k)].data() && atributos[static_cast<size_t>(k)] != nome))
+                k = indice.Achar(nome);
             if (k < 0) return k;
             if (ultimo < 0) primeiroEsperado = k;
             else sucessor[static_cast<size_t>(ultimo)] = k;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Erros.h"
@@ -103,43 +104,82 @@ TipoCampo TipoDoCampo(TipoPacote t) {
     return TipoCampo::Texto;
 }
 
-Valor LerValorPacote(TipoPacote t, std::string_view s, const std::string& campo) {
+namespace {
+
+// A number written as -?digits[.digits] with at most 15 digits is its digits
+// as an integer divided by an exact power of ten: both are exact doubles, so
+// the one division rounds as from_chars does. Anything else goes to from_chars.
+bool RealSimples(std::string_view s, double& v) {
+    static constexpr double kPotencias[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t i = 0;
+    const bool negativo = !s.empty() && s[0] == '-';
+    i += negativo;
+    uint64_t m = 0;
+    size_t digitos = 0, decimais = 0;
+    const size_t inicio = i;
+    for (; i < s.size() && static_cast<unsigned>(s[i] - '0') < 10; ++i, ++digitos) m = m * 10 + static_cast<uint64_t>(s[i] - '0');
+    if (i == inicio) return false;
+    if (i < s.size() && s[i] == '.') {
+        const size_t depois = ++i;
+        for (; i < s.size() && static_cast<unsigned>(s[i] - '0') < 10; ++i, ++digitos)
+            m = m * 10 + static_cast<uint64_t>(s[i] - '0');
+        decimais = i - depois;
+        if (decimais == 0) return false;
+    }
+    if (i != s.size() || digitos > 15) return false;
+    const double r = static_cast<double>(m) / kPotencias[decimais];
+    v = negativo ? -r : r;
+    return true;
+}
+
+// Most slots are still null: the value is built in place there, with no
+// temporary to move and no old value to visit.
+template <class T>
+void Colocar(Valor& d, T&& x) {
+    if (d.Nulo()) std::construct_at(&d, std::forward<T>(x));
+    else d = Valor(std::forward<T>(x));
+}
+
+}  // namespace
+
+void LerValorPacote(TipoPacote t, std::string_view s, const std::string& campo, Valor& d) {
     try {
         switch (t) {
             case TipoPacote::Texto:
-            case TipoPacote::Memo: return Valor(std::string(s));
+            case TipoPacote::Memo: return Colocar(d, std::string(s));
             case TipoPacote::Inteiro: {
                 int64_t v = 0;
                 auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
                 if (ec != std::errc() || p != s.data() + s.size()) PacoteInvalido("inteiro inválido: " + std::string(s));
-                return Valor(v);
+                return Colocar(d, v);
             }
             case TipoPacote::Real: {
                 double v = 0;
+                if (RealSimples(s, v)) return Colocar(d, v);
                 auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
                 if (ec != std::errc() || p != s.data() + s.size()) PacoteInvalido("número inválido: " + std::string(s));
-                return Valor(v);
+                return Colocar(d, v);
             }
             case TipoPacote::Booleano: {
                 const std::string m = Maiusculas(s);
-                if (m == "TRUE" || m == "1") return Valor(int64_t{1});
-                if (m == "FALSE" || m == "0") return Valor(int64_t{0});
+                if (m == "TRUE" || m == "1") return Colocar(d, int64_t{1});
+                if (m == "FALSE" || m == "0") return Colocar(d, int64_t{0});
                 PacoteInvalido("booleano inválido: " + std::string(s));
             }
-            case TipoPacote::Data: return Valor(LerData(s));
-            case TipoPacote::Hora: return Valor(LerHora(s));
+            case TipoPacote::Data: return Colocar(d, LerData(s));
+            case TipoPacote::Hora: return Colocar(d, LerHora(s));
             case TipoPacote::DataHora: {
-                const Data d = LerData(s.substr(0, 8));
+                const Data dia = LerData(s.substr(0, 8));
                 Hora h{};
                 if (s.size() > 9) h = LerHora(s.substr(9));
-                return Valor(ParaDataHora(d, h));
+                return Colocar(d, ParaDataHora(dia, h));
             }
-            case TipoPacote::Binario: return Valor(Base64(s));
+            case TipoPacote::Binario: return Colocar(d, Base64(s));
         }
     } catch (const EErroPacote& e) {
         throw EErroPacote(std::string(e.what()) + " (campo " + campo + ")");
     }
-    return Valor();
 }
 
 }  // namespace quodrel

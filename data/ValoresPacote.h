@@ -16,8 +16,9 @@ enum class TipoPacote : uint8_t { Texto, Inteiro, Real, Booleano, Data, Hora, Da
 TipoPacote TipoDoPacote(std::string tipo, std::string subtipo);
 TipoCampo TipoDoCampo(TipoPacote t);
 
-// A value of that type from its text; a bad one raises EErroPacote naming the field.
-Valor LerValorPacote(TipoPacote t, std::string_view texto, const std::string& campo);
+// A value of that type from its text, into destino; a bad one raises
+// EErroPacote naming the field and leaves destino as it was.
+void LerValorPacote(TipoPacote t, std::string_view texto, const std::string& campo, Valor& destino);
 
 // The message of every malformed packet.
 [[noreturn]] void PacoteInvalido(const std::string& motivo);

@@ -11,6 +11,8 @@
 //   bool Pausar();                                 checked between two nodes
 //   bool Abrir(std::string_view nome, size_t profundidade, size_t posicao);
 //                                                  true: hand it the attributes
+//   std::string_view NomeEsperado();              the attribute likely next, letters,
+//                                                  digits and _ : - . only; or empty
 //   void Atributo(std::string_view nome, const char* valor, size_t tamanho, unsigned marcas);
 //   void FimDoInicio(size_t profundidade, bool fechado, size_t posicao);
 //   void Fechar(size_t profundidade, size_t posicao);
@@ -18,7 +20,11 @@
 // Positions are offsets in Texto(); an attribute value is handed as it stands
 // between its quotes, marcas telling whether it needs decoding.
 #include <cstdint>
+#include <cstring>
 #include <string>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -163,6 +169,7 @@ private:
     // ends at the first one; a NUL before it is refused.
     const char* Valor(const char* s, unsigned char aspa, unsigned& marcas) {
         for (;;) {
+            s = AteFimDeValor(s);
             while (s < fim_ && !(Cl(static_cast<unsigned char>(*s)) & detalhe::kFimValor)) ++s;
             if (s >= fim_) throw Recusa{};
             const unsigned char c = static_cast<unsigned char>(*s);
@@ -179,6 +186,35 @@ private:
                 ++s;
             }
         }
+    }
+    // Short names compared in place, eight bytes at a time.
+    static bool Iguais(const char* a, const char* b, size_t n) {
+        for (; n >= 8; a += 8, b += 8, n -= 8) {
+            uint64_t x, y;
+            std::memcpy(&x, a, 8);
+            std::memcpy(&y, b, 8);
+            if (x != y) return false;
+        }
+        for (; n > 0; ++a, ++b, --n)
+            if (*a != *b) return false;
+        return true;
+    }
+    // Sixteen bytes at a time while they hold none of NUL " ' & nor a byte
+    // from 0x80; the byte loop after it finds which one it is.
+    const char* AteFimDeValor(const char* s) const {
+#ifdef __SSE2__
+        const __m128i aspas = _mm_set1_epi8('"'), apostrofo = _mm_set1_epi8('\''), e = _mm_set1_epi8('&'),
+                      zero = _mm_setzero_si128();
+        while (fim_ - s >= 16) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            const __m128i achou = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, aspas), _mm_cmpeq_epi8(b, apostrofo)),
+                                               _mm_or_si128(_mm_cmpeq_epi8(b, e), _mm_cmpeq_epi8(b, zero)));
+            const int m = _mm_movemask_epi8(_mm_or_si128(achou, b));  // b's own top bit: a byte from 0x80
+            if (m != 0) return s + __builtin_ctz(static_cast<unsigned>(m));
+            s += 16;
+        }
+#endif
+        return s;
     }
     // Text up to '<' or a NUL.
     const char* TextoAte(const char* s) {
@@ -331,8 +367,18 @@ const char* VarredorXml<O>::Atributos(const char* s, Pilha& pilha, bool quer, co
         if (Cl(c) & detalhe::kInicio) {
             const char* nome = s;
             unsigned marcas = 0;
-            s = Nome(s, marcas);
-            const size_t nn = static_cast<size_t>(s - nome);
+            // The name the listener expects, when it stands here whole, is
+            // handed back as the listener's own: no scan of it, no lookup.
+            const std::string_view esperado = quer ? o_.NomeEsperado() : std::string_view{};
+            const size_t ne = esperado.size();
+            if (ne != 0 && ne <= static_cast<size_t>(fim_ - s) && Iguais(s, esperado.data(), ne) &&
+                !(Cl(Ch(s + ne)) & (detalhe::kSimboloAscii | detalhe::kAlto))) {
+                s += ne;
+                nome = esperado.data();
+            } else {
+                s = Nome(s, marcas);
+            }
+            const size_t nn = nome == esperado.data() ? ne : static_cast<size_t>(s - nome);
             unsigned char ch = Ch(s);
             ++s;
             if (Cl(ch) & detalhe::kEspaco) {

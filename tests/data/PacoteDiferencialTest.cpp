@@ -13,6 +13,7 @@
 #include "data/TKIVAppDataSet.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/LeitorPacoteDom.h"
+#include "tests/support/PacotesTeste.h"
 #include "tools/DadosDemo.h"
 #include "tools/ServidorWeb.h"
 
@@ -165,40 +166,13 @@ std::string Mutar(std::string s, std::mt19937_64& rng) {
     return s;
 }
 
-// Rows with their attributes in reverse order, as some writers leave them.
-std::string Invertido(const std::string& s) {
-    std::string r;
-    size_t i = 0;
-    for (;;) {
-        const size_t ini = s.find("<ROW ", i);
-        if (ini == std::string::npos) break;
-        const size_t fim = s.find("/>", ini);
-        if (fim == std::string::npos) break;
-        r.append(s, i, ini + 4 - i);
-        std::vector<std::string> atributos;
-        size_t p = ini + 5;
-        while (p < fim) {
-            const size_t igual = s.find("=\"", p);
-            const size_t fecha = igual == std::string::npos ? igual : s.find('"', igual + 2);
-            if (fecha == std::string::npos || fecha > fim) break;
-            atributos.push_back(s.substr(p, fecha + 1 - p));
-            p = fecha + 1;
-            while (p < fim && s[p] == ' ') ++p;
-        }
-        for (auto it = atributos.rbegin(); it != atributos.rend(); ++it) r += " " + *it;
-        i = fim;
-    }
-    r.append(s, i);
-    return r;
-}
-
 class PacoteDiferencial : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         corpus_ = new std::vector<std::string>(PacotesDoServidor());
         for (auto& p : PacotesFeitosAMao()) corpus_->push_back(std::move(p));
         const size_t n = corpus_->size();
-        for (size_t i = 0; i < n; ++i) corpus_->push_back(Invertido((*corpus_)[i]));
+        for (size_t i = 0; i < n; ++i) corpus_->push_back(teste::InverterAtributos((*corpus_)[i]));
     }
     static void TearDownTestSuite() {
         delete corpus_;

@@ -34,6 +34,17 @@ std::string NovoBancoCentral() {
     return p;
 }
 
+std::string NovoBancoCentralDezMilLinhas() {
+    const std::string b = NovoBancoCentral();
+    Executar(b, "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 10000) DO BEGIN "
+                "INSERT INTO QUODREL (FILIAL, TRIMESTRE, ANO, TRIMESTRE_ATUAL_GERAL, TRIMESTRE_ATUAL_BIKE, "
+                "TRIMESTRE_ATUAL_MOTO, RENTABILIDADE, VARIEDADE, LINHAS, ATUALIZADO, META_VENDA, "
+                "ENDIV_QUELVA, VENDA_TOTAL, OBS) VALUES ('FILIAL ' || :I, 1, 2024, 100000.25 + :I, 60000, "
+                "40000, 12000, 300, 900, CURRENT_DATE, 100000, 140000, 800000, 'nota ' || :I); "
+                "I = I + 1; END END");
+    return b;
+}
+
 std::string NovoBancoFilial() {
     const auto p = NovoCaminho("filial") + ".fdb";
     schema::CriarBancoFilial(p, CredenciaisEmbarcado());

@@ -20,6 +20,9 @@ std::string NovoCaminho(const std::string& prefixo);
 isc::Credenciais CredenciaisEmbarcado();
 std::string NovoBancoCentral();
 std::string NovoBancoFilial();
+// A central database whose QUODREL holds 10,000 rows of one quarter with a
+// dozen columns filled, for the benchmarks of reading.
+std::string NovoBancoCentralDezMilLinhas();
 // A file's bytes as they are; empty when it does not exist.
 std::string LerArquivo(const std::string& caminho);
 // An ini file with these lines in section General; returns its path.
