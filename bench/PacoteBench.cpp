@@ -1,7 +1,8 @@
 // Loading a 10,000-row packet into the dataset against pugixml's parse alone
 // of the same bytes, for the packet as the results table fills it (sparse)
 // and with every figure filled, each with the rows' attributes in the fields'
-// order and reversed; a bare loop over the bytes is the floor. At the end the
+// order and reversed; a bare pass over the bytes and the dataset's storage
+// alone for those rows are the floors. At the end the
 // ratios are printed from the minimum and from the median of the repetitions
 // (5 unless --benchmark_repetitions says otherwise).
 //
@@ -125,6 +126,20 @@ void LacoNu(benchmark::State& st, const Forma& f) {
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * pacote.size()));
 }
 
+// What the dataset's storage alone costs for those rows: each row's cells
+// made as the load makes them, then all of them let go as the next load
+// does. The load cannot be cheaper than this, whatever the reader.
+void Celulas(benchmark::State& st, const Forma& f) {
+    const std::string& pacote = Pacote(f);
+    const size_t largura = LerPacoteXml(pacote).campos.size();
+    for (auto _ : st) {
+        std::vector<Valor> celulas;
+        celulas.reserve(10000 * largura);
+        for (int linha = 0; linha < 10000; ++linha) celulas.resize(celulas.size() + largura);
+        benchmark::DoNotOptimize(celulas.data());
+    }
+}
+
 // The console's report, then each ratio from the repetitions' minimum and median.
 class RelatorioRazoes : public benchmark::ConsoleReporter {
 public:
@@ -142,6 +157,7 @@ public:
             const std::string n = f.nome;
             Razao("Carregar/" + n, "Pugixml/" + n);
             Razao("LacoNu/" + n, "Pugixml/" + n);
+            Razao("Celulas/" + n, "Pugixml/" + n);
         }
         Razao("Carregar/esparso_invertido", "Carregar/esparso");
         Razao("Carregar/cheio_invertido", "Carregar/cheio");
@@ -187,6 +203,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("Pugixml/" + std::string(f.nome)).c_str(), Pugixml, f)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("LacoNu/" + std::string(f.nome)).c_str(), LacoNu, f)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Celulas/" + std::string(f.nome)).c_str(), Celulas, f)
             ->Unit(benchmark::kMillisecond);
     }
     // Five repetitions unless told otherwise, interleaved so that a busy

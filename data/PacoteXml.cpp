@@ -153,7 +153,7 @@ struct LeitorPacoteXml::Impl {
             Erro("Pacote de dados inválido: elemento inesperado em ROWDATA: ");
     }
 
-    void Atributo(std::string_view nome, const char* valor, size_t tamanho, unsigned marcas) {
+    [[gnu::always_inline]] void Atributo(std::string_view nome, const char* valor, size_t tamanho, unsigned marcas) {
         if (!linhaAberta || temErro) return;
         const bool win1252 = varredor->Win1252();
         if ((marcas & xml::kNomeAlto) && win1252) {

@@ -4,6 +4,7 @@
 // outcome (the same fields and values, or the same refusal).
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstring>
 #include <random>
 
@@ -11,6 +12,7 @@
 #include "data/Erros.h"
 #include "data/PacoteXml.h"
 #include "data/TKIVAppDataSet.h"
+#include "data/ValoresPacote.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/LeitorPacoteDom.h"
 #include "tests/support/PacotesTeste.h"
@@ -243,6 +245,40 @@ TEST_F(PacoteDiferencial, DataSetComoOLeitor) {
                 EXPECT_FALSE(ds.Active());
             }
         }
+    }
+}
+
+// Numbers are read as from_chars reads them, to the last bit, whatever path
+// the reader takes for them.
+TEST(ValoresPacote, NumerosComoFromChars) {
+    std::vector<std::string> casos = {"0", "-0", "0.0", "-0.000", "1", "100000.25", "0.1", "0.3", "123456789012345",
+                                      "1234567890123456", "12345678901234567", "9007199254740993", "0.000000000000001",
+                                      "99999999999999.9", "-1.5", "1.", ".5", "-.5", "+1", "1e5", "1E-3", "nan", "inf",
+                                      "-", "", "1.2.3", "00012.5000", "1,5", " 1", "1 "};
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        std::string t = rng() % 4 == 0 ? "-" : "";
+        const int inteiros = 1 + static_cast<int>(rng() % 17), decimais = static_cast<int>(rng() % 18);
+        for (int k = 0; k < inteiros; ++k) t += static_cast<char>('0' + rng() % 10);
+        if (decimais > 0) t += '.';
+        for (int k = 0; k < decimais; ++k) t += static_cast<char>('0' + rng() % 10);
+        casos.push_back(t);
+    }
+    for (const auto& t : casos) {
+        double esperado = 0;
+        const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), esperado);
+        const bool valido = ec == std::errc() && p == t.data() + t.size();
+        Valor v;
+        try {
+            LerValorPacote(TipoPacote::Real, t, "F", v);
+        } catch (const EErroPacote&) {
+            EXPECT_FALSE(valido) << t;
+            continue;
+        }
+        ASSERT_TRUE(valido) << t;
+        ASSERT_TRUE(v.Real()) << t;
+        const double lido = std::get<double>(v.Bruto());
+        EXPECT_EQ(std::memcmp(&lido, &esperado, sizeof lido), 0) << t << ": " << lido << " != " << esperado;
     }
 }
 
