@@ -83,6 +83,7 @@ const std::string& Pacote(const Forma& f) {
 void Carregar(benchmark::State& st, const Forma& f) {
     const std::string& pacote = Pacote(f);
     TKIVAppDataSet ds;
+    ds.CarregarDados(pacote);  // the heap's pages touched once before the clock starts
     for (auto _ : st) {
         ds.CarregarDados(pacote);
         benchmark::DoNotOptimize(ds.RecordCount());
@@ -96,6 +97,7 @@ void Carregar(benchmark::State& st, const Forma& f) {
 void Pugixml(benchmark::State& st, const Forma& f) {
     const std::string& pacote = Pacote(f);
     size_t linhas = 0;
+    pugi::xml_document().load_buffer(pacote.data(), pacote.size());  // as the load's warm-up
     for (auto _ : st) {
         pugi::xml_document doc;
         const auto r = doc.load_buffer(pacote.data(), pacote.size(), pugi::parse_escapes | pugi::parse_declaration,
