@@ -2,7 +2,8 @@
 // of the same bytes, for the packet as the results table fills it (sparse)
 // and with every figure filled, each with the rows' attributes in the fields'
 // order and reversed; a bare pass over the bytes and the dataset's storage
-// alone for those rows are the floors. At the end the
+// alone for those rows are the floors, and the tree-walking reader that the
+// one-pass one replaced is measured beside it. At the end the
 // ratios are printed from the minimum and from the median of the repetitions
 // (5 unless --benchmark_repetitions says otherwise).
 //
@@ -26,6 +27,7 @@
 #include "data/PacoteXml.h"
 #include "data/TKIVAppDataSet.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/LeitorPacoteDom.h"
 #include "tests/support/PacotesTeste.h"
 #include "tools/EscritaPacote.h"
 
@@ -92,6 +94,17 @@ void Carregar(benchmark::State& st, const Forma& f) {
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * pacote.size()));
 }
 
+// The reader alone, and the tree-walking reader it replaced, on the same bytes.
+void Ler(benchmark::State& st, const Forma& f, PacoteDados (*ler)(std::string_view)) {
+    const std::string& pacote = Pacote(f);
+    size_t linhas = ler(pacote).Linhas();
+    for (auto _ : st) benchmark::DoNotOptimize(ler(pacote).valores.data());
+    if (linhas != 10000) st.SkipWithError("o pacote não tem 10.000 linhas");
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * pacote.size()));
+}
+PacoteDados LerNovo(std::string_view b) { return LerPacoteXml(b); }
+PacoteDados LerNaArvore(std::string_view b) { return teste::LerPacoteXmlDom(b); }
+
 // The yardstick: pugixml building its tree of the same bytes, with the
 // options the reader reads them with.
 void Pugixml(benchmark::State& st, const Forma& f) {
@@ -142,52 +155,58 @@ void Celulas(benchmark::State& st, const Forma& f) {
     }
 }
 
-// The console's report, then each ratio from the repetitions' minimum and median.
+// The console's report, then each ratio from the repetitions' minimum and
+// median (statistics of each benchmark, so that they arrive whatever the
+// display options).
 class RelatorioRazoes : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                tempos_[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
+            if (r.run_type == Run::RT_Aggregate && !r.error_occurred) {
+                Tempos& t = tempos_[r.run_name.function_name];
+                if (r.aggregate_name == "min") t.minimo = r.GetAdjustedRealTime();
+                else if (r.aggregate_name == "median") t.mediana = r.GetAdjustedRealTime();
+                else if (r.aggregate_name == "max") t.maximo = r.GetAdjustedRealTime();
+                t.repeticoes = static_cast<size_t>(r.repetitions);
+            }
         ConsoleReporter::ReportRuns(runs);
     }
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-44s %9s %9s %5s\n", "razão", "mínimo", "mediana", "reps");
+        std::printf("\n%-56s %8s %8s %5s\n", "razão", "mínimo", "mediana", "reps");
         for (const Forma& f : kFormas) {
             const std::string n = f.nome;
             Razao("Carregar/" + n, "Pugixml/" + n);
             Razao("LacoNu/" + n, "Pugixml/" + n);
             Razao("Celulas/" + n, "Pugixml/" + n);
+            Razao("Ler/" + n, "LerNaArvore/" + n);
         }
         Razao("Carregar/esparso_invertido", "Carregar/esparso");
         Razao("Carregar/cheio_invertido", "Carregar/cheio");
-        for (const Forma& f : kFormas) Espalhamento("Pugixml/" + std::string(f.nome));
+        Razao("LerNaArvore/esparso_invertido", "LerNaArvore/esparso");
+        Razao("LerNaArvore/cheio_invertido", "LerNaArvore/cheio");
+        // How far the yardstick's slowest repetition is from its fastest.
+        for (const Forma& f : kFormas) {
+            const auto it = tempos_.find("Pugixml/" + std::string(f.nome));
+            if (it != tempos_.end() && it->second.minimo > 0)
+                std::printf("%-56s %8.3f %8s %5zu\n", (it->first + " máx / mín").c_str(),
+                            it->second.maximo / it->second.minimo, "", it->second.repeticoes);
+        }
     }
 
 private:
-    static double Minimo(std::vector<double> v) { return *std::min_element(v.begin(), v.end()); }
-    static double Mediana(std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        const size_t n = v.size();
-        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    }
+    struct Tempos {
+        double minimo = 0, mediana = 0, maximo = 0;
+        size_t repeticoes = 0;
+    };
     void Razao(const std::string& a, const std::string& b) {
         const auto ia = tempos_.find(a), ib = tempos_.find(b);
-        if (ia == tempos_.end() || ib == tempos_.end()) return;
-        std::printf("%-44s %9.3f %9.3f %5zu\n", (a + " / " + b).c_str(), Minimo(ia->second) / Minimo(ib->second),
-                    Mediana(ia->second) / Mediana(ib->second), std::min(ia->second.size(), ib->second.size()));
+        if (ia == tempos_.end() || ib == tempos_.end() || ib->second.minimo <= 0 || ib->second.mediana <= 0) return;
+        std::printf("%-56s %8.3f %8.3f %5zu\n", (a + " / " + b).c_str(), ia->second.minimo / ib->second.minimo,
+                    ia->second.mediana / ib->second.mediana, std::min(ia->second.repeticoes, ib->second.repeticoes));
     }
-    // How far the yardstick's slowest repetition is from its fastest.
-    void Espalhamento(const std::string& a) {
-        const auto it = tempos_.find(a);
-        if (it == tempos_.end()) return;
-        const auto& v = it->second;
-        std::printf("%-44s %9.3f %9s %5zu\n", (a + " máx / mín").c_str(),
-                    *std::max_element(v.begin(), v.end()) / Minimo(v), "", v.size());
-    }
-    std::map<std::string, std::vector<double>> tempos_;
+    std::map<std::string, Tempos> tempos_;
 };
 
 }  // namespace
@@ -199,15 +218,19 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_TOP_PAD, 64 << 20);
     using namespace quodrel;
+    const auto minimo = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+    const auto maximo = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+    auto registrar = [&](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMillisecond)->ComputeStatistics("min", minimo)->ComputeStatistics("max", maximo);
+    };
     for (const Forma& f : kFormas) {
-        benchmark::RegisterBenchmark(("Carregar/" + std::string(f.nome)).c_str(), Carregar, f)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Pugixml/" + std::string(f.nome)).c_str(), Pugixml, f)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("LacoNu/" + std::string(f.nome)).c_str(), LacoNu, f)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Celulas/" + std::string(f.nome)).c_str(), Celulas, f)
-            ->Unit(benchmark::kMillisecond);
+        const std::string n = f.nome;
+        registrar(benchmark::RegisterBenchmark(("Carregar/" + n).c_str(), Carregar, f));
+        registrar(benchmark::RegisterBenchmark(("Pugixml/" + n).c_str(), Pugixml, f));
+        registrar(benchmark::RegisterBenchmark(("LacoNu/" + n).c_str(), LacoNu, f));
+        registrar(benchmark::RegisterBenchmark(("Celulas/" + n).c_str(), Celulas, f));
+        registrar(benchmark::RegisterBenchmark(("Ler/" + n).c_str(), Ler, f, LerNovo));
+        registrar(benchmark::RegisterBenchmark(("LerNaArvore/" + n).c_str(), Ler, f, LerNaArvore));
     }
     // Five repetitions unless told otherwise, interleaved so that a busy
     // moment of the machine does not fall on one side of a ratio alone.
