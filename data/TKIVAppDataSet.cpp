@@ -124,6 +124,8 @@ void TKIVAppDataSet::CarregarDados(std::string_view pacote) {
         std::vector<ColunaCarga> colunas;
         for (const auto& c : leitor.Campos()) colunas.push_back({c.nome, c.tipo, c.tamanho});
         IniciarCarga(colunas);
+        if (CamposCalculadosNaCarga() != CamposCalculadosDefinidos())
+            throw EErroDataSet("Campos calculados mudaram durante a carga do pacote");
         DadosParaCarga() = std::move(linhas);
         ConcluirCarga();
     } catch (...) {
