@@ -1,5 +1,6 @@
 #include "SessaoTrimestre.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "data/Texto.h"
@@ -89,10 +90,12 @@ void SessaoTrimestre::Coletar(int q, int y, const OpcoesColeta& opcoes) {
     OpcoesColeta o = opcoes;
     if (!o.hoje) o.hoje = hoje_;
     const Data hoje = o.hoje();
+    const auto inicio = std::chrono::steady_clock::now();
     // Reading: nothing of the central database changes yet.
     const auto cadastro = banco_.LerCadastroFiliais();
     const auto lidas = coleta_.LerFiliais(AIBKIV, cadastro, q, y, o);
-    banco_.GravarColeta(q, y, lidas, hoje);
+    const std::chrono::duration<double> duracao = std::chrono::steady_clock::now() - inicio;
+    banco_.GravarColeta(q, y, lidas, hoje, duracao.count());
     if (o.progresso) o.progresso(0, static_cast<int>(cadastro.size()), "");
 }
 

@@ -4,7 +4,9 @@
 // the quarter's parameters, the growth expectations, the view mode and the
 // results dataset with each row's scoring.
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "BancoCentral.h"
 #include "collection/ColetarTrimestre.h"
@@ -65,6 +67,13 @@ public:
     // The collection of the quarter: every branch read, then the quarter's
     // rows written anew. A failure anywhere leaves the quarter as it was.
     void Coletar(int trimestre, int ano, const OpcoesColeta& opcoes);
+
+    // The user the host or the command line names, as the change history records it.
+    void DefinirUsuario(std::string usuario) { banco_.Usuario = std::move(usuario); }
+    const std::string& Usuario() const { return banco_.Usuario; }
+    // Whether the central database keeps the change history, and its rows (newest first).
+    bool HistoricoAtivo() { return banco_.HistoricoAtivo(); }
+    std::vector<LinhaHistorico> LerHistorico(const FiltroHistorico& f) { return banco_.LerHistorico(f); }
 
     TBancoCentral& Banco() { return banco_; }
 

@@ -2,6 +2,8 @@
 // the scoring from outside:
 //   quodrel-cli ranking --database DB --quarter Q --year Y [--view V] [--expectativas B,M,V,G]
 //   quodrel-cli collect --database DB --quarter Q --year Y
+//   quodrel-cli historico --database DB [--quarter Q --year Y] [--filial NOME] [--acao ACAO]
+//   quodrel-cli esquema atualizar --database DB
 // Credentials: --user/--password, or ISC_USER/ISC_PASSWORD.
 #include <cmath>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "data/Erros.h"
 #include "data/TVumoIBDatabase.h"
 #include "schema/Colunas.h"
+#include "schema/CriarBanco.h"
 #include "session/SessaoTrimestre.h"
 
 namespace quodrel {
@@ -29,6 +32,9 @@ constexpr const char* kUso =
     "uso: quodrel-cli ranking --database BANCO --quarter 1..4 --year ANO [--view Normal|Índices|Pontos]\n"
     "                         [--expectativas B,M,V,G] [--user USUARIO] [--password SENHA]\n"
     "       quodrel-cli collect --database BANCO --quarter 1..4 --year ANO [--user USUARIO] [--password SENHA]\n"
+    "       quodrel-cli historico --database BANCO [--quarter 1..4 --year ANO] [--filial NOME] [--acao ACAO]\n"
+    "                         [--user USUARIO] [--password SENHA]\n"
+    "       quodrel-cli esquema atualizar --database BANCO [--user USUARIO] [--password SENHA]\n"
     "     (usuário e senha também por ISC_USER e ISC_PASSWORD)\n";
 
 struct Argumentos {
@@ -36,11 +42,11 @@ struct Argumentos {
     std::map<std::string, std::string> opcoes;
 };
 
-Argumentos Ler(int argc, char** argv, const std::vector<std::string>& permitidas) {
+Argumentos Ler(int argc, char** argv, const std::vector<std::string>& permitidas, int inicio = 2) {
     if (argc < 2) throw ErroUso("falta o comando");
     Argumentos a;
     a.comando = argv[1];
-    for (int i = 2; i < argc; ++i) {
+    for (int i = inicio; i < argc; ++i) {
         std::string o = argv[i];
         if (o.rfind("--", 0) != 0) throw ErroUso("argumento inesperado: " + o);
         o = o.substr(2);
@@ -92,10 +98,12 @@ Expectativas LerExpectativas(const std::string& s) {
     return e;
 }
 
+std::string Usuario(const Argumentos& a) { return Texto(a, "user", "ISC_USER", "SYSDBA"); }
+
 void Conectar(TVumoIBDatabase& db, const Argumentos& a) {
     db.DatabaseName = Texto(a, "database", nullptr, nullptr);
     db.Params.Clear();
-    db.Params.Add("user_name=" + Texto(a, "user", "ISC_USER", "SYSDBA"));
+    db.Params.Add("user_name=" + Usuario(a));
     db.Params.Add("password=" + Texto(a, "password", "ISC_PASSWORD", ""));
     db.SetConnected(true);
 }
@@ -137,6 +145,7 @@ int Coletar(const Argumentos& a) {
     const int y = Inteiro(a, "year", 1, 9999);
     Texto(a, "database", nullptr, nullptr);
     SessaoTrimestre sessao;
+    sessao.DefinirUsuario(Usuario(a));
     Conectar(sessao.AIBKIV, a);
     OpcoesColeta o;
     o.progresso = [](int n, int total, const std::string& nome) {
@@ -144,6 +153,47 @@ int Coletar(const Argumentos& a) {
     };
     sessao.Coletar(q, y, o);
     std::cerr << "Trimestre " << q << "/" << y << " atualizado.\n";
+    return 0;
+}
+
+int Historico(const Argumentos& a) {
+    FiltroHistorico f;
+    const bool comTrimestre = a.opcoes.count("quarter"), comAno = a.opcoes.count("year");
+    if (comTrimestre != comAno) throw ErroUso("--quarter e --year vão juntos");
+    if (comTrimestre) {
+        f.trimestre = Inteiro(a, "quarter", 1, 4);
+        f.ano = Inteiro(a, "year", 1, 9999);
+    }
+    if (const auto it = a.opcoes.find("filial"); it != a.opcoes.end()) f.filial = it->second;
+    if (const auto it = a.opcoes.find("acao"); it != a.opcoes.end()) {
+        bool conhecida = false;
+        for (const auto acao : kAcoesHistorico) conhecida = conhecida || acao == it->second;
+        if (!conhecida) throw ErroUso("--acao deve ser METAS, OBS, EXPECTATIVAS, PARAMETROS, COPIA ou COLETA");
+        f.acao = it->second;
+    }
+    Texto(a, "database", nullptr, nullptr);
+    SessaoTrimestre sessao;
+    Conectar(sessao.AIBKIV, a);
+    if (!sessao.HistoricoAtivo()) {
+        std::cerr << "quodrel-cli: " << kHistoricoDesativado << "\n";
+        return 1;
+    }
+    std::cout << "ID,MOMENTO,USUARIO,ESTACAO,ACAO,TRIMESTRE,ANO,CHAVE,COLUNA,VALOR_ANTERIOR,VALOR_NOVO\r\n";
+    auto opcional = [](const auto& v) { return v ? CelulaCsv(Valor(*v)) : std::string(); };
+    for (const LinhaHistorico& l : sessao.LerHistorico(f))
+        std::cout << l.id << "," << FormatarMomento(l.momento) << "," << CampoCsv(l.usuario) << ","
+                  << CampoCsv(l.estacao) << "," << CampoCsv(l.acao) << "," << opcional(l.trimestre) << ","
+                  << opcional(l.ano) << "," << CampoCsv(l.chave) << "," << CampoCsv(l.coluna) << ","
+                  << opcional(l.anterior) << "," << opcional(l.novo) << "\r\n";
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}
+
+int AtualizarEsquema(const Argumentos& a) {
+    auto cx = isc::Conexao::Anexar(Texto(a, "database", nullptr, nullptr),
+                                   {Usuario(a), Texto(a, "password", "ISC_PASSWORD", "")});
+    const bool mudou = schema::AtualizarBancoCentral(cx);
+    std::cerr << (mudou ? "Histórico de alterações criado.\n" : "O banco já está atualizado.\n");
     return 0;
 }
 
@@ -157,6 +207,12 @@ int main(int argc, char** argv) {
         if (comando == "ranking")
             return Ranking(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "view", "expectativas"}));
         if (comando == "collect") return Coletar(Ler(argc, argv, {"database", "user", "password", "quarter", "year"}));
+        if (comando == "historico")
+            return Historico(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "filial", "acao"}));
+        if (comando == "esquema") {
+            if (argc < 3 || std::string(argv[2]) != "atualizar") throw ErroUso("esquema pede: atualizar");
+            return AtualizarEsquema(Ler(argc, argv, {"database", "user", "password"}, 3));
+        }
         throw ErroUso(comando.empty() ? "falta o comando" : "comando desconhecido: " + comando);
     } catch (const ErroUso& e) {
         std::cerr << "quodrel-cli: " << e.what() << "\n" << kUso;

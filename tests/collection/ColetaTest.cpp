@@ -378,7 +378,7 @@ TEST_P(ColetaWebCorteTest, NadaSePerdeComORetomar) {
     EXPECT_EQ(ConsultarFloat(central, "SELECT META_VENDA_BIKE FROM FILIAIS_PF WHERE NOME = 'A'"), 5000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Escritas, ColetaWebCorteTest, ::testing::Range(0, 9),
+INSTANTIATE_TEST_SUITE_P(Escritas, ColetaWebCorteTest, ::testing::Range(0, 10),
                          [](const auto& info) { return "corte_na_escrita_" + std::to_string(info.param); });
 
 int Rodar(const std::string& argumentos, std::string& saida) {

@@ -39,6 +39,7 @@
 #include "ui/JanelaEsperaWeb.h"
 #include "ui/TratadorErros.h"
 #include "ui/growth/TPaginaEstatistica.h"
+#include "ui/history/TFormHistorico.h"
 
 namespace quodrel {
 
@@ -142,6 +143,11 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     Grade1->setShowGrid(true);
     for (size_t i = 0; i < kColunasGrade.size(); ++i) Grade1->setColumnWidth(static_cast<int>(i), kColunasGrade[i].largura);
     la->addWidget(Grade1);
+    MenuGrade1 = new QMenu(Grade1);
+    MenuGrade1->setObjectName(QStringLiteral("MenuGrade1"));
+    HistoricoAlteracoes = MenuGrade1->addAction(QStringLiteral("Histórico de alterações…"));
+    HistoricoAlteracoes->setObjectName(QStringLiteral("HistoricoAlteracoes"));
+    Grade1->setContextMenuPolicy(Qt::CustomContextMenu);
     PageControl1->addTab(analise, QStringLiteral("Análise"));
     auto* grafico = new QWidget;
     grafico->setObjectName(QStringLiteral("TabGrafico"));
@@ -268,6 +274,9 @@ void TFormPrincipal::FormCreate() {
     ConectarProtegido(BtAtualizar, &QPushButton::clicked, this, [this] { BtAtualizarClick(); });
     ConectarProtegido(Grade1->horizontalHeader(), &QHeaderView::sectionClicked, this,
                       [this](int coluna) { Grade1TitleBtnClick(coluna); });
+    ConectarProtegido(Grade1, &QWidget::customContextMenuRequested, this,
+                      [this](const QPoint& p) { MenuGrade1->popup(Grade1->viewport()->mapToGlobal(p)); });
+    ConectarProtegido(HistoricoAlteracoes, &QAction::triggered, this, [this] { AbrirHistorico(); });
 }
 
 TFormPrincipal::~TFormPrincipal() {
@@ -417,6 +426,11 @@ void TFormPrincipal::BtAtualizarClick() {
         return;
     }
     AbrirTrimestre(q, y);
+}
+
+void TFormPrincipal::AbrirHistorico() {
+    TFormHistorico historico(*sessao_, this);
+    historico.exec();
 }
 
 void TFormPrincipal::TratarExcecao(const std::exception& e) {

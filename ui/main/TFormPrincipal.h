@@ -70,6 +70,7 @@ private:
     void Grade1TitleBtnClick(int coluna);
     void BtAtualizarClick();
     void HabilitarControles(bool sim);
+    void AbrirHistorico();
     void MostrarTrimestreVazio(int trimestre, int ano);
 
     std::unique_ptr<SessaoTrimestre> sessao_;
@@ -94,6 +95,8 @@ private:
     QWidget* Panel1;
     QToolButton* BtVisualizacao;
     QMenu* PopupMenu1;
+    QMenu* MenuGrade1;
+    QAction* HistoricoAlteracoes;
     QAction* Normal1;
     QAction* ndices1;
     QAction* Pontos1;

@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+namespace quodrel::teste {
+
+// Runs a command line through the shell; its standard output and error
+// into saida. The exit code, or -1 when it did not exit normally.
+int RodarComando(const std::string& linha, std::string& saida);
+
+}  // namespace quodrel::teste
