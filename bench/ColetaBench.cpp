@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "collection/ColetarTrimestre.h"
+#include "session/SessaoTrimestre.h"
 #include "collection/ConsultasFilial.h"
 #include "collection/Periodo.h"
 #include "data/TVumoIBDatabase.h"
@@ -31,10 +32,9 @@ const std::string& Central() {
 }
 
 void BM_ColetaCincoFiliais(benchmark::State& st) {
-    TVumoIBDatabase db;
-    teste::Configurar(db, Central());
-    TColeta coleta(db);
-    for (auto _ : st) coleta.ColetarTrimestre(4, 2026, OpcoesColeta{nullptr, nullptr, [] { return kHoje; }});
+    SessaoTrimestre sessao([] { return kHoje; });
+    teste::Configurar(sessao.AIBKIV, Central());
+    for (auto _ : st) sessao.Coletar(4, 2026, {});
     st.counters["s_por_filial"] = benchmark::Counter(5, benchmark::Counter::kIsIterationInvariantRate |
                                                             benchmark::Counter::kInvert);
 }

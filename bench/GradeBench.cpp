@@ -9,7 +9,8 @@
 #include "data/TVumoIBDatabase.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/LinhasTeste.h"
-#include "ui/main/CoresGrade.h"
+#include "scoring/CorCelula.h"
+#include "ui/MensageiroDialogos.h"
 #include "ui/main/ModeloPremiacao.h"
 #include "ui/main/TFormPrincipal.h"
 
@@ -41,40 +42,46 @@ const std::string& Banco() {
 struct Janela {
     Janela() {
         host.resize(1400, 3800);
-        janela = new TFormPrincipal(&host, [] { return DataDe(2024, 3, 20); });
-        teste::Configurar(janela->AIBKIV, Banco());
-        janela->AIBKIV.SetConnected(true);
+        auto sessao = std::make_unique<SessaoTrimestre>([] { return DataDe(2024, 3, 20); });
+        teste::Configurar(sessao->AIBKIV, Banco());
+        janela = new TFormPrincipal(&host, std::move(sessao), std::make_unique<MensageiroDialogos>(&host));
+        janela->Sessao().AIBKIV.SetConnected(true);
         janela->AbrirTrimestre(1, 2024);
         janela->MostrarMaximizado();
+        grade = janela->findChild<QTableView*>(QStringLiteral("Grade1"));
+        modelo = qobject_cast<ModeloPremiacao*>(grade->model());
         int largura = 0;
-        for (int c = 0; c < janela->Modelo->columnCount(); ++c) largura += janela->Grade1->columnWidth(c);
-        janela->Grade1->setFixedSize(largura + 4, 200 * 17 + janela->Grade1->horizontalHeader()->height() + 4);
+        for (int c = 0; c < modelo->columnCount(); ++c) largura += grade->columnWidth(c);
+        grade->setFixedSize(largura + 4, 200 * 17 + grade->horizontalHeader()->height() + 4);
         QApplication::processEvents();
     }
     ~Janela() { delete janela; }
     QWidget host;
     TFormPrincipal* janela;
+    QTableView* grade;
+    ModeloPremiacao* modelo;
 };
 
 void BM_PintarGrade200Filiais(benchmark::State& st) {
     Janela j;
-    for (auto _ : st) benchmark::DoNotOptimize(j.janela->Grade1->grab());
+    for (auto _ : st) benchmark::DoNotOptimize(j.grade->grab());
     st.counters["celulas"] = 200.0 * 26;
 }
 BENCHMARK(BM_PintarGrade200Filiais)->Unit(benchmark::kMillisecond);
 
 void BM_CorPorCelula(benchmark::State& st) {
     Janela j;
-    const auto& ds = j.janela->Premiacao().Qry_Premiacao;
-    const auto campos = j.janela->Modelo->Campos();
-    CoresGrade1 cores;
-    const TParametrosTrimestre& p = ParametrosTrimestre();
+    const SessaoTrimestre& sessao = j.janela->Sessao();
+    const auto& ds = sessao.Resultados();
+    const int colunas = j.modelo->columnCount();
     long celulas = 0;
     for (auto _ : st) {
         for (int r = 1; r <= ds.RecordCount(); ++r)
-            for (const auto& c : campos) {
+            for (int c = 0; c < colunas; ++c) {
                 uint32_t fundo = 16777215, fonte = 0;
-                cores.Grade1GetCellParams(ds, ds.LinhaFisica(r), c, false, p, fundo, fonte);
+                if (const ColunaGrade* coluna = j.modelo->Coluna(c))
+                    if (const ResultadoLinha* res = sessao.Resultado(ds.LinhaFisica(r)))
+                        CorCelula(*res, *coluna, true, false, fundo, fonte);
                 benchmark::DoNotOptimize(fundo);
                 ++celulas;
             }

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "data/TVumoIBDatabase.h"
-#include "scoring/TPremiacao.h"
+#include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/LinhasTeste.h"
 
@@ -59,28 +59,22 @@ const std::string& Banco200() {
 }
 
 void BM_AbrirEClassificar200Filiais(benchmark::State& st) {
-    TVumoIBDatabase db;
-    teste::Configurar(db, Banco200());
-    TParametrosTrimestre p;
-    TPremiacao pr(db, p);
+    SessaoTrimestre pr;
+    teste::Configurar(pr.AIBKIV, Banco200());
     for (auto _ : st) {
-        pr.CarregarParametros(1, 2024);
         pr.AbrirResultados(1, 2024);
-        pr.Classificar("CONCEITO", 1, 2024);
-        benchmark::DoNotOptimize(pr.Qry_Premiacao.RecordCount());
+        pr.Classificar("CONCEITO");
+        benchmark::DoNotOptimize(pr.Resultados().RecordCount());
     }
 }
 BENCHMARK(BM_AbrirEClassificar200Filiais)->Unit(benchmark::kMillisecond);
 
 void BM_CalculoPorLinha(benchmark::State& st) {
-    TVumoIBDatabase db;
-    teste::Configurar(db, Banco200());
-    TParametrosTrimestre p;
-    TPremiacao pr(db, p);
-    pr.modo = ModoVisualizacao::Indices;
-    pr.CarregarParametros(1, 2024);
+    SessaoTrimestre pr;
+    teste::Configurar(pr.AIBKIV, Banco200());
+    pr.DefinirModo(ModoVisualizacao::Indices);
     pr.AbrirResultados(1, 2024);
-    auto& ds = pr.Qry_Premiacao;
+    auto& ds = pr.Resultados();
     long alocacoes = 0, linhas = 0;
     for (auto _ : st) {
         const long antes = gAlocacoes.load();

@@ -1,12 +1,11 @@
 #pragma once
-// The collection run: every branch of FILIAIS_PF visited, its figures read,
-// and the quarter's QUODREL rows written anew, keeping the goals,
-// observations and expectations that users typed for the quarter.
+// The collection's reading: every branch's database visited and its figures
+// read. Nothing here writes; the quarter session writes what was read.
 #include <functional>
-#include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "data/Erros.h"
+#include "FigurasFilial.h"
 #include "data/TVumoIBDatabase.h"
 #include "data/TVumoIBQuery.h"
 #include "data/TVumoIBTransaction.h"
@@ -19,31 +18,41 @@ using Relogio = std::function<Data()>;
 Data HojeLocal();
 
 struct OpcoesColeta {
-    // Before each branch: its number (from 1), the number of branches, its name.
+    // Before each branch: its number (from 1), the number of branches, its name;
+    // (0, total, "") once the run has ended.
     std::function<void(int, int, const std::string&)> progresso;
     // Between branches, so that the window can repaint.
     std::function<void()> processarMensagens;
-    Relogio hoje = HojeLocal;
+    // Empty: the session's clock (or the system's, read alone).
+    Relogio hoje;
 };
 
-// The components of the run, as the main window holds them, over the central connection.
+// A FILIAIS_PF row as the collection needs it.
+struct FilialCadastro {
+    std::string nome, db, rentCusto;
+};
+
+struct FilialColetada {
+    FilialCadastro cadastro;
+    FigurasFilial figuras;
+};
+
+// The branch side of the run, with its components as the window held them.
 class TColeta {
 public:
-    explicit TColeta(TVumoIBDatabase& AIBKIV);
+    TColeta();
 
-    TVumoIBDatabase& AIBKIV;
-    TVumoIBQuery Qry_GKIV;
-    TVumoIBTransaction Tr_GKIV;
-    TVumoIBQuery Qry_Filiais;
-    TVumoIBTransaction Tr_Filiais;
     TVumoIBDatabase DBFiliais;
     TVumoIBQuery Qry_GFiliais;
     TVumoIBTransaction Tr_GFiliais;
 
-    // Every branch is read before anything is written; in the ordinary mode
-    // the save, delete, inserts and restore then run in one transaction, so a
-    // run that fails leaves the quarter exactly as it was.
-    void ColetarTrimestre(int trimestre, int ano, const OpcoesColeta& opcoes = {});
+    // Each branch in turn, with the central connection's credentials and ini;
+    // an error names the branch and its database.
+    std::vector<FilialColetada> LerFiliais(const TVumoIBDatabase& central, const std::vector<FilialCadastro>& filiais,
+                                           int trimestre, int ano, const OpcoesColeta& opcoes);
 };
+
+// The error of a branch, prefixed with its name and database (which carries no password).
+[[noreturn]] void RelancarComFilial(const FilialCadastro& f);
 
 }  // namespace quodrel

@@ -2,6 +2,8 @@
 // Every figure of one branch for a quarter, read from its database.
 #include <array>
 #include <string>
+#include <string_view>
+#include <variant>
 
 #include "Periodo.h"
 
@@ -11,7 +13,7 @@ class TVumoIBDatabase;
 class TVumoIBQuery;
 class TVumoIBTransaction;
 
-// The 37 collected figures (the insert's parameters 3 to 39 but the date).
+// The 36 collected figures of a branch.
 struct FigurasFilial {
     double trimestreAtualBike = 0, trimestreAtualMoto = 0, trimestreAtualBalcao = 0, trimestreAtualGeral = 0;
     double rentabilidade = 0, inadimplenciaTrimestre = 0, inadimplenciaAcumulada = 0, capitalGiro = 0;
@@ -26,6 +28,55 @@ struct FigurasFilial {
     int32_t variedadeAnterior = 0, linhasAnterior = 0;
     double endividamento = 0, endividamentoVencido = 0;
 };
+
+// Which member holds the figure stored in each QUODREL column.
+struct ColunaFigura {
+    std::string_view coluna;
+    std::variant<double FigurasFilial::*, int32_t FigurasFilial::*> membro;
+};
+inline constexpr std::array<ColunaFigura, 36> kColunasFiguras = {{
+    {"TRIMESTRE_ATUAL_BIKE", &FigurasFilial::trimestreAtualBike},
+    {"TRIMESTRE_ATUAL_MOTO", &FigurasFilial::trimestreAtualMoto},
+    {"TRIMESTRE_ATUAL_BALCAO", &FigurasFilial::trimestreAtualBalcao},
+    {"TRIMESTRE_ATUAL_GERAL", &FigurasFilial::trimestreAtualGeral},
+    {"RENTABILIDADE", &FigurasFilial::rentabilidade},
+    {"INADIMPLENCIA_TRIMESTRE", &FigurasFilial::inadimplenciaTrimestre},
+    {"INADIMPLENCIA_ACUMULADA", &FigurasFilial::inadimplenciaAcumulada},
+    {"CAPITAL_GIRO", &FigurasFilial::capitalGiro},
+    {"DESPESAS", &FigurasFilial::despesas},
+    {"VARIEDADE", &FigurasFilial::variedade},
+    {"LINHAS", &FigurasFilial::linhas},
+    {"DEV_ITENS", &FigurasFilial::devItens},
+    {"DEV_PEDIDOS", &FigurasFilial::devPedidos},
+    {"DEV_TOTAL", &FigurasFilial::devTotal},  // a real into an integer column: the database rounds
+    {"PERDIDOS", &FigurasFilial::perdidos},
+    {"TRIMESTRE_ANTERIOR", &FigurasFilial::trimestreAnterior},
+    {"TRIMESTRE_ANO_ANTERIOR", &FigurasFilial::trimestreAnoAnterior},
+    {"MEDIA_ANO_ANTERIOR", &FigurasFilial::mediaAnoAnterior},
+    {"MEDIA_ANO_ATUAL", &FigurasFilial::mediaAnoAtual},
+    {"VENDA_TOTAL", &FigurasFilial::vendaTotal},
+    {"TRIMESTRE_ANO_ANTERIOR_BIKE", &FigurasFilial::trimestreAnoAnteriorBike},
+    {"TRIMESTRE_ANO_ANTERIOR_MOTO", &FigurasFilial::trimestreAnoAnteriorMoto},
+    {"TRIMESTRE_ANO_ANTERIOR_BALCAO", &FigurasFilial::trimestreAnoAnteriorBalcao},
+    {"PERDIDOS_ANTERIOR", &FigurasFilial::perdidosAnterior},
+    {"CAPITAL_GIRO_ANTERIOR", &FigurasFilial::capitalGiroAnterior},
+    {"TAAA_BIKE", &FigurasFilial::taaaBike},
+    {"TAAA_MOTO", &FigurasFilial::taaaMoto},
+    {"TAAA_BALCAO", &FigurasFilial::taaaBalcao},
+    {"TAAA_GERAL", &FigurasFilial::taaaGeral},
+    {"TRIMESTRE_ANTERIOR_BIKE", &FigurasFilial::trimestreAnteriorBike},
+    {"TRIMESTRE_ANTERIOR_MOTO", &FigurasFilial::trimestreAnteriorMoto},
+    {"TRIMESTRE_ANTERIOR_BALCAO", &FigurasFilial::trimestreAnteriorBalcao},
+    {"VARIEDADE_ANTERIOR", &FigurasFilial::variedadeAnterior},
+    {"LINHAS_ANTERIOR", &FigurasFilial::linhasAnterior},
+    {"ENDIV_QUELVA", &FigurasFilial::endividamento},
+    {"ENDIV__VENCIDO_QUELVA", &FigurasFilial::endividamentoVencido},
+}};
+constexpr const ColunaFigura* FiguraDaColuna(std::string_view coluna) {
+    for (const auto& c : kColunasFiguras)
+        if (c.coluna == coluna) return &c;
+    return nullptr;
+}
 
 // Reads in the order the statements are listed: each one-value statement on a
 // private copy of DBFiliais, the two returns statements on DBFiliais itself.

@@ -65,7 +65,7 @@ void TDataSetMemoria::Close() {
     cursor_ = 0;
     eof_ = bof_ = true;
     armazenados_ = 0;
-    Notificar();
+    Notificar(Mudanca::Linhas);
 }
 
 TCampo* TDataSetMemoria::FindField(std::string_view nome) {
@@ -212,7 +212,7 @@ void TDataSetMemoria::Ordenar(const std::vector<std::pair<int, unsigned>>& chave
     CalcularLinhas();
     const auto it = std::find(ordem_.begin(), ordem_.end(), atual);
     cursor_ = it == ordem_.end() ? 0 : static_cast<int>(it - ordem_.begin());
-    Notificar();
+    Notificar(Mudanca::Ordem);
 }
 
 void TDataSetMemoria::OrdemDeCarga() {
@@ -220,7 +220,7 @@ void TDataSetMemoria::OrdemDeCarga() {
     for (size_t i = 0; i < ordem_.size(); ++i) ordem_[i] = static_cast<uint32_t>(i);
     CalcularLinhas();
     cursor_ = ordem_.empty() ? 0 : static_cast<int>(atual);
-    Notificar();
+    Notificar(Mudanca::Ordem);
 }
 
 void TDataSetMemoria::CalcularLinhas() {
@@ -249,7 +249,7 @@ void TDataSetMemoria::CalcularLinhas() {
 void TDataSetMemoria::Recalcular() {
     if (!ativo_) return;
     CalcularLinhas();
-    Notificar();
+    Notificar(Mudanca::Valores);
 }
 
 void TDataSetMemoria::IniciarCarga(const std::vector<ColunaCarga>& colunas) {
@@ -312,19 +312,42 @@ void TDataSetMemoria::ConcluirCarga() {
         throw;
     }
     First();
-    Notificar();
+    Notificar(Mudanca::Linhas);
+}
+
+void TDataSetMemoria::CarregarLinhas(const std::vector<ColunaCarga>& colunas,
+                                     const std::vector<std::vector<Valor>>& linhas) {
+    IniciarCarga(colunas);
+    try {
+        dados_.reserve(linhas.size() * campos_.size());
+        for (const auto& l : linhas) {
+            if (l.size() != colunas.size())
+                throw EErroDataSet("Linha com " + std::to_string(l.size()) + " valores para " +
+                                   std::to_string(colunas.size()) + " colunas");
+            dados_.insert(dados_.end(), l.begin(), l.end());
+            FecharLinhaCarga();
+        }
+    } catch (...) {
+        TDataSetMemoria::Close();
+        throw;
+    }
+    ConcluirCarga();
 }
 
 void TDataSetMemoria::AtribuirArmazenado(std::string_view campo, Valor v) {
     TCampo& c = FieldByName(campo);
     CelulaAtual(c.indice_) = std::move(v);
-    Notificar();
+    Notificar(Mudanca::Valores);
 }
 
 void TDataSetMemoria::DisableControls() { ++desabilitados_; }
 
 void TDataSetMemoria::EnableControls() {
-    if (desabilitados_ > 0 && --desabilitados_ == 0) Notificar();
+    if (desabilitados_ > 0 && --desabilitados_ == 0 && pendente_ >= 0) {
+        const auto m = static_cast<Mudanca>(pendente_);
+        pendente_ = -1;
+        Notificar(m);
+    }
 }
 
 int TDataSetMemoria::Observar(Observador o) {
@@ -336,9 +359,12 @@ void TDataSetMemoria::DeixarDeObservar(int id) {
     std::erase_if(observadores_, [id](const auto& p) { return p.first == id; });
 }
 
-void TDataSetMemoria::Notificar() {
-    if (desabilitados_ > 0) return;
-    for (auto& [id, o] : observadores_) o();
+void TDataSetMemoria::Notificar(Mudanca m) {
+    if (desabilitados_ > 0) {
+        pendente_ = std::max(pendente_, static_cast<int>(m));
+        return;
+    }
+    for (auto& [id, o] : observadores_) o(m);
 }
 
 }  // namespace quodrel

@@ -129,7 +129,10 @@ public:
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return desabilitados_ > 0; }
-    using Observador = std::function<void()>;
+    // What a view must do: new rows (rebuild), the same rows in another order,
+    // or the same rows in place with other values.
+    enum class Mudanca : uint8_t { Valores, Ordem, Linhas };
+    using Observador = std::function<void(Mudanca)>;
     int Observar(Observador o);
     void DeixarDeObservar(int id);
 
@@ -147,12 +150,16 @@ public:
     // handler can keep field positions between rows.
     unsigned Estrutura() const { return estrutura_; }
 
-protected:
     struct ColunaCarga {
         std::string nome;
         TipoCampo tipo;
         int tamanho = 0;
     };
+    // Loads rows built by the caller (each in column order) as a query's
+    // result would be: declared fields checked, calculated fields computed.
+    void CarregarLinhas(const std::vector<ColunaCarga>& colunas, const std::vector<std::vector<Valor>>& linhas);
+
+protected:
     // A load: declare the stored columns, append each row's stored values
     // (in column order) with AnexarLinha or through DadosParaCarga, then conclude.
     void IniciarCarga(const std::vector<ColunaCarga>& colunas);
@@ -163,7 +170,7 @@ protected:
     // After the stored values of one row were appended to DadosParaCarga.
     void FecharLinhaCarga();
     void ConcluirCarga();
-    void Notificar();
+    void Notificar(Mudanca m);
 
 private:
     friend class TCampo;
@@ -190,6 +197,8 @@ private:
     int desabilitados_ = 0;
     std::vector<std::pair<int, Observador>> observadores_;
     int proximoObservador_ = 1;
+    // The widest change held back while controls are disabled; -1 for none.
+    int pendente_ = -1;
     static const Valor kNulo;
 };
 

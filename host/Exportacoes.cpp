@@ -8,7 +8,6 @@
 #include "platform/Plataforma.h"
 #include "data/Mensageiro.h"
 #include "data/Texto.h"
-#include "ui/FormatarTitulosGrade.h"
 #include "ui/MensageiroDialogos.h"
 #include "ui/main/TFormPrincipal.h"
 
@@ -17,7 +16,7 @@ using namespace quodrel;
 namespace {
 // The module's state: the newest main window and the host value of the
 // newest CallProc, which every close reports back.
-QPointer<TFormPrincipal> gJanela;
+QPointer<QWidget> gJanela;
 int32_t gValorHospedeiro = 0;
 
 std::string Texto8Bits(const char* s) { return s ? Win1252ParaUtf8(s) : std::string(); }
@@ -37,31 +36,29 @@ void CallProc(const char* legenda, uint64_t janelaPai, int32_t valorHospedeiro, 
                           pass = Texto8Bits(senha);
         try {
             QWidget* pai = QWidget::find(static_cast<WId>(janelaPai));
-            auto* janela = new TFormPrincipal(pai);
-            gJanela = janela;
+            IJanelaModulo* janela = new TFormPrincipal(pai, std::make_unique<SessaoTrimestre>(HojeLocal),
+                                                       std::make_unique<MensageiroDialogos>(pai));
+            gJanela = janela->Widget();
             gValorHospedeiro = valorHospedeiro;
-            janela->OnFechar = [] {
+            janela->AoFechar([] {
                 plataforma::ChamarHospedeiro("ResetLibOpen", gValorHospedeiro);
                 plataforma::ChamarHospedeiroBooleano("EnabledL1", true);
-            };
+            });
             plataforma::ChamarHospedeiro("SetLibOpen", gValorHospedeiro);
             janela->SetCaption(QString::fromStdString(caption));
-            janela->AIBKIV.SetConnected(false);
-            janela->AIBKIV.DatabaseName = db;
-            janela->AIBKIV.Params.Clear();
-            janela->AIBKIV.Params.Add("user_name=" + user);
-            janela->AIBKIV.Params.Add("password=" + pass);
-            janela->AIBKIV.SetConnected(true);
+            TVumoIBDatabase& banco = janela->Sessao().AIBKIV;
+            banco.SetConnected(false);
+            banco.DatabaseName = db;
+            banco.Params.Clear();
+            banco.Params.Add("user_name=" + user);
+            banco.Params.Add("password=" + pass);
+            banco.SetConnected(true);
             try {
-                janela->SelecionarTrimestreAtual();
-                janela->AbrirTrimestre(janela->TrimestreSelecionado(), janela->AnoSelecionado());
+                janela->AbrirTrimestreAtual();
             } catch (...) {
                 // The window shows what the opening loaded before the error.
             }
-            janela->PageControl1->setCurrentIndex(0);
-            FormatarTitulosGrade(janela->Grade1);
-            janela->MostrarMaximizado();
-            janela->activateWindow();
+            janela->Exibir();
         } catch (...) {
             MensageiroDialogos(gJanela).Informacao("Módulo iniciando com recursos limitados.");
         }
@@ -89,9 +86,10 @@ int32_t CategoryIcon() noexcept { return 34; }
 
 void NewPosition() noexcept {
     try {
-        if (!gJanela) return;
+        auto* janela = dynamic_cast<IJanelaModulo*>(gJanela.data());
+        if (!janela) return;
         gJanela->hide();
-        gJanela->MostrarMaximizado();
+        janela->MostrarMaximizado();
     } catch (...) {
     }
 }

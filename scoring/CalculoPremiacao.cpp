@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "ErroAritmetico.h"
+#include "Aritmetica.h"
+#include "IndiceIndicador.h"
 #include "data/TDataSetMemoria.h"
 #include "data/Utilitarios.h"
 
@@ -37,18 +38,6 @@ double CalcularMetaPrevista(double m, double e, double c, double TA, double TAA,
     return Verificado(r);
 }
 
-namespace {
-constexpr std::array<std::array<std::string_view, 6>, 4> kLinhas = {{
-    {"TRIMESTRE_ANTERIOR_BIKE", "TRIMESTRE_ANO_ANTERIOR_BIKE", "TAAA_BIKE", "CQB", "MEDIA_CRESCIMENTO_BIKE",
-     "META_PREVISTA_BIKE"},
-    {"TRIMESTRE_ANTERIOR_MOTO", "TRIMESTRE_ANO_ANTERIOR_MOTO", "TAAA_MOTO", "CQM", "MEDIA_CRESCIMENTO_MOTO",
-     "META_PREVISTA_MOTO"},
-    {"TRIMESTRE_ANTERIOR_BALCAO", "TRIMESTRE_ANO_ANTERIOR_BALCAO", "TAAA_BALCAO", "CQV",
-     "MEDIA_CRESCIMENTO_BALCAO", "META_PREVISTA_BALCAO"},
-    {"TRIMESTRE_ANTERIOR", "TRIMESTRE_ANO_ANTERIOR", "TAAA_GERAL", "CQG", "MEDIA_CRESCIMENTO_GERAL",
-     "META_PREVISTA_GERAL"},
-}};
-}  // namespace
 
 void CalculadoraPremiacao::Vincular(TDataSetMemoria& ds) {
     for (size_t i = 0; i < indicadores_.size(); ++i) {
@@ -60,9 +49,10 @@ void CalculadoraPremiacao::Vincular(TDataSetMemoria& ds) {
         c.chave = ind.chave.empty() ? -1 : IndiceChave(ind.chave);
     }
     for (size_t i = 0; i < linhas_.size(); ++i) {
-        const auto& n = kLinhas[i];
-        linhas_[i] = {&ds.FieldByName(n[0]), &ds.FieldByName(n[1]), &ds.FieldByName(n[2]),
-                      &ds.FieldByName(n[3]), &ds.FieldByName(n[4]), &ds.FieldByName(n[5])};
+        const LinhaProduto& n = kLinhasProduto[i];
+        linhas_[i] = {&ds.FieldByName(n.anterior),    &ds.FieldByName(n.anoAnterior),
+                      &ds.FieldByName(n.doisAnosAntes), &ds.FieldByName(n.crescimento),
+                      &ds.FieldByName(n.mediaCrescimento), &ds.FieldByName(n.metaPrevista)};
     }
     posicao_ = &ds.FieldByName("Posicao");
     conceito_ = &ds.FieldByName("CONCEITO");
@@ -76,46 +66,65 @@ void CalculadoraPremiacao::Vincular(TDataSetMemoria& ds) {
 void CalculadoraPremiacao::Qry_PremiacaoCalcFields(TDataSetMemoria& ds, const EntradasCalculo& e) {
     if (ds_ != &ds || estrutura_ != ds.Estrutura()) Vincular(ds);
     posicao_->SetAsInteger(ds.RecNo());
+    const auto fisica = static_cast<size_t>(ds.LinhaAtual());
+    if (fisica >= resultados_.size()) {
+        resultados_.resize(static_cast<size_t>(ds.RecordCount()) > fisica ? static_cast<size_t>(ds.RecordCount())
+                                                                          : fisica + 1);
+        calculados_.resize(resultados_.size(), ~0u);
+    }
+    ResultadoLinha& r = resultados_[fisica];
+    r = ResultadoLinha{};
     try {
-        CalcularLinha(e);
+        CalcularLinha(e, r);
     } catch (const std::exception&) {
         // The row ends here; what was set stays, the rest stays empty.
     }
+    const double conceito = conceito_->AsFloat();
+    const TLimitesIndicador& lc = e.parametros->Limites(kChaveConceito);
+    r.faixaConceito = static_cast<uint8_t>(ClassificarFaixa(conceito, lc, Direcao::Crescente));
+    r.premioDevido = conceito >= lc.AZUL;
+    calculados_[fisica] = estrutura_;
 }
 
-void CalculadoraPremiacao::CalcularLinha(const EntradasCalculo& e) {
+void CalculadoraPremiacao::CalcularLinha(const EntradasCalculo& e, ResultadoLinha& r) {
     const TParametrosTrimestre& p = *e.parametros;
     std::array<double, 19> pontos{};
     std::array<double, 19> valores{};
 
+    bool pontuando = true;
+    r.coloridos = static_cast<uint8_t>(kNumIndicadores);
     for (size_t i = 0; i < indicadores_.size(); ++i) {
+        if (!pontuando && r.coloridos < kNumIndicadores) break;
         const Indicador& ind = kIndicadores[i];
         const auto& c = indicadores_[i];
         const double a = c.a->AsFloat();
         const double b = c.b ? c.b->AsFloat() : 0;
         double x = 0;
-        bool temIndice = true;
+        const ResultadoIndice ri = CalcularIndice(ind.formula, a, b, Leitura::Pontuacao, x);
+
+        if (r.coloridos == kNumIndicadores) {
+            double xg = x;
+            ResultadoIndice rg = ri;
+            if (LeituraDifereNaGrade(ind.formula)) rg = CalcularIndice(ind.formula, a, b, Leitura::Grade, xg);
+            if (rg == ResultadoIndice::Falha) r.coloridos = static_cast<uint8_t>(i);
+            else r.faixaCor[i] = static_cast<uint8_t>(FaixaDaCor(ind, xg, p));
+        }
+        if (!pontuando) continue;
+        if (ri == ResultadoIndice::Falha) {
+            pontuando = false;
+            continue;
+        }
+
         bool configuravel = true;
         switch (ind.formula) {
-            case Formula::VendaSobreMeta: x = DividirVerificado(a * 100, b); break;
-            case Formula::RazaoVezes100: x = Verificado(DividirVerificado(a, b) * 100); break;
-            case Formula::Variacao: x = Verificado(DividirVerificado(a - b, b) * 100); break;
             case Formula::VendaBalcao:
-                if (b <= 0) {
+                if (ri == ResultadoIndice::SemIndice) {
                     // No goal: the blue band's points, no money, no index.
                     pontos[i] = p.Peso(ind.slot) * p.Variacao(Azul) / 100;
-                    temIndice = false;
                     configuravel = false;
-                } else {
-                    x = DividirVerificado(a * 100, b);
                 }
                 break;
-            case Formula::CapitalGiro: x = a > 0 ? Verificado(DividirVerificado(a - b, b) * 100) : 0; break;
-            case Formula::DespesasArredondado:
-                x = Verificado(DividirVerificado(a, std::nearbyint(b)) * 100);
-                break;
             case Formula::Endividamento: {
-                x = a;
                 configuravel = false;
                 const double v = p.Variacao(FaixaEndividamento(x));
                 pontos[i] = 2 * v / 100;
@@ -123,14 +132,13 @@ void CalculadoraPremiacao::CalcularLinha(const EntradasCalculo& e) {
                 break;
             }
             case Formula::Penalidade:
-                x = a;
                 configuravel = false;
                 if (x > 0) {
                     pontos[i] = -5;
                     valores[i] = -1000;
                 }
                 break;
-            case Formula::Conceito: break;
+            default: break;
         }
         if (configuravel) {
             const int faixa = ClassificarFaixa(x, p.Limites(c.chave), ind.direcao);
@@ -147,8 +155,10 @@ void CalculadoraPremiacao::CalcularLinha(const EntradasCalculo& e) {
                 }
             }
         }
-        if (e.modo == ModoVisualizacao::Indices && temIndice) c.calculado->SetAsFloat(x);
+        if (e.modo == ModoVisualizacao::Indices && ri == ResultadoIndice::Calculado) c.calculado->SetAsFloat(x);
     }
+    // A fault ends the row's scoring: nothing after the faulty indicator is set.
+    if (!pontuando) return;
 
     double conceito = 0;
     for (const double v : pontos) conceito += v;

@@ -4,7 +4,9 @@
 // the forecast goals.
 #include <array>
 #include <string_view>
+#include <vector>
 
+#include "CorCelula.h"
 #include "TParametrosTrimestre.h"
 
 namespace quodrel {
@@ -30,16 +32,26 @@ struct EntradasCalculo {
 double CalcularMetaPrevista(double m, double e, double c, double TA, double TAA, double TAAA);
 
 // Qry_PremiacaoCalcFields: fills the calculated fields of the dataset's
-// current row. A fault (a division by zero) ends the row silently, leaving the
-// fields after it empty; Posicao is always set. It keeps the positions of the
-// fields between rows and allocates nothing.
+// current row, and keeps what the grid's colours need of it. A fault (a
+// division by zero) ends the row silently, leaving the fields after it empty;
+// Posicao is always set. It keeps the positions of the fields between rows and
+// allocates nothing once it has seen as many rows.
 class CalculadoraPremiacao {
 public:
     void Qry_PremiacaoCalcFields(TDataSetMemoria& ds, const EntradasCalculo& e);
 
+    // What the calculation found for a row (in load order); nullptr for a row
+    // it has not calculated.
+    const ResultadoLinha* Resultado(int linhaFisica) const {
+        return linhaFisica >= 0 && static_cast<size_t>(linhaFisica) < resultados_.size() &&
+                       calculados_[static_cast<size_t>(linhaFisica)] == estrutura_
+                   ? &resultados_[static_cast<size_t>(linhaFisica)]
+                   : nullptr;
+    }
+
 private:
     void Vincular(TDataSetMemoria& ds);
-    void CalcularLinha(const EntradasCalculo& e);
+    void CalcularLinha(const EntradasCalculo& e, ResultadoLinha& r);
 
     const TDataSetMemoria* ds_ = nullptr;
     unsigned estrutura_ = ~0u;
@@ -58,6 +70,8 @@ private:
     TCampo* posicao_ = nullptr;
     TCampo* conceito_ = nullptr;
     TCampo *financeiro_ = nullptr, *administrador_ = nullptr, *total_ = nullptr;
+    std::vector<ResultadoLinha> resultados_;
+    std::vector<unsigned> calculados_;  // the load each result belongs to
 };
 
 }  // namespace quodrel

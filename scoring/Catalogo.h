@@ -1,7 +1,7 @@
 #pragma once
-// The nineteen indicators (and the concept) as every part of the module
-// refers to them: key, result columns, direction, calculated field, caption,
-// weight and salary slot.
+// The one table of the indicators (and the concept), the product lines and
+// the results grid's columns. Every other part of the module reads these:
+// adding an indicator is a row here plus its collection statement.
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -18,9 +18,9 @@ enum class Formula : uint8_t {
     VendaSobreMeta,       // A × 100 / B
     RazaoVezes100,        // A / B × 100
     Variacao,             // (A − B) / B × 100
-    VendaBalcao,          // A × 100 / B, goal ≤ 0 earns blue without an index
+    VendaBalcao,          // A × 100 / B, goal ≤ 0 earns blue without an index (the grid colours it as 100)
     CapitalGiro,          // Variacao when A > 0, otherwise 0
-    DespesasArredondado,  // A / round(B) × 100
+    DespesasArredondado,  // A / round(B) × 100 (the grid colours by A / B × 100)
     Endividamento,        // A as stored, fixed bands
     Penalidade,           // A as stored, −5 points when > 0
     Conceito              // the calculated concept
@@ -38,49 +38,55 @@ struct Indicador {
     std::string_view legenda;
     int slot;                          // PESOn / SALARIOn; 0 for none
     TipoSalario salario;
+    std::string_view formato;          // display format of the stored figure (the calculated field is money)
+    int largura;                       // width of its column in the results grid
 };
+
+// Display formats of the results' figures.
+inline constexpr std::string_view kFormatoMoeda = "#,###,###,##0.00";
+inline constexpr std::string_view kFormatoPercentual = "#,###,###,##0.00 %";
 
 inline constexpr std::array<Indicador, 20> kIndicadores = {{
     {1, "Vendas Bike", "VENDAS_BIKE", "TRIMESTRE_ATUAL_BIKE", "META_VENDA_BIKE", Direcao::Crescente,
-     Formula::VendaSobreMeta, "CTRIMESTRE_ATUAL_BIKE", "Tri. Bike", 1, TipoSalario::PercentualVenda},
+     Formula::VendaSobreMeta, "CTRIMESTRE_ATUAL_BIKE", "Tri. Bike", 1, TipoSalario::PercentualVenda, kFormatoMoeda, 62},
     {2, "Vendas Moto", "VENDAS_MOTO", "TRIMESTRE_ATUAL_MOTO", "META_VENDA_MOTO", Direcao::Crescente,
-     Formula::VendaSobreMeta, "CTRIMESTRE_ATUAL_MOTO", "Tri. Moto", 2, TipoSalario::PercentualVenda},
+     Formula::VendaSobreMeta, "CTRIMESTRE_ATUAL_MOTO", "Tri. Moto", 2, TipoSalario::PercentualVenda, kFormatoMoeda, 62},
     {3, "Vendas Balcão", "VENDAS_BALCAO", "TRIMESTRE_ATUAL_BALCAO", "META_VENDA_BALCAO", Direcao::Crescente,
-     Formula::VendaBalcao, "CTRIMESTRE_ATUAL_BALCAO", "Tri. Balcão", 3, TipoSalario::PercentualVenda},
+     Formula::VendaBalcao, "CTRIMESTRE_ATUAL_BALCAO", "Tri. Balcão", 3, TipoSalario::PercentualVenda, kFormatoMoeda, 62},
     {4, "Vendas Gerais", "VENDAS_GERAL", "TRIMESTRE_ATUAL_GERAL", "META_VENDA", Direcao::Crescente,
-     Formula::VendaSobreMeta, "CTRIMESTRE_ATUAL_GERAL", "Tri. Geral", 4, TipoSalario::PercentualVenda},
+     Formula::VendaSobreMeta, "CTRIMESTRE_ATUAL_GERAL", "Tri. Geral", 4, TipoSalario::PercentualVenda, kFormatoMoeda, 62},
     {5, "Rentabilidade", "RENTABILIDADE", "RENTABILIDADE", "TRIMESTRE_ATUAL_GERAL", Direcao::Crescente,
-     Formula::RazaoVezes100, "CRENTABILIDADE", "Rentab.", 5, TipoSalario::PercentualRentabilidade},
+     Formula::RazaoVezes100, "CRENTABILIDADE", "Rentab.", 5, TipoSalario::PercentualRentabilidade, kFormatoMoeda, 62},
     {6, "Inad. Trimestre", "INADIMPLENCIA", "INADIMPLENCIA_TRIMESTRE", "TRIMESTRE_ATUAL_GERAL",
-     Direcao::Decrescente, Formula::RazaoVezes100, "CINADIMPLENCIA_TRIMESTRE", "I. Trim.", 6, TipoSalario::Fixo},
+     Direcao::Decrescente, Formula::RazaoVezes100, "CINADIMPLENCIA_TRIMESTRE", "I. Trim.", 6, TipoSalario::Fixo, kFormatoMoeda, 62},
     {7, "Inad. Acumulada", "INADIMPLENCIA_ACUMULADA", "INADIMPLENCIA_ACUMULADA", "VENDA_TOTAL",
-     Direcao::Decrescente, Formula::RazaoVezes100, "CINADIMPLENCIA_ACUMULADA", "I. Acum.", 7, TipoSalario::Fixo},
+     Direcao::Decrescente, Formula::RazaoVezes100, "CINADIMPLENCIA_ACUMULADA", "I. Acum.", 7, TipoSalario::Fixo, kFormatoMoeda, 62},
     {8, "Perdidos", "PERDIDOS", "PERDIDOS", "PERDIDOS_ANTERIOR", Direcao::Decrescente, Formula::Variacao,
-     "CPERDIDOS", "Perdidos", 8, TipoSalario::Fixo},
+     "CPERDIDOS", "Perdidos", 8, TipoSalario::Fixo, kFormatoMoeda, 64},
     {9, "Endividamento", "", "ENDIV_QUELVA", "", Direcao::Decrescente, Formula::Endividamento, "CENDIV_QUELVA",
-     "E.Quelva", 0, TipoSalario::Nenhum},
+     "E.Quelva", 0, TipoSalario::Nenhum, kFormatoMoeda, 64},
     {10, "Endividamento vencido", "", "ENDIV__VENCIDO_QUELVA", "", Direcao::Decrescente, Formula::Penalidade,
-     "CENDIV__VENCIDO_QUELVA", "E.V.Quelva", 0, TipoSalario::Nenhum},
+     "CENDIV__VENCIDO_QUELVA", "E.V.Quelva", 0, TipoSalario::Nenhum, kFormatoMoeda, 64},
     {11, "Capital de Giro", "CAPITAL_GIRO", "CAPITAL_GIRO", "CAPITAL_GIRO_ANTERIOR", Direcao::Crescente,
-     Formula::CapitalGiro, "CCAPITAL_GIRO", "C. Giro", 9, TipoSalario::Fixo},
+     Formula::CapitalGiro, "CCAPITAL_GIRO", "C. Giro", 9, TipoSalario::Fixo, kFormatoMoeda, 62},
     {12, "Despesas", "DESPESAS", "DESPESAS", "TRIMESTRE_ATUAL_GERAL", Direcao::Decrescente,
-     Formula::DespesasArredondado, "CDESPESAS", "Despesas", 10, TipoSalario::Fixo},
+     Formula::DespesasArredondado, "CDESPESAS", "Despesas", 10, TipoSalario::Fixo, kFormatoMoeda, 62},
     {13, "Variedade", "VARIEDADE", "VARIEDADE", "VARIEDADE_ANTERIOR", Direcao::Crescente, Formula::Variacao,
-     "CVARIEDADE", "Varied.", 11, TipoSalario::Fixo},
+     "CVARIEDADE", "Varied.", 11, TipoSalario::Fixo, "", 40},
     {14, "Linhas", "LINHAS", "LINHAS", "LINHAS_ANTERIOR", Direcao::Crescente, Formula::Variacao, "CLINHAS",
-     "Linhas", 12, TipoSalario::Fixo},
+     "Linhas", 12, TipoSalario::Fixo, "", 40},
     {15, "Dev. Itens", "DEV_ITENS", "DEV_ITENS", "LINHAS", Direcao::Decrescente, Formula::RazaoVezes100,
-     "CDEV_ITENS", "D.Itens", 13, TipoSalario::Fixo},
+     "CDEV_ITENS", "D.Itens", 13, TipoSalario::Fixo, "", 40},
     {16, "Dev. Pedidos", "DEV_PEDIDOS", "DEV_PEDIDOS", "TRIMESTRE_ATUAL_GERAL", Direcao::Decrescente,
-     Formula::RazaoVezes100, "CDEV_PEDIDOS", "D.Ped.", 14, TipoSalario::Fixo},
+     Formula::RazaoVezes100, "CDEV_PEDIDOS", "D.Ped.", 14, TipoSalario::Fixo, "", 40},
     {17, "Dev. Total", "DEV_TOTAL", "DEV_TOTAL", "TRIMESTRE_ATUAL_GERAL", Direcao::Decrescente,
-     Formula::RazaoVezes100, "CDEV_TOTAL", "D.Total", 15, TipoSalario::Fixo},
+     Formula::RazaoVezes100, "CDEV_TOTAL", "D.Total", 15, TipoSalario::Fixo, kFormatoMoeda, 45},
     {18, "Folha/Faturamento", "FOLHA_FATURAMENTO", "FOLHA_FATURAMENTO", "TRIMESTRE_ATUAL_GERAL",
-     Direcao::Decrescente, Formula::RazaoVezes100, "CFOLHA_FATURAMENTO", "Folha/Fat", 16, TipoSalario::Fixo},
+     Direcao::Decrescente, Formula::RazaoVezes100, "CFOLHA_FATURAMENTO", "Folha/Fat", 16, TipoSalario::Fixo, kFormatoMoeda, 64},
     {19, "Faturamento/Funcionários", "FATURAMENTO_FUNC", "FATURAMENTO_FUNC", "TRIMESTRE_ATUAL_GERAL",
-     Direcao::Crescente, Formula::RazaoVezes100, "CFATURAMENTO_FUNC", "Fat/Func", 17, TipoSalario::Fixo},
+     Direcao::Crescente, Formula::RazaoVezes100, "CFATURAMENTO_FUNC", "Fat/Func", 17, TipoSalario::Fixo, kFormatoMoeda, 64},
     {20, "Conceito", "CONCEITO", "", "", Direcao::Crescente, Formula::Conceito, "CONCEITO", "Conceito", 0,
-     TipoSalario::Nenhum},
+     TipoSalario::Nenhum, kFormatoMoeda, 64},
 }};
 
 // The eighteen threshold keys in the order they are loaded and saved.
@@ -98,5 +104,54 @@ constexpr int IndiceChave(std::string_view chave) {
 
 inline constexpr int kChaveConceito = IndiceChave("CONCEITO");
 inline constexpr int kChaveVendasGeral = IndiceChave("VENDAS_GERAL");
+inline constexpr size_t kNumIndicadores = 19;  // kIndicadores without the concept
+inline constexpr const Indicador& kConceito = kIndicadores[kNumIndicadores];
+
+// The four product lines of the growth figures and forecasts. Captions are
+// made from the letter: "T.A.B.", "C.Q.(B)", "M.P.B.", …
+struct LinhaProduto {
+    std::string_view letra;
+    std::string_view anterior, anoAnterior, doisAnosAntes;  // TA, TAA, TAAA
+    std::string_view meta;                                  // the typed goal of the quarter
+    std::string_view expectativa;
+    std::string_view crescimento, mediaCrescimento, metaPrevista;  // calculated
+};
+inline constexpr std::array<LinhaProduto, 4> kLinhasProduto = {{
+    {"B", "TRIMESTRE_ANTERIOR_BIKE", "TRIMESTRE_ANO_ANTERIOR_BIKE", "TAAA_BIKE", "META_VENDA_BIKE",
+     "EXPECTATIVA_BIKE", "CQB", "MEDIA_CRESCIMENTO_BIKE", "META_PREVISTA_BIKE"},
+    {"M", "TRIMESTRE_ANTERIOR_MOTO", "TRIMESTRE_ANO_ANTERIOR_MOTO", "TAAA_MOTO", "META_VENDA_MOTO",
+     "EXPECTATIVA_MOTO", "CQM", "MEDIA_CRESCIMENTO_MOTO", "META_PREVISTA_MOTO"},
+    {"V", "TRIMESTRE_ANTERIOR_BALCAO", "TRIMESTRE_ANO_ANTERIOR_BALCAO", "TAAA_BALCAO", "META_VENDA_BALCAO",
+     "EXPECTATIVA_BALCAO", "CQV", "MEDIA_CRESCIMENTO_BALCAO", "META_PREVISTA_BALCAO"},
+    {"G", "TRIMESTRE_ANTERIOR", "TRIMESTRE_ANO_ANTERIOR", "TAAA_GERAL", "META_VENDA", "EXPECTATIVA_GERAL", "CQG",
+     "MEDIA_CRESCIMENTO_GERAL", "META_PREVISTA_GERAL"},
+}};
+
+// What a results grid column shows and how its cell is coloured.
+enum class PapelColuna : uint8_t { Outra, Loja, Indicador, Conceito, Premio, Obs };
+struct ColunaGrade {
+    std::string_view campoNormal;     // the "Normal" view's field
+    std::string_view campoCalculado;  // the "Índices"/"Pontos" views' field
+    int largura;
+    PapelColuna papel;
+    int indicador;                    // position in kIndicadores for Indicador columns, else -1
+};
+
+inline constexpr size_t kNumColunasGrade = 2 + kNumIndicadores + 5;
+constexpr std::array<ColunaGrade, kNumColunasGrade> MontarColunasGrade() {
+    std::array<ColunaGrade, kNumColunasGrade> c{};
+    size_t n = 0;
+    c[n++] = {"Posicao", "Posicao", 28, PapelColuna::Loja, -1};
+    c[n++] = {"FILIAL", "FILIAL", 68, PapelColuna::Loja, -1};
+    for (size_t i = 0; i < kNumIndicadores; ++i)
+        c[n++] = {kIndicadores[i].colunaA, kIndicadores[i].campoCalculado, kIndicadores[i].largura,
+                  PapelColuna::Indicador, static_cast<int>(i)};
+    c[n++] = {"CONCEITO", "CONCEITO", kConceito.largura, PapelColuna::Conceito, -1};
+    for (std::string_view p : {"PREMIACAO_FINANCEIRO", "PREMIACAO_ADMINISTRADOR", "PREMIACAO_TOTAL"})
+        c[n++] = {p, p, 64, PapelColuna::Premio, -1};
+    c[n++] = {"OBS", "OBS", 30, PapelColuna::Obs, -1};
+    return c;
+}
+inline constexpr std::array<ColunaGrade, kNumColunasGrade> kColunasGrade = MontarColunasGrade();
 
 }  // namespace quodrel

@@ -25,9 +25,6 @@ struct TParametrosTrimestre {
     double Variacao(int faixa) const { return variacao[static_cast<size_t>(faixa - 1)]; }
 };
 
-// The one set for the life of the loaded module.
-TParametrosTrimestre& ParametrosTrimestre();
-
 // Bands: 0 none, 1 red, 2 yellow, 3 green, 4 blue.
 enum Faixa : int { SemFaixa = 0, Vermelha = 1, Amarela = 2, Verde = 3, Azul = 4 };
 

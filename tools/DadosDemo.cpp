@@ -7,7 +7,6 @@
 #include <random>
 #include <stdexcept>
 
-#include "collection/ColetarTrimestre.h"
 #include "collection/ConsultasFilial.h"
 #include "data/Utilitarios.h"
 #include "data/Isc.h"
@@ -15,6 +14,7 @@
 #include "data/Texto.h"
 #include "schema/CriarBanco.h"
 #include "scoring/Catalogo.h"
+#include "session/SessaoTrimestre.h"
 
 namespace quodrel::demo {
 
@@ -264,11 +264,11 @@ std::string GerarDadosDemo(const OpcoesDemo& o) {
         }
     }
     Aleatorio r(o.semente);
-    TVumoIBDatabase db;
+    SessaoTrimestre sessao([&o] { return o.hoje; });
+    TVumoIBDatabase& db = sessao.AIBKIV;
     db.DatabaseName = central;
     db.Params.Add("user_name=" + kCredenciais.usuario);
     db.Params.Add("password=" + kCredenciais.senha);
-    TColeta coleta(db);
     for (const auto& [tq, ty] : trimestres) {
         {
             Carga c(central);
@@ -294,7 +294,7 @@ std::string GerarDadosDemo(const OpcoesDemo& o) {
             c.Concluir();
         }
         aviso("coleta " + std::to_string(tq) + "/" + std::to_string(ty));
-        coleta.ColetarTrimestre(tq, ty, OpcoesColeta{nullptr, nullptr, [&o] { return o.hoje; }});
+        sessao.Coletar(tq, ty, {});
         // What users and the payroll system add to a collected quarter.
         Carga c(central);
         for (const auto& nome : NomesFiliais()) {

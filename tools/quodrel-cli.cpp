@@ -15,11 +15,10 @@
 #include <vector>
 
 #include "Csv.h"
-#include "collection/ColetarTrimestre.h"
 #include "data/Erros.h"
 #include "data/TVumoIBDatabase.h"
 #include "schema/Colunas.h"
-#include "scoring/TPremiacao.h"
+#include "session/SessaoTrimestre.h"
 
 namespace quodrel {
 namespace {
@@ -125,9 +124,6 @@ Expectativas LerExpectativas(const std::string& s) {
     return e;
 }
 
-// The growth boxes hold four decimals, rounded half to even.
-double QuatroDecimais(double v) { return std::nearbyint(v * 10000) / 10000; }
-
 // The password from --password-file: the file's first line, without its
 // line end. Unlike --password, it is not shown to the machine's other users.
 std::string SenhaDoArquivo(const std::string& caminho) {
@@ -154,7 +150,7 @@ void Conectar(TVumoIBDatabase& db, const Argumentos& a) {
 
 int Ranking(const Argumentos& a) {
     const int q = Inteiro(a, "quarter", 1, 4);
-    const int y = Inteiro(a, "year", 1, 9999);
+    const int y = Inteiro(a, "year", 1900, 9999);
     const std::string vista = Texto(a, "view", nullptr, "Normal");
     if (vista != "Normal" && vista != "Índices" && vista != "Pontos")
         throw ErroUso("--view deve ser Normal, Índices ou Pontos");
@@ -162,23 +158,12 @@ int Ranking(const Argumentos& a) {
     if (const auto it = a.opcoes.find("expectativas"); it != a.opcoes.end()) dadas = LerExpectativas(it->second);
     Texto(a, "database", nullptr, nullptr);
 
-    TVumoIBDatabase db;
-    Conectar(db, a);
-    TPremiacao p(db, ParametrosTrimestre());
-    p.modo = ModoDaLegenda(vista);
-    if (dadas) p.expectativas = *dadas;
-    p.CarregarParametros(q, y);
-    p.AbrirResultados(q, y);
-    auto& ds = p.Qry_Premiacao;
-    if (!dadas) {
-        // As the window fills its growth boxes: from the first row by branch name.
-        ds.First();
-        p.expectativas = {QuatroDecimais(ds.FieldByName("EXPECTATIVA_BIKE").AsFloat()),
-                          QuatroDecimais(ds.FieldByName("EXPECTATIVA_MOTO").AsFloat()),
-                          QuatroDecimais(ds.FieldByName("EXPECTATIVA_BALCAO").AsFloat()),
-                          QuatroDecimais(ds.FieldByName("EXPECTATIVA_GERAL").AsFloat())};
-    }
-    p.Classificar("CONCEITO", q, y);
+    SessaoTrimestre sessao;
+    Conectar(sessao.AIBKIV, a);
+    sessao.DefinirModo(ModoDaLegenda(vista));
+    // Without given expectations, the window's: those of the first row by branch name.
+    sessao.AbrirTrimestre(q, y, dadas);
+    auto& ds = sessao.Resultados();
 
     std::vector<const TCampo*> campos;
     std::string linha;
@@ -197,16 +182,15 @@ int Ranking(const Argumentos& a) {
 
 int Coletar(const Argumentos& a) {
     const int q = Inteiro(a, "quarter", 1, 4);
-    const int y = Inteiro(a, "year", 1, 9999);
+    const int y = Inteiro(a, "year", 1900, 9999);
     Texto(a, "database", nullptr, nullptr);
-    TVumoIBDatabase db;
-    Conectar(db, a);
-    TColeta coleta(db);
+    SessaoTrimestre sessao;
+    Conectar(sessao.AIBKIV, a);
     OpcoesColeta o;
     o.progresso = [](int n, int total, const std::string& nome) {
         if (n > 0) std::cerr << "Filial " << n << "/" << total << ": " << nome << "\n";
     };
-    coleta.ColetarTrimestre(q, y, o);
+    sessao.Coletar(q, y, o);
     std::cerr << "Trimestre " << q << "/" << y << " atualizado.\n";
     return 0;
 }

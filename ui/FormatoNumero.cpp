@@ -1,36 +1,73 @@
 #include "FormatoNumero.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quodrel {
 
-QString FormatarNumero(double valor, std::string_view formato, const QLocale& local) {
+SecaoFormato LerSecaoFormato(std::string_view formato, bool negativo) {
     std::string_view secao = formato;
-    bool negativoProprio = false;
+    bool proprio = false;
     if (const auto p = formato.find(';'); p != std::string_view::npos) {
-        if (valor < 0) {
-            secao = formato.substr(p + 1);
-            negativoProprio = true;
-        } else {
-            secao = formato.substr(0, p);
-        }
+        proprio = negativo;
+        secao = negativo ? formato.substr(p + 1) : formato.substr(0, p);
     }
-    // Leading literal (a minus sign in the negative section), the digit
-    // pattern, then the literal suffix.
     size_t ini = 0;
     while (ini < secao.size() && std::string_view("#0,.").find(secao[ini]) == std::string_view::npos) ++ini;
     size_t fim = ini;
     while (fim < secao.size() && std::string_view("#0,.").find(secao[fim]) != std::string_view::npos) ++fim;
     const std::string_view padrao = secao.substr(ini, fim - ini);
-    const bool agrupar = padrao.find(',') != std::string_view::npos;
     const auto ponto = padrao.find('.');
-    const int decimais = ponto == std::string_view::npos ? 0 : static_cast<int>(padrao.size() - ponto - 1);
+    return {secao.substr(0, ini), secao.substr(fim), padrao.find(',') != std::string_view::npos,
+            ponto == std::string_view::npos ? 0 : static_cast<int>(padrao.size() - ponto - 1), proprio};
+}
+
+namespace {
+
+QString Texto(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+bool Zero(const QString& texto) {
+    return std::none_of(texto.begin(), texto.end(), [](QChar c) { return c.digitValue() > 0; });
+}
+
+QLocale LocalDaSecao(const QLocale& local, const SecaoFormato& s) {
     QLocale l = local;
-    l.setNumberOptions(agrupar ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
-    QString texto = l.toString(negativoProprio ? std::fabs(valor) : valor, 'f', decimais);
-    if (texto.startsWith('-') && l.toDouble(texto.mid(1)) == 0) texto = texto.mid(1);
-    return QString::fromUtf8(secao.substr(0, ini).data(), static_cast<int>(ini)) + texto +
-           QString::fromUtf8(secao.substr(fim).data(), static_cast<int>(secao.size() - fim));
+    l.setNumberOptions(s.agrupar ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
+    return l;
+}
+
+}  // namespace
+
+QString FormatarNumero(double valor, std::string_view formato, const QLocale& local) {
+    const SecaoFormato s = LerSecaoFormato(formato, valor < 0);
+    const QLocale l = LocalDaSecao(local, s);
+    QString texto = l.toString(s.sinalProprio ? std::fabs(valor) : valor, 'f', s.decimais);
+    if (std::signbit(valor) && Zero(texto)) {
+        if (s.sinalProprio) return FormatarNumero(0.0, formato, local);
+        if (texto.startsWith(l.negativeSign())) texto = texto.mid(l.negativeSign().size());
+    }
+    return Texto(s.prefixo) + texto + Texto(s.sufixo);
+}
+
+QString FormatarNumero(Moeda valor, std::string_view formato, const QLocale& local) {
+    const bool negativo = valor.escalado < 0;
+    const SecaoFormato s = LerSecaoFormato(formato, negativo);
+    const QLocale l = LocalDaSecao(local, s);
+    // The magnitude as unsigned, so the lowest value has one too.
+    uint64_t m = negativo ? 0 - static_cast<uint64_t>(valor.escalado) : static_cast<uint64_t>(valor.escalado);
+    const int casas = std::min(s.decimais, 4);
+    uint64_t divisor = 1;
+    for (int i = casas; i < 4; ++i) divisor *= 10;
+    m = m / divisor + (divisor > 1 && m % divisor >= divisor / 2 ? 1 : 0);
+    if (negativo && m == 0) return FormatarNumero(Moeda{}, formato, local);
+    uint64_t potencia = 1;
+    for (int i = 0; i < casas; ++i) potencia *= 10;
+    QString texto = l.toString(static_cast<qulonglong>(m / potencia));
+    if (s.decimais > 0)
+        texto += l.decimalPoint() + QString::number(m % potencia).rightJustified(casas, u'0') +
+                 QString(s.decimais - casas, u'0');
+    if (negativo && !s.sinalProprio) texto = l.negativeSign() + texto;
+    return Texto(s.prefixo) + texto + Texto(s.sufixo);
 }
 
 }  // namespace quodrel

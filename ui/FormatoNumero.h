@@ -3,13 +3,33 @@
 #include <QString>
 #include <string_view>
 
+#include "Moeda.h"
+
 namespace quodrel {
 
-// Formats a number by one of the module's display formats ("#,###,###,##0.00",
-// "#,###,###,##0.00 %", ",0.00 %;-,0.00 %", "0.0000"), with the locale's
+// The module's display formats ("#,###,###,##0.00", "0.00 %",
+// ",0.00 %;-,0.00 %", ",0.00000", "0", ...), written with the locale's
 // separators: a comma in the pattern asks for grouping, the digits after the
-// point are the decimals, what follows the digits is written as it stands, and
-// a second section after ";" is used for negative numbers.
+// point are the decimals, what stands before and after the digits is written
+// as it stands, and a second section after ";" is used for negative numbers
+// (their sign then comes from the section's own text). A number that rounds
+// to zero shows no sign.
+
+// One section of a format, read.
+struct SecaoFormato {
+    std::string_view prefixo;
+    std::string_view sufixo;
+    bool agrupar = false;
+    int decimais = 0;
+    bool sinalProprio = false;  // the negative section: the magnitude is written after its own text
+};
+SecaoFormato LerSecaoFormato(std::string_view formato, bool negativo);
+
 QString FormatarNumero(double valor, std::string_view formato, const QLocale& local = QLocale());
+
+// Exact from the ten-thousandths: every digit kept, extra decimals written as
+// zeros, fewer decimals rounded half away from zero (1.0050 with two decimals
+// shows 1.01).
+QString FormatarNumero(Moeda valor, std::string_view formato, const QLocale& local = QLocale());
 
 }  // namespace quodrel

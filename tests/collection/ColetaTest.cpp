@@ -2,11 +2,13 @@
 // the expected figures are worked out from those rows by hand.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <sys/wait.h>
 
 #include "collection/ColetarTrimestre.h"
+#include "session/SessaoTrimestre.h"
 #include "data/Erros.h"
 #include "data/Mensageiro.h"
 #include "data/TVumoIBDatabase.h"
@@ -162,14 +164,14 @@ protected:
     }
 
     std::string central_, filialA_, filialB_;
-    TVumoIBDatabase central;
+    SessaoTrimestre sessao;
+    TVumoIBDatabase& central = sessao.AIBKIV;
     std::vector<std::string> progresso;
     int mensagens = 0;
 };
 
 TEST_F(ColetaTest, FigurasDaFilialEMetasPreservadas) {
-    TColeta coleta(central);
-    coleta.ColetarTrimestre(2, 2024, Opcoes());
+    sessao.Coletar(2, 2024, Opcoes());
     EXPECT_EQ(progresso, (std::vector<std::string>{"1/2 A", "2/2 B", "0/2 "}));
     EXPECT_EQ(mensagens, 2);
 
@@ -196,22 +198,20 @@ TEST_F(ColetaTest, FigurasDaFilialEMetasPreservadas) {
     EXPECT_TRUE(b.at("OBS").Nulo());
 
     EXPECT_EQ(Linhas(1).at("A").at("META_VENDA_BIKE").ComoReal(), 42) << "another quarter is untouched";
-    EXPECT_FALSE(coleta.Tr_GKIV.Active());
+    EXPECT_FALSE(sessao.Banco().Tr_GKIV.Active());
 }
 
 TEST_F(ColetaTest, PrimeiroDeJaneiroGuardaZeroNaProjecao) {
-    TColeta coleta(central);
     auto o = Opcoes();
     o.hoje = [] { return DataDe(2024, 1, 1); };
-    coleta.ColetarTrimestre(2, 2024, o);
+    sessao.Coletar(2, 2024, o);
     EXPECT_EQ(Linhas().at("A").at("MEDIA_ANO_ATUAL").ComoReal(), 0);
 }
 
 TEST_F(ColetaTest, AnoEncerradoProjetaPelosDiasDoAno) {
-    TColeta coleta(central);
     auto o = Opcoes();
     o.hoje = [] { return DataDe(2025, 1, 2); };
-    coleta.ColetarTrimestre(2, 2024, o);
+    sessao.Coletar(2, 2024, o);
     EXPECT_DOUBLE_EQ(Linhas().at("A").at("MEDIA_ANO_ATUAL").ComoReal(), 2940.0 / 366 * 365 / 4);
 }
 
@@ -222,9 +222,8 @@ TEST_F(ColetaTest, FilialInalcancavelDeixaOTrimestreComoEstava) {
     central.Params.Clear();
     central.Params.Add("user_name=SYSDBA");
     central.Params.Add("password=segredo");
-    TColeta coleta(central);
     try {
-        coleta.ColetarTrimestre(2, 2024, Opcoes());
+        sessao.Coletar(2, 2024, Opcoes());
         FAIL() << "the run went on without branch C";
     } catch (const EErroBancoDados& e) {
         const std::string m = e.what();
@@ -241,35 +240,31 @@ TEST_F(ColetaTest, FalhaAoGravarDesfazTudo) {
     teste::Executar(central_, "CREATE EXCEPTION RECUSADA 'linha recusada'");
     teste::Executar(central_, "CREATE TRIGGER RECUSAR_B FOR QUODREL BEFORE INSERT AS BEGIN "
                               "IF (NEW.FILIAL = 'B') THEN EXCEPTION RECUSADA; END");
-    TColeta coleta(central);
     try {
-        coleta.ColetarTrimestre(2, 2024, Opcoes());
+        sessao.Coletar(2, 2024, Opcoes());
         FAIL();
     } catch (const EErroBancoDados& e) {
         EXPECT_NE(std::string(e.what()).find("Filial B"), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("linha recusada"), std::string::npos) << e.what();
     }
     EXPECT_EQ(Linhas(), antes);
-    EXPECT_FALSE(coleta.Tr_GKIV.Active());
+    EXPECT_FALSE(sessao.Banco().Tr_GKIV.Active());
     // The failed run left nothing behind: a run without the refusal works.
     teste::Executar(central_, "DROP TRIGGER RECUSAR_B");
-    coleta.ColetarTrimestre(2, 2024, Opcoes());
+    sessao.Coletar(2, 2024, Opcoes());
     EXPECT_EQ(Linhas().at("A").at("OBS").ComoTexto(), "observação");
 }
 
 // Central and branch statements through the web server application: the
 // same figures (floats travel with four decimals), and a statement that the
-// server refuses is shown, not raised, so the run goes on and still gives the
-// goals back.
+// server refuses fails the run and leaves the quarter as it was.
 TEST_F(ColetaTest, PeloServidorWebMesmasFigurasEMetasDevolvidas) {
     ServidorWebKiv servidor({});
-    TVumoIBDatabase web;
+    SessaoTrimestre sweb;
+    TVumoIBDatabase& web = sweb.AIBKIV;
     teste::Configurar(web, central_);
     web.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + servidor.Url() + "\r\n");
-    {
-        TColeta coleta(web);
-        coleta.ColetarTrimestre(2, 2024, Opcoes());
-    }
+    sweb.Coletar(2, 2024, Opcoes());
     EXPECT_GT(servidor.Requisicoes().size(), 60u) << "every statement went over HTTP";
     auto linhas = Linhas();
     ASSERT_EQ(linhas.size(), 2u);
@@ -281,23 +276,24 @@ TEST_F(ColetaTest, PeloServidorWebMesmasFigurasEMetasDevolvidas) {
     teste::Executar(central_, "CREATE EXCEPTION RECUSADA 'linha recusada'");
     teste::Executar(central_, "CREATE TRIGGER RECUSAR_B FOR QUODREL BEFORE INSERT AS BEGIN "
                               "IF (NEW.FILIAL = 'B') THEN EXCEPTION RECUSADA; END");
-    TColeta coleta(web);
+    const auto antes = Linhas();
     try {
-        coleta.ColetarTrimestre(2, 2024, Opcoes());
+        sweb.Coletar(2, 2024, Opcoes());
         FAIL() << "a refused insert fails the run";
     } catch (const EErroServidorWeb& e) {
         EXPECT_NE(std::string(e.what()).find("linha recusada"), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("Filial B"), std::string::npos) << e.what();
     }
     linhas = Linhas();
-    EXPECT_EQ(linhas.count("B"), 0u);
+    EXPECT_EQ(linhas, antes) << "the quarter is as it was";
+    EXPECT_EQ(ConsultarFloat(central, "SELECT COUNT(*) FROM QUODREL WHERE ANO < 0"), 0) << "no staged row is left";
     EXPECT_EQ(linhas.at("A").at("META_VENDA_BIKE").ComoReal(), 5000);
     EXPECT_EQ(linhas.at("A").at("EXPECTATIVA_GERAL").ComoReal(), 7.5);
     EXPECT_EQ(linhas.at("A").at("OBS").ComoTexto(), "observação");
 }
 
 // A write lost on the way (an HTTP failure, not the server's error page)
-// stops the run; the restore step still runs, so the goals are back.
+// stops the run and leaves the quarter as it was.
 TEST_F(ColetaTest, PeloServidorWebFalhaDeHttpAindaDevolveAsMetas) {
     ServidorWebKiv servidor({});
     httplib::Client destino("127.0.0.1", servidor.Porta());
@@ -315,23 +311,82 @@ TEST_F(ColetaTest, PeloServidorWebFalhaDeHttpAindaDevolveAsMetas) {
         res.status = r->status;
         res.set_content(r->body, "text/html");
     });
-    TVumoIBDatabase web;
+    SessaoTrimestre sweb;
+    TVumoIBDatabase& web = sweb.AIBKIV;
     teste::Configurar(web, central_);
     web.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + intermediario.Url() + "\r\n");
-    TColeta coleta(web);
+    const auto antes = Linhas();
     try {
-        coleta.ColetarTrimestre(2, 2024, Opcoes());
+        sweb.Coletar(2, 2024, Opcoes());
         FAIL() << "the run went on without B's row";
     } catch (const EErroTransporte& e) {
         EXPECT_NE(std::string(e.what()).find("Filial B"), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("502"), std::string::npos) << e.what();
     }
     const auto linhas = Linhas();
+    EXPECT_EQ(linhas, antes) << "the quarter is as it was";
     EXPECT_EQ(linhas.count("B"), 0u);
     EXPECT_EQ(linhas.at("A").at("META_VENDA_BIKE").ComoReal(), 5000);
     EXPECT_EQ(linhas.at("A").at("META_VENDA").ComoReal(), 9000);
     EXPECT_EQ(linhas.at("A").at("OBS").ComoTexto(), "observação");
 }
+
+// The web server goes away at a write of the run (that write and everything
+// after it fail, as when the process or the server dies there); then the
+// natural retry. At no point is a goal lost, and the quarter holds either its
+// old rows or its complete new ones.
+class ColetaWebCorteTest : public ColetaTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ColetaWebCorteTest, NadaSePerdeComORetomar) {
+    ServidorWebKiv servidor({});
+    httplib::Client destino("127.0.0.1", servidor.Porta());
+    std::atomic<int> escritas{0};
+    std::atomic<bool> morto{false};
+    const int corte = GetParam();
+    teste::ServidorFixo intermediario([&](const httplib::Request& req, httplib::Response& res) {
+        const std::string q = req.get_param_value("q");
+        const bool escrita = q.rfind("INSERT", 0) == 0 || q.rfind("UPDATE", 0) == 0 || q.rfind("DELETE", 0) == 0;
+        if (escrita && escritas++ == corte) morto = true;
+        if (morto) {
+            res.status = 502;
+            return;
+        }
+        const auto r = destino.Post(req.path, req.body, "application/x-www-form-urlencoded");
+        res.status = r ? r->status : 504;
+        if (r) res.set_content(r->body, "text/html");
+    });
+    const auto antes = Linhas();
+    SessaoTrimestre sweb;
+    teste::Configurar(sweb.AIBKIV, central_);
+    sweb.AIBKIV.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + intermediario.Url() + "\r\n");
+    EXPECT_THROW(sweb.Coletar(2, 2024, Opcoes()), EErroTransporte);
+
+    auto completo = [](const std::map<std::string, std::map<std::string, Valor>>& l) {
+        return l.size() == 2 && l.count("A") && l.count("B") && l.at("A").at("META_VENDA_BIKE").ComoReal() == 5000 &&
+               l.at("A").at("OBS").ComoTexto() == "observação" && l.at("A").at("EXPECTATIVA_GERAL").ComoReal() == 7.5;
+    };
+    const auto depois = Linhas();
+    EXPECT_TRUE(depois == antes || completo(depois) || depois.empty()) << "cut at write " << corte;
+    if (depois.empty()) {
+        // Cut between the swap's two statements: the next opening moves the new rows in.
+        SessaoTrimestre leitor;
+        teste::Configurar(leitor.AIBKIV, central_);
+        leitor.AIBKIV.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + servidor.Url() + "\r\n");
+        leitor.AbrirResultados(2, 2024);
+        EXPECT_EQ(leitor.Resultados().RecordCount(), 2);
+        EXPECT_TRUE(completo(Linhas()));
+    }
+
+    morto = false;
+    escritas = -1000000;
+    sweb.Coletar(2, 2024, Opcoes());
+    EXPECT_TRUE(completo(Linhas())) << "after the retry, cut at write " << corte;
+    EXPECT_EQ(ConsultarFloat(central, "SELECT COUNT(*) FROM QUODREL WHERE ANO < 0"), 0) << "no staged row is left";
+    EXPECT_EQ(ConsultarFloat(central, "SELECT META_VENDA_BIKE FROM FILIAIS_PF WHERE NOME = 'A'"), 5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Escritas, ColetaWebCorteTest, ::testing::Range(0, 9),
+                         [](const auto& info) { return "corte_na_escrita_" + std::to_string(info.param); });
 
 int Rodar(const std::string& argumentos, std::string& saida) {
     const std::string cmd = std::string(QUODREL_CLI) + " " + argumentos + " 2>&1";

@@ -120,7 +120,7 @@ TEST_F(DataSetTest, CampoCalculadoNaoOrdenaEAvisa) {
 
 TEST_F(DataSetTest, ControlesDesligadosAvisamUmaVezNoFim) {
     int avisos = 0;
-    const int id = q_.Observar([&] { ++avisos; });
+    const int id = q_.Observar([&](TDataSetMemoria::Mudanca) { ++avisos; });
     q_.DisableControls();
     q_.OrdenarPorColuna("FILIAL", ixDescending, MensageiroPadrao());
     q_.AtribuirArmazenado("LINHAS", Valor(int64_t{9}));

@@ -8,7 +8,7 @@
 
 #include "data/TVumoIBDatabase.h"
 #include "schema/Colunas.h"
-#include "scoring/TPremiacao.h"
+#include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/LinhasTeste.h"
 
@@ -123,16 +123,13 @@ public:
     }
 
     static Leitura Ler(const std::string& banco, int tri, int ano, ModoVisualizacao modo, Expectativas e) {
-        TVumoIBDatabase db;
-        teste::Configurar(db, banco);
-        TParametrosTrimestre parametros;
-        TPremiacao p(db, parametros);
-        p.modo = modo;
-        p.expectativas = e;
-        p.CarregarParametros(tri, ano);
-        p.AbrirResultados(tri, ano);
+        SessaoTrimestre s;
+        teste::Configurar(s.AIBKIV, banco);
+        s.DefinirModo(modo);
+        s.DefinirExpectativas(e);
+        s.AbrirResultados(tri, ano);
         Leitura r;
-        auto& ds = p.Qry_Premiacao;
+        auto& ds = s.Resultados();
         for (ds.First(); !ds.Eof(); ds.Next())
             for (size_t i = 0; i < ds.FieldCount(); ++i)
                 r[ds.FieldByName("FILIAL").AsString()][ds.Fields(i).FieldName()] = ds.Fields(i).Value();
@@ -221,12 +218,14 @@ TEST(CarregarParametros, ChaveSemLinhaMantemOAnteriorEPesosZeram) {
     TVumoIBDatabase db;
     teste::Configurar(db, banco);
     TParametrosTrimestre p;
-    TPremiacao pr(db, p);
-    pr.CarregarParametros(1, 2024);
+    TBancoCentral pr(db);
+    pr.CarregarIndices(p, 1, 2024);
+    pr.CarregarPesos(p, 1, 2024);
     EXPECT_EQ(p.Peso(16), 3);
     EXPECT_EQ(p.Peso(17), 4);
     EXPECT_EQ(p.Salario(17), 6);
-    pr.CarregarParametros(2, 2024);
+    pr.CarregarIndices(p, 2, 2024);
+    pr.CarregarPesos(p, 2, 2024);
     EXPECT_EQ(p.Limites(IndiceChave("VENDAS_BIKE")).AZUL, 100) << "kept from the quarter opened before";
     EXPECT_EQ(p.Limites(IndiceChave("VENDAS_MOTO")).AZUL, 0);
     EXPECT_EQ(p.Peso(16), 0) << "no weights row: every weight is 0";

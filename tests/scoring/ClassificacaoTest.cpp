@@ -12,7 +12,7 @@
 #include "data/TVumoIBDatabase.h"
 #include "data/Utilitarios.h"
 #include "schema/Colunas.h"
-#include "scoring/TPremiacao.h"
+#include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/LinhasTeste.h"
 
@@ -57,8 +57,8 @@ protected:
     void SetUp() override {
         banco_ = BancoDeClassificacao();
         teste::Configurar(db_, banco_);
-        pr_ = std::make_unique<TPremiacao>(db_, parametros_);
-        pr_->CarregarParametros(4, 2024);
+        pr_ = std::make_unique<SessaoTrimestre>();
+        teste::Configurar(pr_->AIBKIV, banco_);
         pr_->AbrirResultados(4, 2024);
     }
     double IdxGeral(const std::string& filial) {
@@ -67,15 +67,14 @@ protected:
 
     std::string banco_;
     TVumoIBDatabase db_;
-    TParametrosTrimestre parametros_;
-    std::unique_ptr<TPremiacao> pr_;
+    std::unique_ptr<SessaoTrimestre> pr_;
 };
 
 TEST_F(ClassificacaoTest, PorConceitoGravaIdxGeralEOrdenaEstavel) {
-    auto& ds = pr_->Qry_Premiacao;
+    auto& ds = pr_->Resultados();
     ASSERT_EQ(Ordem(ds), (std::vector<std::string>{"ALFA", "BETA", "CAMPO, SUL", "DELTA"}));
     EXPECT_DOUBLE_EQ(ds.FieldByName("CONCEITO").AsFloat(), 30);
-    pr_->Classificar("CONCEITO", 4, 2024);
+    pr_->Classificar("CONCEITO");
     EXPECT_EQ(Ordem(ds), (std::vector<std::string>{"DELTA", "ALFA", "CAMPO, SUL", "BETA"}));
     EXPECT_EQ(ds.RecNo(), 1);
     EXPECT_EQ(ds.FieldByName("Posicao").AsInteger(), 1);
@@ -85,22 +84,22 @@ TEST_F(ClassificacaoTest, PorConceitoGravaIdxGeralEOrdenaEstavel) {
     EXPECT_DOUBLE_EQ(IdxGeral("DELTA"), 50);
     EXPECT_DOUBLE_EQ(IdxGeral("ALFA"), 30);
     EXPECT_DOUBLE_EQ(IdxGeral("BETA"), 0);
-    EXPECT_FALSE(pr_->Tr_GKIV.Active());
+    EXPECT_FALSE(pr_->Banco().Tr_GKIV.Active());
 }
 
 TEST_F(ClassificacaoTest, OutrosTitulos) {
     MensageiroGravador m;
     pr_->Avisos = &m;
-    auto& ds = pr_->Qry_Premiacao;
-    pr_->Classificar("Posicao", 4, 2024);
+    auto& ds = pr_->Resultados();
+    pr_->Classificar("Posicao");
     EXPECT_EQ(Ordem(ds), (std::vector<std::string>{"ALFA", "BETA", "CAMPO, SUL", "DELTA"}));
-    pr_->Classificar("FILIAL", 4, 2024);
+    pr_->Classificar("FILIAL");
     EXPECT_EQ(Ordem(ds), (std::vector<std::string>{"DELTA", "CAMPO, SUL", "BETA", "ALFA"}));
-    pr_->Classificar("PREMIACAO_TOTAL", 4, 2024);
+    pr_->Classificar("PREMIACAO_TOTAL");
     EXPECT_EQ(Ordem(ds).front(), "DELTA");
     EXPECT_DOUBLE_EQ(IdxGeral("DELTA"), ds.FieldByName("PREMIACAO_TOTAL").AsFloat());
     EXPECT_TRUE(m.registros.empty());
-    pr_->Classificar("CTRIMESTRE_ATUAL_BIKE", 4, 2024);  // a calculated column cannot be sorted on
+    pr_->Classificar("CTRIMESTRE_ATUAL_BIKE");  // a calculated column cannot be sorted on
     ASSERT_EQ(m.registros.size(), 1u);
     EXPECT_EQ(m.registros[0].texto.rfind("Não é possível ordenar por essa coluna: ", 0), 0u);
 }

@@ -2,14 +2,16 @@
 
 #include <QPainter>
 
-#include "ui/Cores.h"
 #include "ModeloPremiacao.h"
 #include "data/TDataSetMemoria.h"
+#include "scoring/CorCelula.h"
+#include "session/SessaoTrimestre.h"
+#include "ui/Cores.h"
 
 namespace quodrel {
 
-DelegadoGrade1::DelegadoGrade1(ModeloPremiacao& modelo, const TParametrosTrimestre& parametros, QObject* pai)
-    : QStyledItemDelegate(pai), modelo_(modelo), parametros_(parametros) {}
+DelegadoGrade1::DelegadoGrade1(ModeloPremiacao& modelo, const SessaoTrimestre& sessao, QObject* pai)
+    : QStyledItemDelegate(pai), modelo_(modelo), sessao_(sessao) {}
 
 uint32_t DelegadoGrade1::CorDaColuna(const std::string& campo, uint32_t corJanela) {
     if (campo == "Posicao" || campo == "FILIAL") return kCorColunaLoja;
@@ -30,8 +32,16 @@ void DelegadoGrade1::Cores(const QModelIndex& indice, bool selecionada, const QP
                              : CorDaColuna(campo, CorWindows(paleta.color(QPalette::Base)));
     uint32_t t = selecionada ? CorWindows(paleta.color(QPalette::HighlightedText)) : (loja ? 255u : kCorPreta);
     const TDataSetMemoria& ds = modelo_.DataSet();
-    if (indice.row() < ds.RecordCount())
-        cores_.Grade1GetCellParams(ds, ds.LinhaFisica(indice.row() + 1), campo, selecionada, parametros_, f, t);
+    const ColunaGrade* coluna = modelo_.Coluna(indice.column());
+    if (coluna && indice.row() < ds.RecordCount()) {
+        const int linha = ds.LinhaFisica(indice.row() + 1);
+        if (const ResultadoLinha* r = sessao_.Resultado(linha)) {
+            bool obsNula = true;
+            if (coluna->papel == PapelColuna::Obs)
+                if (const TCampo* obs = ds.FindField("OBS")) obsNula = ds.Celula(linha, obs->Index()).Nulo();
+            CorCelula(*r, *coluna, obsNula, selecionada, f, t);
+        }
+    }
     fundo = CorQt(f);
     texto = CorQt(t);
 }

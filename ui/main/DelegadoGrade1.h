@@ -1,18 +1,18 @@
 #pragma once
 #include <QStyledItemDelegate>
-#include <functional>
-
-#include "CoresGrade.h"
+#include <cstdint>
+#include <string>
 
 namespace quodrel {
 
 class ModeloPremiacao;
+class SessaoTrimestre;
 
-// Paints Grade1's cells: the column's colour, then what Grade1GetCellParams
-// decides for the cell, its row and the selection.
+// Paints Grade1's cells: the column's colour, then what the scoring found for
+// the cell's row, and the selection.
 class DelegadoGrade1 : public QStyledItemDelegate {
 public:
-    DelegadoGrade1(ModeloPremiacao& modelo, const TParametrosTrimestre& parametros, QObject* pai = nullptr);
+    DelegadoGrade1(ModeloPremiacao& modelo, const SessaoTrimestre& sessao, QObject* pai = nullptr);
     void paint(QPainter* p, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override;
 
     // The colour the grid gives a column where no rule applies.
@@ -22,8 +22,7 @@ public:
 
 private:
     ModeloPremiacao& modelo_;
-    const TParametrosTrimestre& parametros_;
-    mutable CoresGrade1 cores_;
+    const SessaoTrimestre& sessao_;
 };
 
 }  // namespace quodrel

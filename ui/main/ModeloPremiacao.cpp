@@ -8,10 +8,22 @@
 namespace quodrel {
 
 ModeloPremiacao::ModeloPremiacao(TDataSetMemoria& ds, QObject* pai) : QAbstractTableModel(pai), ds_(ds) {
-    observador_ = ds_.Observar([this] {
-        beginResetModel();
-        local_ = QLocale();
-        endResetModel();
+    observador_ = ds_.Observar([this](TDataSetMemoria::Mudanca m) {
+        switch (m) {
+            case TDataSetMemoria::Mudanca::Linhas:
+                beginResetModel();
+                local_ = QLocale();
+                endResetModel();
+                break;
+            case TDataSetMemoria::Mudanca::Ordem:
+                emit layoutAboutToBeChanged();
+                emit layoutChanged();
+                break;
+            case TDataSetMemoria::Mudanca::Valores:
+                if (rowCount() > 0 && columnCount() > 0)
+                    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+                break;
+        }
     });
 }
 
@@ -20,6 +32,13 @@ ModeloPremiacao::~ModeloPremiacao() { ds_.DeixarDeObservar(observador_); }
 void ModeloPremiacao::DefinirCampos(std::vector<std::string> campos) {
     beginResetModel();
     campos_ = std::move(campos);
+    colunas_.clear();
+    for (const auto& c : campos_) {
+        const ColunaGrade* g = nullptr;
+        for (const auto& k : kColunasGrade)
+            if (k.campoNormal == c || k.campoCalculado == c) g = &k;
+        colunas_.push_back(g);
+    }
     endResetModel();
 }
 

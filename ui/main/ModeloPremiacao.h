@@ -1,10 +1,13 @@
 #pragma once
 // The results dataset as a Qt table model: one row per loaded row in the
-// dataset's current order, one column per bound field.
+// dataset's current order, one column per bound field. New rows reset the
+// model, a new order changes its layout, a recalculation changes its data.
 #include <QAbstractTableModel>
 #include <QLocale>
 #include <string>
 #include <vector>
+
+#include "scoring/Catalogo.h"
 
 namespace quodrel {
 
@@ -19,6 +22,8 @@ public:
     // The field each column shows; rebinding resets the view.
     void DefinirCampos(std::vector<std::string> campos);
     const std::vector<std::string>& Campos() const { return campos_; }
+    // The grid column of the catalogue that a column shows; nullptr for another field.
+    const ColunaGrade* Coluna(int coluna) const { return colunas_[static_cast<size_t>(coluna)]; }
     TDataSetMemoria& DataSet() const { return ds_; }
 
     int rowCount(const QModelIndex& pai = {}) const override;
@@ -34,6 +39,7 @@ private:
     TDataSetMemoria& ds_;
     int observador_ = 0;
     std::vector<std::string> campos_;
+    std::vector<const ColunaGrade*> colunas_;
     QLocale local_;
 };
 

@@ -5,9 +5,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
-#include <QDoubleSpinBox>
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,27 +22,29 @@
 #include <climits>
 #include <cmath>
 
-#include "ui/Cores.h"
 #include "DelegadoGrade1.h"
-#include "ui/FormatarTitulosGrade.h"
-#include "ui/FormatoNumero.h"
-#include "ui/JanelaEsperaWeb.h"
-#include "ui/MensageiroDialogos.h"
 #include "ModeloPremiacao.h"
 #include "TShape.h"
-#include "ui/TratadorErros.h"
 #include "data/Erros.h"
 #include "data/Mensageiro.h"
 #include "data/Utilitarios.h"
 #include "platform/LogErros.h"
-#include "scoring/ErroAritmetico.h"
+#include "scoring/Aritmetica.h"
+#include "scoring/Catalogo.h"
+#include "scoring/ResumoTrimestre.h"
+#include "ui/Cores.h"
+#include "ui/FormatarTitulosGrade.h"
+#include "ui/FormatoNumero.h"
+#include "ui/JanelaEsperaWeb.h"
+#include "ui/TratadorErros.h"
+#include "ui/growth/TPaginaEstatistica.h"
 
 namespace quodrel {
 
 namespace {
 
-constexpr const char* kMoeda = "#,###,###,##0.00";
-constexpr const char* kPercentual = "#,###,###,##0.00 %";
+constexpr std::string_view kMoeda = kFormatoMoeda;
+constexpr std::string_view kPercentual = kFormatoPercentual;
 
 QFont Arial(int pixels, bool negrito = false) {
     QFont f(QStringLiteral("Arial"));
@@ -82,35 +81,19 @@ protected:
     }
 };
 
-// The summary rectangles: every matching test overwrites the colour; none
-// leaves it as it was.
-void ColorirPorFaixa(TShape* s, double x, const TLimitesIndicador& l) {
-    uint32_t cor = s->Cor();
-    if (!(x >= l.VERMELHO)) cor = kCorVermelha;
-    if (l.AMARELO1 <= x && !(x >= l.AMARELO2)) cor = kCorAmarela;
-    if (l.VERDE1 <= x && !(x >= l.VERDE2)) cor = kCorVerde;
-    if (x >= l.AZUL) cor = kCorAzul;
-    s->SetCor(cor);
-}
-
-double QuatroDecimais(double v) { return std::nearbyint(v * 10000) / 10000; }
+void ColorirPorFaixa(TShape* s, double x, const TLimitesIndicador& l) { s->SetCor(CorDoResumo(s->Cor(), x, l)); }
 
 }  // namespace
 
 std::vector<std::string> CamposGrade1(int modo) {
-    std::vector<std::string> c = {"Posicao", "FILIAL"};
-    for (const char* n : {"TRIMESTRE_ATUAL_BIKE", "TRIMESTRE_ATUAL_MOTO", "TRIMESTRE_ATUAL_BALCAO",
-                          "TRIMESTRE_ATUAL_GERAL", "RENTABILIDADE", "INADIMPLENCIA_TRIMESTRE",
-                          "INADIMPLENCIA_ACUMULADA", "PERDIDOS", "ENDIV_QUELVA", "ENDIV__VENCIDO_QUELVA",
-                          "CAPITAL_GIRO", "DESPESAS", "VARIEDADE", "LINHAS", "DEV_ITENS", "DEV_PEDIDOS", "DEV_TOTAL",
-                          "FOLHA_FATURAMENTO", "FATURAMENTO_FUNC"})
-        c.push_back(modo == 0 ? std::string(n) : "C" + std::string(n));
-    for (const char* n : {"CONCEITO", "PREMIACAO_FINANCEIRO", "PREMIACAO_ADMINISTRADOR", "PREMIACAO_TOTAL", "OBS"})
-        c.emplace_back(n);
+    std::vector<std::string> c;
+    for (const ColunaGrade& g : kColunasGrade) c.emplace_back(modo == 0 ? g.campoNormal : g.campoCalculado);
     return c;
 }
 
-TFormPrincipal::TFormPrincipal(QWidget* pai, Relogio hoje) : QWidget(pai), hoje_(std::move(hoje)) {
+TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> sessao,
+                               std::unique_ptr<IMensageiro> mensageiro)
+    : QWidget(pai), sessao_(std::move(sessao)), mensageiro_(std::move(mensageiro)) {
     setObjectName(QStringLiteral("FormPrincipal"));
     setWindowTitle(QStringLiteral("Formulário Padrão"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
@@ -119,8 +102,7 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, Relogio hoje) : QWidget(pai), hoje_
     setAutoFillBackground(true);
     resize(979, 551);
 
-    premiacao_ = std::make_unique<TPremiacao>(AIBKIV, ParametrosTrimestre());
-    coleta_ = std::make_unique<TColeta>(AIBKIV);
+    sessao_->Avisos = mensageiro_.get();
 
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -140,10 +122,10 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, Relogio hoje) : QWidget(pai), hoje_
     la->setContentsMargins(0, 0, 0, 0);
     Grade1 = new TGrade(analise);
     Grade1->setObjectName(QStringLiteral("Grade1"));
-    Modelo = new ModeloPremiacao(premiacao_->Qry_Premiacao, this);
+    Modelo = new ModeloPremiacao(sessao_->Resultados(), this);
     Modelo->DefinirCampos(CamposGrade1(0));
     Grade1->setModel(Modelo);
-    Delegado = new DelegadoGrade1(*Modelo, ParametrosTrimestre(), this);
+    Delegado = new DelegadoGrade1(*Modelo, *sessao_, this);
     Grade1->setItemDelegate(Delegado);
     Grade1->setFont(Arial(9));
     Grade1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -155,18 +137,14 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, Relogio hoje) : QWidget(pai), hoje_
     Grade1->horizontalHeader()->setHighlightSections(false);
     Grade1->horizontalHeader()->setFont(Arial(11, true));
     Grade1->setShowGrid(true);
-    const int larguras[26] = {28, 68, 62, 62, 62, 62, 62, 62, 62, 64, 64, 64, 62,
-                              62, 40, 40, 40, 40, 45, 64, 64, 64, 64, 64, 64, 30};
-    for (int i = 0; i < 26; ++i) Grade1->setColumnWidth(i, larguras[i]);
+    for (size_t i = 0; i < kColunasGrade.size(); ++i) Grade1->setColumnWidth(static_cast<int>(i), kColunasGrade[i].largura);
     la->addWidget(Grade1);
     PageControl1->addTab(analise, QStringLiteral("Análise"));
     auto* grafico = new QWidget;
     grafico->setObjectName(QStringLiteral("TabGrafico"));
     PageControl1->addTab(grafico, QStringLiteral("Gráfico"));
-    auto* estatistica = new QWidget;
-    estatistica->setObjectName(QStringLiteral("TabEstatistica"));
-    MontarEstatistica(estatistica);
-    PageControl1->addTab(estatistica, QStringLiteral("Estatística"));
+    Estatistica = new TPaginaEstatistica;
+    PageControl1->addTab(Estatistica, QStringLiteral("Estatística"));
     raiz->addWidget(PageControl1, 1);
 
     Panel1 = new QWidget(this);
@@ -276,31 +254,8 @@ void TFormPrincipal::MontarBarraInferior(QWidget* barra) {
     LPremiacao = Shape2->Valor();
 }
 
-void TFormPrincipal::MontarEstatistica(QWidget* pagina) {
-    auto* l = new QVBoxLayout(pagina);
-    auto* grupo = new QGroupBox(QStringLiteral("Empresa"), pagina);
-    auto* f = new QFormLayout(grupo);
-    const char* nomes[] = {"ECrescimentoBike", "ECrescimentoMoto", "ECrescimentoBalcao", "ECrescimentoGeral"};
-    const char* rotulos[] = {"Expectativa de Crescimento (Bike):", "Expectativa de Crescimento (Moto):",
-                             "Expectativa de Crescimento (Balcão):", "Expectativa de Crescimento (Geral):"};
-    for (size_t i = 0; i < 4; ++i) {
-        auto* e = new QDoubleSpinBox(grupo);
-        e->setObjectName(QString::fromUtf8(nomes[i]));
-        e->setDecimals(4);
-        e->setRange(-1e9, 1e9);
-        e->setSuffix(QStringLiteral(" %"));
-        e->setAlignment(Qt::AlignRight);
-        ECrescimento[i] = e;
-        f->addRow(QString::fromUtf8(rotulos[i]), e);
-    }
-    l->addWidget(grupo);
-    l->addStretch(1);
-}
-
 void TFormPrincipal::FormCreate() {
     InstalarTratador(this, [this](const std::exception& e) { TratarExcecao(e); });
-    mensageiro_ = std::make_unique<MensageiroDialogos>(this);
-    premiacao_->Avisos = mensageiro_.get();
     DefinirFabricaJanelaEspera([] { return std::make_unique<JanelaEsperaWeb>(); });
     ConectarProtegido(CTrimestre, &QComboBox::activated, this, [this](int) { CTrimestreClick(); });
     ConectarProtegido(BtAtualizar, &QPushButton::clicked, this, [this] { BtAtualizarClick(); });
@@ -325,48 +280,46 @@ void TFormPrincipal::SetCaption(const QString& legenda) {
 int TFormPrincipal::TrimestreSelecionado() const { return CTrimestre->currentIndex() + 1; }
 int TFormPrincipal::AnoSelecionado() const { return SAno->value(); }
 
+void TFormPrincipal::AbrirTrimestreAtual() {
+    SelecionarTrimestreAtual();
+    AbrirTrimestre(TrimestreSelecionado(), AnoSelecionado());
+}
+
+void TFormPrincipal::Exibir() {
+    PageControl1->setCurrentIndex(0);
+    FormatarTitulosGrade(Grade1);
+    MostrarMaximizado();
+    activateWindow();
+}
+
 void TFormPrincipal::SelecionarTrimestreAtual() {
-    const auto c = Civil(hoje_());
+    const auto c = Civil(sessao_->Hoje());
     CTrimestre->setCurrentIndex((c.mes - 1) / 3);
     SAno->setValue(c.ano);
 }
 
 void TFormPrincipal::SincronizarEntradas() {
-    premiacao_->modo = ModoDaLegenda(BtVisualizacao->text().toStdString());
-    for (size_t i = 0; i < 4; ++i) premiacao_->expectativas[i] = ECrescimento[i]->value();
+    sessao_->DefinirModo(ModoDaLegenda(BtVisualizacao->text().toStdString()));
+    sessao_->DefinirExpectativas(Estatistica->Valores());
 }
 
 void TFormPrincipal::AbrirTrimestre(int trimestre, int ano) {
-    TPremiacao& p = *premiacao_;
-    auto& ds = p.Qry_Premiacao;
     SincronizarEntradas();
-    p.CarregarParametros(trimestre, ano);
-    Grade1->viewport()->update();
-    p.AbrirResultados(trimestre, ano);
-    ds.Last();
-    ds.First();
-    const ResumoTrimestre r = SomarResumo(ds, p.Parametros());
+    const SessaoTrimestre::Abertura a = sessao_->AbrirTrimestre(trimestre, ano);
+    const ResumoTrimestre& r = a.resumo;
+    const TParametrosTrimestre& p = sessao_->Parametros();
     LMeta->setText(FormatarNumero(r.meta, kMoeda));
     LTrimestre->setText(FormatarNumero(r.trimestre, kMoeda));
     // A quarter without rows or without goals has nothing to average or to
     // compare: its figures show 0 and the rectangles keep their colours.
     LConceito->setText(FormatarNumero(r.linhas ? DividirVerificado(r.conceito, r.linhas) : 0, kPercentual));
     LPremiacao->setText(FormatarNumero(r.premiacao, kMoeda));
-    if (r.meta != 0) ColorirPorFaixa(Shape1, DividirVerificado(r.trimestre * 100, r.meta), p.Parametros().Limites(kChaveVendasGeral));
+    if (r.meta != 0) ColorirPorFaixa(Shape1, DividirVerificado(r.trimestre * 100, r.meta), p.Limites(kChaveVendasGeral));
     Shape3->SetCor(Shape1->Cor());
-    if (r.linhas) ColorirPorFaixa(Shape2, DividirVerificado(r.conceito, r.linhas), p.Parametros().Limites(kChaveConceito));
+    if (r.linhas) ColorirPorFaixa(Shape2, DividirVerificado(r.conceito, r.linhas), p.Limites(kChaveConceito));
     Shape4->SetCor(Shape2->Cor());
-    ds.First();
-    ECrescimento[0]->setValue(QuatroDecimais(ds.FieldByName("EXPECTATIVA_BIKE").AsFloat()));
-    ECrescimento[1]->setValue(QuatroDecimais(ds.FieldByName("EXPECTATIVA_MOTO").AsFloat()));
-    ECrescimento[2]->setValue(QuatroDecimais(ds.FieldByName("EXPECTATIVA_BALCAO").AsFloat()));
-    ECrescimento[3]->setValue(QuatroDecimais(ds.FieldByName("EXPECTATIVA_GERAL").AsFloat()));
-    SincronizarEntradas();
-    p.Classificar("CONCEITO", trimestre, ano);
-    const TCampo& atualizado = ds.FieldByName("ATUALIZADO");
-    if (atualizado.IsNull() || hoje_().serial - atualizado.AsDate().serial >= 30)
-        mensageiro_->Informacao("Já faz 30(trinta) ou mais dias que a lista não foi atualizada.");
-    ds.First();
+    Estatistica->DefinirValores(sessao_->ExpectativasAtuais());
+    if (a.desatualizado) mensageiro_->Informacao("Já faz 30(trinta) ou mais dias que a lista não foi atualizada.");
     Grade1->viewport()->update();
 }
 
@@ -390,7 +343,7 @@ void TFormPrincipal::ConfigurarColunas(int modo) {
 void TFormPrincipal::Grade1TitleBtnClick(int coluna) {
     if (coluna < 0 || coluna >= Modelo->columnCount()) return;
     SincronizarEntradas();
-    premiacao_->Classificar(Modelo->Campos()[static_cast<size_t>(coluna)], TrimestreSelecionado(), AnoSelecionado());
+    sessao_->Classificar(Modelo->Campos()[static_cast<size_t>(coluna)]);
 }
 
 void TFormPrincipal::HabilitarControles(bool sim) {
@@ -412,14 +365,13 @@ void TFormPrincipal::BtAtualizarClick() {
         }
     } religar{this};
     OpcoesColeta o;
-    o.hoje = hoje_;
     o.progresso = [this](int n, int total, const std::string&) {
         P1->setMaximum(std::max(total, 1));
         P1->setValue(n);
         P1->repaint();
     };
     o.processarMensagens = [] { QCoreApplication::processEvents(); };
-    coleta_->ColetarTrimestre(q, y, o);
+    sessao_->Coletar(q, y, o);
     AbrirTrimestre(q, y);
 }
 
@@ -466,13 +418,11 @@ void TFormPrincipal::closeEvent(QCloseEvent* e) {
 
 void TFormPrincipal::FormClose() {
     try {
-        AIBKIV.SetConnected(false);
+        sessao_->AIBKIV.SetConnected(false);
     } catch (const std::exception& e) {
         Despachar(e);
     }
-    if (OnFechar) OnFechar();
+    if (onFechar_) onFechar_();
 }
-
-void TFormPrincipal::paintEvent(QPaintEvent* e) { QWidget::paintEvent(e); }
 
 }  // namespace quodrel

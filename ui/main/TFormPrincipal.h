@@ -1,19 +1,17 @@
 #pragma once
 // The module's main window: one quarter's ranking in the colour-coded grid,
 // the summary panel, the quarter and view choices, and the collection run.
+// It presents the quarter session it is given; the rules live below it.
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
-#include <string>
 
-#include "collection/ColetarTrimestre.h"
-#include "data/TVumoIBDatabase.h"
-#include "scoring/TPremiacao.h"
+#include "IJanelaModulo.h"
+#include "session/SessaoTrimestre.h"
 
 class QAction;
 class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -28,18 +26,53 @@ namespace quodrel {
 class DelegadoGrade1;
 class IMensageiro;
 class ModeloPremiacao;
+class TPaginaEstatistica;
 class TShape;
 
-class TFormPrincipal : public QWidget {
+class TFormPrincipal : public QWidget, public IJanelaModulo {
     Q_OBJECT
 public:
-    // hoje: today's date (the quarter selected at start, the 30-day warning, the collection).
-    explicit TFormPrincipal(QWidget* pai, Relogio hoje = HojeLocal);
+    TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> sessao, std::unique_ptr<IMensageiro> mensageiro);
     ~TFormPrincipal() override;
 
-    TVumoIBDatabase AIBKIV;
-    TPremiacao& Premiacao() { return *premiacao_; }
-    TColeta& Coleta() { return *coleta_; }
+    // IJanelaModulo
+    QWidget* Widget() override { return this; }
+    SessaoTrimestre& Sessao() override { return *sessao_; }
+    void SetCaption(const QString& legenda) override;
+    void AbrirTrimestreAtual() override;
+    void Exibir() override;
+    void MostrarMaximizado() override;
+    void AoFechar(std::function<void()> f) override { onFechar_ = std::move(f); }
+
+    void SelecionarTrimestreAtual();
+    void AbrirTrimestre(int trimestre, int ano);
+    int TrimestreSelecionado() const;
+    int AnoSelecionado() const;
+    bool Coletando() const { return coletando_; }
+    IMensageiro& Mensagens() { return *mensageiro_; }
+    void TratarExcecao(const std::exception& e);
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void MontarBarraSuperior(QWidget* barra);
+    void MontarBarraInferior(QWidget* barra);
+    void SincronizarEntradas();
+    void CTrimestreClick();
+    void VisualizacaoClick(QAction* item);
+    void ConfigurarColunas(int modo);
+    void Grade1TitleBtnClick(int coluna);
+    void BtAtualizarClick();
+    void HabilitarControles(bool sim);
+
+    std::unique_ptr<SessaoTrimestre> sessao_;
+    std::unique_ptr<IMensageiro> mensageiro_;
+    std::function<void()> onFechar_;
+    bool coletando_ = false;
 
     QLabel* FCaption;
     QWidget* PVendedores;
@@ -52,6 +85,7 @@ public:
     QTableView* Grade1;
     ModeloPremiacao* Modelo;
     DelegadoGrade1* Delegado;
+    TPaginaEstatistica* Estatistica;
     QWidget* Panel1;
     QToolButton* BtVisualizacao;
     QMenu* PopupMenu1;
@@ -67,47 +101,6 @@ public:
     QLabel* LConceito;
     QLabel* LPremiacao;
     QProgressBar* P1;
-    std::array<QDoubleSpinBox*, 4> ECrescimento{};  // Bike, Moto, Balcao, Geral
-
-    void SetCaption(const QString& legenda);
-    void SelecionarTrimestreAtual();
-    void AbrirTrimestre(int trimestre, int ano);
-    void CTrimestreClick();
-    void ConfigurarColunas(int modo);
-    void Grade1TitleBtnClick(int coluna);
-    void BtAtualizarClick();
-    void TratarExcecao(const std::exception& e);
-    // Fills the parent's client area (the window is a child of a host window).
-    void MostrarMaximizado();
-    bool Coletando() const { return coletando_; }
-    IMensageiro& Mensagens() { return *mensageiro_; }
-
-    int TrimestreSelecionado() const;
-    int AnoSelecionado() const;
-
-    // Run by FormClose after the connection is closed (the host calls).
-    std::function<void()> OnFechar;
-
-protected:
-    bool event(QEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
-
-private:
-    void FormCreate();
-    void FormClose();
-    void MontarBarraSuperior(QWidget* barra);
-    void MontarBarraInferior(QWidget* barra);
-    void MontarEstatistica(QWidget* pagina);
-    void SincronizarEntradas();
-    void VisualizacaoClick(QAction* item);
-    void HabilitarControles(bool sim);
-
-    Relogio hoje_;
-    std::unique_ptr<TPremiacao> premiacao_;
-    std::unique_ptr<TColeta> coleta_;
-    std::unique_ptr<IMensageiro> mensageiro_;
-    bool coletando_ = false;
 };
 
 // The fields of Grade1's columns: "Normal" (mode 0) or the calculated ones (mode 1).

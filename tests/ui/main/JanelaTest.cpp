@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QDoubleSpinBox>
 #include <QTimer>
+#include <QAbstractItemModelTester>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +36,8 @@
 #include "data/TVumoIBQuery.h"
 #include "data/TVumoIBTransaction.h"
 #include "ui/JanelaEsperaWeb.h"
+#include "ui/MensageiroDialogos.h"
+#include "session/SessaoTrimestre.h"
 #include "ui/Cores.h"
 #include "ui/main/DelegadoGrade1.h"
 #include "ui/main/ModeloPremiacao.h"
@@ -45,6 +48,20 @@ namespace quodrel {
 namespace {
 
 using teste::Colunas;
+
+// The window's widgets, found as a user's tool would: by object name.
+template <class T>
+T* W(QObject& janela, const char* nome) {
+    T* w = janela.findChild<T*>(QString::fromUtf8(nome));
+    EXPECT_NE(w, nullptr) << nome;
+    return w;
+}
+ModeloPremiacao* Modelo(QObject& janela) {
+    return qobject_cast<ModeloPremiacao*>(W<QTableView>(janela, "Grade1")->model());
+}
+DelegadoGrade1* Delegado(QObject& janela) {
+    return static_cast<DelegadoGrade1*>(W<QTableView>(janela, "Grade1")->itemDelegate());
+}
 
 // Every row scores through Vendas Bike alone: an index below 100 is yellow
 // (weight 100 × 50 %), from 100 on blue (100 %). Concept thresholds: blue from 70.
@@ -82,6 +99,7 @@ protected:
         setenv("QUODREL_PASTA_LOG", pastaLog_.c_str(), 1);
     }
     void TearDown() override {
+        testador_.reset();
         if (janela_) {
             janela_->close();
             QApplication::processEvents();
@@ -98,12 +116,15 @@ protected:
     }
 
     TFormPrincipal& Abrir() {
-        janela_ = new TFormPrincipal(container_.get(), [this] { return hoje_; });
-        teste::Configurar(janela_->AIBKIV, banco_);
+        auto sessao = std::make_unique<SessaoTrimestre>([this] { return hoje_; });
+        teste::Configurar(sessao->AIBKIV, banco_);
+        janela_ = new TFormPrincipal(container_.get(), std::move(sessao),
+                                     std::make_unique<MensageiroDialogos>(container_.get()));
+        testador_ = std::make_unique<QAbstractItemModelTester>(
+            Modelo(*janela_), QAbstractItemModelTester::FailureReportingMode::Fatal);
         janela_->SetCaption("Premiação de Teste");
-        janela_->AIBKIV.SetConnected(true);
-        janela_->SelecionarTrimestreAtual();
-        janela_->AbrirTrimestre(janela_->TrimestreSelecionado(), janela_->AnoSelecionado());
+        janela_->Sessao().AIBKIV.SetConnected(true);
+        janela_->AbrirTrimestreAtual();
         janela_->MostrarMaximizado();
         QApplication::processEvents();
         return *janela_;
@@ -111,7 +132,7 @@ protected:
 
     std::vector<std::string> Coluna(int c) {
         std::vector<std::string> r;
-        auto* m = janela_->Modelo;
+        auto* m = Modelo(*janela_);
         for (int i = 0; i < m->rowCount(); ++i) r.push_back(m->Texto(i, c).toStdString());
         return r;
     }
@@ -122,29 +143,30 @@ protected:
     Data hoje_;
     std::unique_ptr<QWidget> container_;
     QPointer<TFormPrincipal> janela_;
+    std::unique_ptr<QAbstractItemModelTester> testador_;
 };
 
 TEST_F(JanelaTest, AberturaResumoECoresEmPortugues) {
     TresFiliais();
     teste::DialogosTeste dialogos;
     auto& j = Abrir();
-    EXPECT_EQ(j.CTrimestre->currentIndex(), 1);
-    EXPECT_EQ(j.SAno->value(), 2024);
+    EXPECT_EQ(W<QComboBox>(j, "CTrimestre")->currentIndex(), 1);
+    EXPECT_EQ(W<QSpinBox>(j, "SAno")->value(), 2024);
     EXPECT_EQ(Coluna(1), (std::vector<std::string>{"ALFA", "GAMA", "BETA"})) << "ranked by concept, ties by name";
     EXPECT_EQ(Coluna(0), (std::vector<std::string>{"1", "2", "3"}));
-    EXPECT_EQ(j.LMeta->text(), "3.000,00");
-    EXPECT_EQ(j.LTrimestre->text(), "3.000,00");
-    EXPECT_EQ(j.LConceito->text(), "76,67 %");  // (90 + 90 + 50) / 3
+    EXPECT_EQ(W<QLabel>(j, "LMeta")->text(), "3.000,00");
+    EXPECT_EQ(W<QLabel>(j, "LTrimestre")->text(), "3.000,00");
+    EXPECT_EQ(W<QLabel>(j, "LConceito")->text(), "76,67 %");  // (90 + 90 + 50) / 3
     // The award counts for the two concepts at the blue mark: 2 × 100000 × 0.9 × 10 / 100 (GAMA 120000).
-    EXPECT_EQ(j.LPremiacao->text(), "19.800,00");
-    EXPECT_EQ(j.Shape1->Cor(), kCorAzul) << "Σ Tri / Σ Meta = 100 is blue";
-    EXPECT_EQ(j.Shape3->Cor(), kCorAzul);
-    EXPECT_EQ(j.Shape2->Cor(), kCorAzul);
-    EXPECT_EQ(j.Shape4->Cor(), kCorAzul);
-    EXPECT_EQ(j.Modelo->Texto(1, 2).toStdString(), "120.000,00");
-    EXPECT_EQ(j.Modelo->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), "Tri. Balcão");
+    EXPECT_EQ(W<QLabel>(j, "LPremiacao")->text(), "19.800,00");
+    EXPECT_EQ(W<TShape>(j, "Shape1")->Cor(), kCorAzul) << "Σ Tri / Σ Meta = 100 is blue";
+    EXPECT_EQ(W<TShape>(j, "Shape3")->Cor(), kCorAzul);
+    EXPECT_EQ(W<TShape>(j, "Shape2")->Cor(), kCorAzul);
+    EXPECT_EQ(W<TShape>(j, "Shape4")->Cor(), kCorAzul);
+    EXPECT_EQ(Modelo(j)->Texto(1, 2).toStdString(), "120.000,00");
+    EXPECT_EQ(Modelo(j)->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), "Tri. Balcão");
     EXPECT_TRUE(dialogos.vistos.empty());
-    EXPECT_TRUE(j.Grade1->grab().save(QString::fromStdString(ArtefatoPng("janela-normal"))));
+    EXPECT_TRUE(W<QTableView>(j, "Grade1")->grab().save(QString::fromStdString(ArtefatoPng("janela-normal"))));
     EXPECT_TRUE(j.grab().save(QString::fromStdString(ArtefatoPng("janela-inteira"))));
 }
 
@@ -152,16 +174,16 @@ TEST_F(JanelaTest, TrimestreVazioZeraOResumoEMantemAsCores) {
     TresFiliais();
     teste::DialogosTeste dialogos;
     auto& j = Abrir();
-    j.CTrimestre->setCurrentIndex(2);
-    emit j.CTrimestre->activated(2);
+    W<QComboBox>(j, "CTrimestre")->setCurrentIndex(2);
+    emit W<QComboBox>(j, "CTrimestre")->activated(2);
     QApplication::processEvents();
-    EXPECT_EQ(j.Modelo->rowCount(), 0);
-    EXPECT_EQ(j.LMeta->text(), "0,00");
-    EXPECT_EQ(j.LTrimestre->text(), "0,00");
-    EXPECT_EQ(j.LConceito->text(), "0,00 %");
-    EXPECT_EQ(j.LPremiacao->text(), "0,00");
-    EXPECT_EQ(j.Shape1->Cor(), kCorAzul) << "no band test: the colour stays";
-    EXPECT_EQ(j.Shape2->Cor(), kCorAzul);
+    EXPECT_EQ(Modelo(j)->rowCount(), 0);
+    EXPECT_EQ(W<QLabel>(j, "LMeta")->text(), "0,00");
+    EXPECT_EQ(W<QLabel>(j, "LTrimestre")->text(), "0,00");
+    EXPECT_EQ(W<QLabel>(j, "LConceito")->text(), "0,00 %");
+    EXPECT_EQ(W<QLabel>(j, "LPremiacao")->text(), "0,00");
+    EXPECT_EQ(W<TShape>(j, "Shape1")->Cor(), kCorAzul) << "no band test: the colour stays";
+    EXPECT_EQ(W<TShape>(j, "Shape2")->Cor(), kCorAzul);
     EXPECT_EQ(dialogos.Textos(), QStringList{"Já faz 30(trinta) ou mais dias que a lista não foi atualizada."})
         << "no error; a quarter never collected is long past";
     EXPECT_FALSE(std::filesystem::exists(pastaLog_ + "/KIVError.log"));
@@ -183,33 +205,33 @@ TEST_F(JanelaTest, ModosDeVisualizacaoEOrdenacaoPeloTitulo) {
     TresFiliais();
     teste::DialogosTeste dialogos;
     auto& j = Abrir();
-    j.ndices1->trigger();
+    W<QAction>(j, "ndices1")->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(j.BtVisualizacao->text(), "Índices");
-    EXPECT_EQ(j.Modelo->Campos()[2], "CTRIMESTRE_ATUAL_BIKE");
+    EXPECT_EQ(W<QToolButton>(j, "BtVisualizacao")->text(), "Índices");
+    EXPECT_EQ(Modelo(j)->Campos()[2], "CTRIMESTRE_ATUAL_BIKE");
     EXPECT_EQ(Coluna(2), (std::vector<std::string>{"100,00", "120,00", "50,00"}));
-    EXPECT_TRUE(j.Grade1->grab().save(QString::fromStdString(ArtefatoPng("janela-indices"))));
-    j.Pontos1->trigger();
+    EXPECT_TRUE(W<QTableView>(j, "Grade1")->grab().save(QString::fromStdString(ArtefatoPng("janela-indices"))));
+    W<QAction>(j, "Pontos1")->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(j.Modelo->Campos()[2], "CTRIMESTRE_ATUAL_BIKE");
+    EXPECT_EQ(Modelo(j)->Campos()[2], "CTRIMESTRE_ATUAL_BIKE");
     EXPECT_EQ(Coluna(2), (std::vector<std::string>{"90,00", "90,00", "50,00"}));
     EXPECT_EQ(Coluna(11), (std::vector<std::string>{"", "", ""})) << "E.V.Quelva has no points";
-    EXPECT_TRUE(j.Grade1->grab().save(QString::fromStdString(ArtefatoPng("janela-pontos"))));
-    j.Normal1->trigger();
+    EXPECT_TRUE(W<QTableView>(j, "Grade1")->grab().save(QString::fromStdString(ArtefatoPng("janela-pontos"))));
+    W<QAction>(j, "Normal1")->trigger();
     QApplication::processEvents();
     EXPECT_EQ(Coluna(11), (std::vector<std::string>{"", "", ""}));
     EXPECT_EQ(Coluna(10), (std::vector<std::string>{"200.000,00", "200.000,00", "200.000,00"}));
 
-    emit j.Grade1->horizontalHeader()->sectionClicked(0);  // Posicao: nothing
+    emit W<QTableView>(j, "Grade1")->horizontalHeader()->sectionClicked(0);  // Posicao: nothing
     EXPECT_EQ(Coluna(1), (std::vector<std::string>{"ALFA", "GAMA", "BETA"}));
-    emit j.Grade1->horizontalHeader()->sectionClicked(1);
+    emit W<QTableView>(j, "Grade1")->horizontalHeader()->sectionClicked(1);
     EXPECT_EQ(Coluna(1), (std::vector<std::string>{"GAMA", "BETA", "ALFA"}));
-    emit j.Grade1->horizontalHeader()->sectionClicked(24);  // P. Total: stored as IDX_GERAL
+    emit W<QTableView>(j, "Grade1")->horizontalHeader()->sectionClicked(24);  // P. Total: stored as IDX_GERAL
     EXPECT_EQ(Coluna(1).front(), "GAMA");
-    EXPECT_DOUBLE_EQ(ConsultarFloat(j.AIBKIV, "SELECT IDX_GERAL FROM QUODREL WHERE FILIAL = 'GAMA'"), 10800);
-    j.ndices1->trigger();
+    EXPECT_DOUBLE_EQ(ConsultarFloat(j.Sessao().AIBKIV, "SELECT IDX_GERAL FROM QUODREL WHERE FILIAL = 'GAMA'"), 10800);
+    W<QAction>(j, "ndices1")->trigger();
     QApplication::processEvents();
-    emit j.Grade1->horizontalHeader()->sectionClicked(2);  // a calculated column
+    emit W<QTableView>(j, "Grade1")->horizontalHeader()->sectionClicked(2);  // a calculated column
     ASSERT_FALSE(dialogos.vistos.empty());
     EXPECT_TRUE(dialogos.vistos.back().texto.startsWith("Não é possível ordenar por essa coluna: "));
 }
@@ -217,10 +239,10 @@ TEST_F(JanelaTest, ModosDeVisualizacaoEOrdenacaoPeloTitulo) {
 TEST_F(JanelaTest, CoresDasCelulasNaGrade) {
     TresFiliais();
     auto& j = Abrir();
-    const QPalette paleta = j.Grade1->palette();
+    const QPalette paleta = W<QTableView>(j, "Grade1")->palette();
     auto cor = [&](int linha, int coluna, bool selecionada = false) {
         QColor f, t;
-        j.Delegado->Cores(j.Modelo->index(linha, coluna), selecionada, paleta, f, t);
+        Delegado(j)->Cores(Modelo(j)->index(linha, coluna), selecionada, paleta, f, t);
         return CorWindows(f);
     };
     EXPECT_EQ(cor(0, 2), kCorAzul);           // GAMA bike 120
@@ -247,9 +269,9 @@ TEST_F(JanelaTest, AtualizarPedeConfirmacaoEBloqueiaOsControles) {
     auto& j = Abrir();
     dialogos.vistos.clear();
     dialogos.respostas = {QMessageBox::No};
-    emit j.BtAtualizar->clicked();
+    emit W<QPushButton>(j, "BtAtualizar")->clicked();
     EXPECT_EQ(dialogos.Textos(), QStringList{"Deseja realmente atualizar? Isso tomará algum tempo."});
-    EXPECT_EQ(j.Modelo->rowCount(), 0) << "No changes nothing";
+    EXPECT_EQ(Modelo(j)->rowCount(), 0) << "No changes nothing";
 
     // While the run lets the window work between branches, nothing can start
     // another run, change the quarter or close the window.
@@ -257,21 +279,21 @@ TEST_F(JanelaTest, AtualizarPedeConfirmacaoEBloqueiaOsControles) {
     QTimer sonda;
     QObject::connect(&sonda, &QTimer::timeout, [&] {
         if (j.Coletando())
-            liberados.push_back(j.BtAtualizar->isEnabled() || j.CTrimestre->isEnabled() || j.SAno->isEnabled() ||
+            liberados.push_back(W<QPushButton>(j, "BtAtualizar")->isEnabled() || W<QComboBox>(j, "CTrimestre")->isEnabled() || W<QSpinBox>(j, "SAno")->isEnabled() ||
                                 j.close());
     });
     sonda.start(0);
     dialogos.vistos.clear();
     dialogos.respostas = {QMessageBox::Yes};
-    emit j.BtAtualizar->clicked();
+    emit W<QPushButton>(j, "BtAtualizar")->clicked();
     sonda.stop();
     ASSERT_FALSE(liberados.empty());
     EXPECT_EQ(std::count(liberados.begin(), liberados.end(), true), 0);
     ASSERT_TRUE(janela_) << "the window was not closed during the run";
     EXPECT_EQ(Coluna(1), (std::vector<std::string>{"ALFA", "BETA"}));
-    EXPECT_EQ(j.Modelo->Texto(0, 3).toStdString(), "1.000,00");
-    EXPECT_TRUE(j.BtAtualizar->isEnabled());
-    EXPECT_EQ(j.P1->value(), 0);
+    EXPECT_EQ(Modelo(j)->Texto(0, 3).toStdString(), "1.000,00");
+    EXPECT_TRUE(W<QPushButton>(j, "BtAtualizar")->isEnabled());
+    EXPECT_EQ(W<QProgressBar>(j, "P1")->value(), 0);
     EXPECT_EQ(dialogos.Textos(), QStringList{"Deseja realmente atualizar? Isso tomará algum tempo."})
         << "collected today: no warning after the reload";
 }

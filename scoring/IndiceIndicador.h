@@ -1,0 +1,62 @@
+#pragma once
+// The one formula of every indicator's index, for the scoring and for the
+// grid's colours. The grid reads two indicators differently, as it always
+// has: the balcão without a goal is coloured as 100, and the expenses are
+// divided by the unrounded sales.
+#include <cmath>
+
+#include "Catalogo.h"
+
+namespace quodrel {
+
+enum class Leitura : uint8_t { Pontuacao, Grade };
+
+enum class ResultadoIndice : uint8_t {
+    Calculado,
+    SemIndice,  // the balcão without a goal: scored without an index
+    Falha       // a zero divisor or a result that is no number: the row ends here
+};
+
+// Whether the grid's reading of the formula can differ from the scoring's.
+constexpr bool LeituraDifereNaGrade(Formula f) {
+    return f == Formula::VendaBalcao || f == Formula::DespesasArredondado;
+}
+
+inline ResultadoIndice CalcularIndice(Formula f, double a, double b, Leitura l, double& x) {
+    auto dividir = [&x](double dividendo, double divisor) {
+        if (divisor == 0) return false;
+        x = dividendo / divisor;
+        return std::isfinite(x);
+    };
+    auto vezes100 = [&x] {
+        x *= 100;
+        return std::isfinite(x);
+    };
+    bool ok = true;
+    x = 0;
+    switch (f) {
+        case Formula::VendaSobreMeta: ok = dividir(a * 100, b); break;
+        case Formula::RazaoVezes100: ok = dividir(a, b) && vezes100(); break;
+        case Formula::Variacao: ok = dividir(a - b, b) && vezes100(); break;
+        case Formula::VendaBalcao:
+            if (b > 0) ok = dividir(a * 100, b);
+            else if (l == Leitura::Pontuacao) return ResultadoIndice::SemIndice;
+            else x = 100;
+            break;
+        case Formula::CapitalGiro:
+            if (a > 0) ok = dividir(a - b, b) && vezes100();
+            break;
+        case Formula::DespesasArredondado:
+            ok = dividir(a, l == Leitura::Pontuacao ? std::nearbyint(b) : b) && vezes100();
+            break;
+        case Formula::Endividamento:
+        case Formula::Penalidade:
+            x = a;
+            ok = std::isfinite(x);
+            break;
+        case Formula::Conceito: break;
+    }
+    return ok ? ResultadoIndice::Calculado : ResultadoIndice::Falha;
+}
+
+}  // namespace quodrel

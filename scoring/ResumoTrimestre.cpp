@@ -1,0 +1,25 @@
+#include "ResumoTrimestre.h"
+
+#include "data/TDataSetMemoria.h"
+
+namespace quodrel {
+
+ResumoTrimestre SomarResumo(TDataSetMemoria& ds, const TParametrosTrimestre& p) {
+    ResumoTrimestre r;
+    const double azulConceito = p.Limites(kChaveConceito).AZUL;
+    const TCampo& meta = ds.FieldByName("META_VENDA");
+    const TCampo& tri = ds.FieldByName("TRIMESTRE_ATUAL_GERAL");
+    const TCampo& conceito = ds.FieldByName("CONCEITO");
+    const TCampo& total = ds.FieldByName("PREMIACAO_TOTAL");
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        ++r.linhas;
+        r.meta += meta.AsFloat();
+        r.trimestre += tri.AsFloat();
+        r.conceito += conceito.AsFloat();
+        if (conceito.AsFloat() >= azulConceito) r.premiacao += total.AsFloat();
+    }
+    ds.First();
+    return r;
+}
+
+}  // namespace quodrel

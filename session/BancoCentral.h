@@ -1,0 +1,66 @@
+#pragma once
+// Every statement the module runs on the central database, over its
+// components. Each write runs in a guard that rolls back unless committed.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "collection/ColetarTrimestre.h"
+#include "data/TVumoIBDatabase.h"
+#include "data/TVumoIBQuery.h"
+#include "data/TVumoIBTransaction.h"
+#include "scoring/TParametrosTrimestre.h"
+
+namespace quodrel {
+
+class TBancoCentral {
+public:
+    explicit TBancoCentral(TVumoIBDatabase& AIBKIV);
+
+    TVumoIBDatabase& AIBKIV;
+    TVumoIBQuery Qry_Premiacao;
+    TVumoIBTransaction Tr_Premiacao;
+    TVumoIBQuery Qry_Indices;
+    TVumoIBTransaction Tr_Indices;
+    TVumoIBQuery Qry_Pesos;
+    TVumoIBTransaction Tr_Pesos;
+    TVumoIBQuery Qry_GKIV;
+    TVumoIBTransaction Tr_GKIV;
+    TVumoIBQuery Qry_Filiais;
+    TVumoIBTransaction Tr_Filiais;
+
+    // Thresholds of the quarter into p: a key without a row keeps what p had.
+    void CarregarIndices(TParametrosTrimestre& p, int trimestre, int ano);
+    // Weights, band percentages and salaries: without a row every one reads 0.
+    void CarregarPesos(TParametrosTrimestre& p, int trimestre, int ano);
+
+    // The quarter's rows into Qry_Premiacao, ordered by branch.
+    void AbrirResultados(int trimestre, int ano);
+
+    // The ranking's value of a branch, in a short transaction of its own.
+    void GravarIdxGeral(int trimestre, int ano, const std::string& filial, double valor);
+
+    // FILIAIS_PF as the collection visits it.
+    std::vector<FilialCadastro> LerCadastroFiliais();
+
+    // The collection's writing: the quarter's rows replaced by the ones read,
+    // keeping the goals, observations and expectations typed for it.
+    void GravarColeta(int trimestre, int ano, const std::vector<FilialColetada>& filiais, Data hoje);
+
+    // A web-mode run that a crash cut between its swap's two statements
+    // left the new rows marked complete and none live: finish it.
+    // True when rows were moved.
+    bool ConcluirTrocaInterrompida(int trimestre, int ano);
+
+private:
+    void AbrirDoTrimestre(TVumoIBQuery& q, TVumoIBTransaction& tr, std::string_view tabela, int trimestre, int ano);
+    void SalvarMetas(int trimestre, int ano);
+    void Excluir(int trimestre, int ano);
+    void Inserir(int trimestre, int ano, const FilialColetada& f, Data hoje);
+    void Restaurar(int trimestre, int ano);
+    void Mover(int deTrimestre, int deAno, int paraTrimestre, int paraAno);
+    int Contar(int trimestre, int ano);
+    void GravarColetaPeloServidorWeb(int trimestre, int ano, const std::vector<FilialColetada>& filiais, Data hoje);
+};
+
+}  // namespace quodrel

@@ -1,0 +1,80 @@
+#pragma once
+// The quarter on screen and everything a window or the command line does
+// with it: open, recalculate, rank, collect. It owns the central connection,
+// the quarter's parameters, the growth expectations, the view mode and the
+// results dataset with each row's scoring.
+#include <optional>
+#include <string_view>
+
+#include "BancoCentral.h"
+#include "collection/ColetarTrimestre.h"
+#include "data/Mensageiro.h"
+#include "data/TVumoIBDatabase.h"
+#include "scoring/CalculoPremiacao.h"
+#include "scoring/ResumoTrimestre.h"
+#include "scoring/TParametrosTrimestre.h"
+
+namespace quodrel {
+
+class SessaoTrimestre {
+public:
+    explicit SessaoTrimestre(Relogio hoje = HojeLocal);
+    SessaoTrimestre(const SessaoTrimestre&) = delete;
+    SessaoTrimestre& operator=(const SessaoTrimestre&) = delete;
+
+    TVumoIBDatabase AIBKIV;
+    // Who is told what the session cannot do (a column that cannot be sorted on).
+    IMensageiro* Avisos = &MensageiroPadrao();
+
+    Data Hoje() const { return hoje_(); }
+    int Trimestre() const { return trimestre_; }
+    int Ano() const { return ano_; }
+    const TParametrosTrimestre& Parametros() const { return parametros_; }
+    const Expectativas& ExpectativasAtuais() const { return expectativas_; }
+    ModoVisualizacao Modo() const { return modo_; }
+
+    // The results, one row per branch; the calculated fields follow the
+    // parameters, the mode and the expectations.
+    TDataSetMemoria& Resultados() { return banco_.Qry_Premiacao; }
+    const TDataSetMemoria& Resultados() const { return banco_.Qry_Premiacao; }
+    // What the scoring found for a row in load order (for the colours).
+    const ResultadoLinha* Resultado(int linhaFisica) const { return calculadora_.Resultado(linhaFisica); }
+
+    // Takes effect at the next calculation (an opening, a ranking or Recalcular).
+    void DefinirModo(ModoVisualizacao m) { modo_ = m; }
+    void DefinirExpectativas(const Expectativas& e) { expectativas_ = e; }
+
+    struct Abertura {
+        ResumoTrimestre resumo;
+        bool desatualizado = false;  // collected 30 or more days ago, or never
+    };
+    // Parameters and rows of the quarter, each row scored as it loads.
+    void AbrirResultados(int trimestre, int ano);
+    // AbrirResultados, then the quarter's summary, the expectations of its
+    // first branch (four decimals) unless given, ranked by concept.
+    Abertura AbrirTrimestre(int trimestre, int ano, std::optional<Expectativas> dadas = std::nullopt);
+    // The title-click ranking: nothing for Posicao; the award and concept
+    // fields store each row's value as IDX_GERAL (one transaction per row) and
+    // sort by it; any other field sorts descending.
+    void Classificar(std::string_view campo);
+    // Every row scored again in place.
+    void Recalcular();
+
+    // The collection of the quarter: every branch read, then the quarter's
+    // rows written anew. A failure anywhere leaves the quarter as it was.
+    void Coletar(int trimestre, int ano, const OpcoesColeta& opcoes);
+
+    TBancoCentral& Banco() { return banco_; }
+
+private:
+    Relogio hoje_;
+    TParametrosTrimestre parametros_;
+    Expectativas expectativas_{};
+    ModoVisualizacao modo_ = ModoVisualizacao::Normal;
+    int trimestre_ = 0, ano_ = 0;
+    TBancoCentral banco_;
+    CalculadoraPremiacao calculadora_;
+    TColeta coleta_;
+};
+
+}  // namespace quodrel
