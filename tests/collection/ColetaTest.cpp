@@ -208,6 +208,13 @@ TEST_F(ColetaTest, PrimeiroDeJaneiroGuardaZeroNaProjecao) {
     EXPECT_EQ(Linhas().at("A").at("MEDIA_ANO_ATUAL").ComoReal(), 0);
 }
 
+TEST_F(ColetaTest, AnoEncerradoProjetaPelosDiasDoAno) {
+    auto o = Opcoes();
+    o.hoje = [] { return DataDe(2025, 1, 2); };
+    sessao.Coletar(2, 2024, o);
+    EXPECT_DOUBLE_EQ(Linhas().at("A").at("MEDIA_ANO_ATUAL").ComoReal(), 2940.0 / 366 * 365 / 4);
+}
+
 TEST_F(ColetaTest, FilialInalcancavelDeixaOTrimestreComoEstava) {
     const auto antes = Linhas();
     teste::Executar(central_, "INSERT INTO FILIAIS_PF (NOME, DB) VALUES ('C', '" + teste::PastaTemporaria() +

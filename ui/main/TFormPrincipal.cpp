@@ -27,6 +27,7 @@
 #include "TShape.h"
 #include "data/Erros.h"
 #include "data/Mensageiro.h"
+#include "data/Url.h"
 #include "data/Utilitarios.h"
 #include "platform/LogErros.h"
 #include "scoring/Aritmetica.h"
@@ -436,7 +437,8 @@ void TFormPrincipal::AbrirHistorico() {
 void TFormPrincipal::TratarExcecao(const std::exception& e) {
     QString foco;
     if (QWidget* w = QApplication::focusWidget(); w && (w == this || isAncestorOf(w))) foco = w->objectName();
-    const std::string mensagem = e.what();
+    // Shown and logged with any URL's password masked, whatever raised it.
+    const std::string mensagem = MascararCredenciaisUrl(e.what());
     if (MensagemCampoNulo(mensagem, *mensageiro_)) return;
     if (mensagem.find("deadlock") != std::string::npos) return;
     const QLocale local;

@@ -31,6 +31,7 @@
 #include "tests/support/BancoTeste.h"
 #include "tests/support/LinhasTeste.h"
 #include "tests/support/ServidorFixo.h"
+#include "tools/ServidorWeb.h"
 #include "data/Erros.h"
 #include "data/Mensageiro.h"
 #include "data/TVumoIBQuery.h"
@@ -318,6 +319,63 @@ TEST_F(JanelaTest, AtualizarPedeConfirmacaoEBloqueiaOsControles) {
     EXPECT_EQ(W<QProgressBar>(j, "P1")->value(), 0);
     EXPECT_EQ(dialogos.Textos(), QStringList{"Deseja realmente atualizar? Isso tomará algum tempo."})
         << "collected today: no warning after the reload";
+}
+
+// A web server that would hang the window or fill its memory ends, within
+// its bound, in a message of its own; the window stays usable, and the
+// URL's password reaches neither the dialog nor the error log.
+TEST_F(JanelaTest, RespostaSemLimiteViraMensagemEAJanelaSegue) {
+    TresFiliais();
+    auto& j = Abrir();
+    ASSERT_EQ(Modelo(j)->rowCount(), 3);
+    using R = ServidorWebKiv::Resposta;
+    const struct {
+        const char* nome;
+        R resposta;
+        const char* ini;
+        const char* mensagem;
+    } casos[] = {
+        {"sem fim", R::SemFim, "WebServerRespostaMaxima=1\r\n", "A resposta do servidor web passa do limite de 1 MiB"},
+        {"bomba zlib", R::BombaZlib, "WebServerRespostaMaxima=1\r\n",
+         "A resposta compactada do servidor web passa do limite de 1 MiB depois de descompactada"},
+        {"lenta", R::Gotejando, "WebServerTempoMaximo=2\r\n", "não concluiu a resposta no prazo de 2 s"},
+    };
+    auto& db = j.Sessao().AIBKIV;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ServidorWebKiv::Opcoes o;
+        o.resposta = c.resposta;
+        o.bytesPorIntervalo = 2000;
+        ServidorWebKiv servidor(o);
+        db.SetConnected(false);
+        db.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=http://ana:s3gr3d0@" + servidor.Url().substr(7) +
+                                       "\r\n" + c.ini);
+        db.SetConnected(true);
+        db.VumoMultiTierProps().Compressed = c.resposta == R::BombaZlib;
+        teste::DialogosTeste dialogos;
+        emit W<QComboBox>(j, "CTrimestre")->activated(W<QComboBox>(j, "CTrimestre")->currentIndex());
+        ASSERT_TRUE(janela_);
+        ASSERT_EQ(dialogos.vistos.size(), 1u);
+        const std::string texto = dialogos.vistos[0].texto.toStdString();
+        EXPECT_NE(texto.find(c.mensagem), std::string::npos) << texto;
+        if (texto.find("127.0.0.1") != std::string::npos)
+            EXPECT_NE(texto.find("ana:***@127.0.0.1"), std::string::npos) << texto;
+        EXPECT_EQ(texto.find("s3gr3d0"), std::string::npos) << texto;
+        EXPECT_GE(servidor.Requisicoes().size(), 1u);
+    }
+    const std::string log = LerLog();
+    EXPECT_NE(log.find("passa do limite de 1 MiB"), std::string::npos) << log;
+    EXPECT_EQ(log.find("s3gr3d0"), std::string::npos) << log;
+
+    // Back on the ordinary connection, the same window opens the quarter again.
+    db.SetConnected(false);
+    db.CaminhoIni = teste::PastaTemporaria() + "/sem-ini.ini";
+    db.SetConnected(true);
+    teste::DialogosTeste dialogos;
+    emit W<QComboBox>(j, "CTrimestre")->activated(W<QComboBox>(j, "CTrimestre")->currentIndex());
+    EXPECT_TRUE(dialogos.vistos.empty()) << dialogos.Textos().join("\n").toStdString();
+    EXPECT_EQ(Modelo(j)->rowCount(), 3);
+    EXPECT_TRUE(W<QPushButton>(j, "BtAtualizar")->isEnabled());
 }
 
 // The wait window stands while a web request blocks the thread, and goes when
