@@ -64,6 +64,10 @@ public:
     // rows written anew. A failure anywhere leaves the quarter as it was.
     void Coletar(int trimestre, int ano, const OpcoesColeta& opcoes);
 
+    // The result rows of the last six years (this year and the five before,
+    // by the session's clock), by year, quarter and branch.
+    TDataSetMemoria& AbrirGraficos();
+
     TBancoCentral& Banco() { return banco_; }
 
 private:
