@@ -2,6 +2,7 @@
 // axis, which make points, and where a missing quarter breaks a line.
 #include <gtest/gtest.h>
 
+#include "data/Erros.h"
 #include "session/HistoricoIndicador.h"
 
 namespace quodrel {
@@ -69,6 +70,20 @@ TEST(HistoricoIndicadorTest, LimparApagaEixoEPontos) {
     EXPECT_EQ(h.Linhas(), 2u);
     h.Acrescentar("DRAVIA", 3, 2025, 7);
     EXPECT_EQ(h.Pontos(1), (Pontos{{0, 7}})) << "positions start again from the first quarter";
+}
+
+TEST(HistoricoIndicadorTest, LerNuloComoZeroEErroGuardaOQueVeioAntes) {
+    TDataSetMemoria ds;
+    using T = TipoCampo;
+    ds.CarregarLinhas({{"FILIAL", T::Texto, 30}, {"TRIMESTRE", T::Inteiro}, {"ANO", T::Inteiro}, {"V", T::Texto, 10}},
+                      {{Valor("DRAVIA"), Valor(int64_t{1}), Valor(int64_t{2024}), Valor("5")},
+                       {Valor("DRAVIA"), Valor(int64_t{2}), Valor(int64_t{2024}), Valor()},
+                       {Valor("DRAVIA"), Valor(int64_t{3}), Valor(int64_t{2024}), Valor("cinco")},
+                       {Valor("DRAVIA"), Valor(int64_t{4}), Valor(int64_t{2024}), Valor("7")}});
+    HistoricoIndicador h({"QUELVA", "DRAVIA"});
+    EXPECT_ANY_THROW(h.Ler(ds, "V"));
+    EXPECT_EQ(h.Pontos(1), (Pontos{{0, 5}, {1, 0}})) << "the rows before the one that failed";
+    EXPECT_THROW(h.Ler(ds, "NAO_EXISTE"), EErroQuodrel);
 }
 
 }  // namespace
