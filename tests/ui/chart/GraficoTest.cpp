@@ -295,6 +295,9 @@ TEST_P(GraficoTest, ValoresMostraEEscondeOsDasCincoLinhasSemRecarregar) {
     Caixa(kBrunela)->click();
     QApplication::processEvents();
     EXPECT_EQ(pagina->Marcas().size(), 4u * 24u + 23u);
+    ASSERT_EQ(pagina->Trechos(kBrunela).size(), 2u);
+    for (QLegendMarker* m : pagina->Chart()->legend()->markers(pagina->Trechos(kBrunela)[1]))
+        EXPECT_FALSE(m->isVisible()) << "shown again, the stroke after the gap still has no legend entry";
     EXPECT_TRUE(pagina->grab().save(QString::fromStdString(ArtefatoPng(GetParam() ? "grafico-valores-web" : "grafico-valores"))));
 
     valores->click();
