@@ -50,14 +50,15 @@ SessaoTrimestre::Abertura SessaoTrimestre::AbrirTrimestre(int q, int y, std::opt
     Abertura a;
     a.resumo = SomarResumo(ds, parametros_);
     ds.First();
-    if (!dadas)
+    a.vazio = ds.RecordCount() == 0;
+    if (!dadas && !a.vazio)
         expectativas_ = {QuatroDecimais(ds.FieldByName("EXPECTATIVA_BIKE").AsFloat()),
                          QuatroDecimais(ds.FieldByName("EXPECTATIVA_MOTO").AsFloat()),
                          QuatroDecimais(ds.FieldByName("EXPECTATIVA_BALCAO").AsFloat()),
                          QuatroDecimais(ds.FieldByName("EXPECTATIVA_GERAL").AsFloat())};
     Classificar("CONCEITO");
     const TCampo& atualizado = ds.FieldByName("ATUALIZADO");
-    a.desatualizado = atualizado.IsNull() || hoje_().serial - atualizado.AsDate().serial >= 30;
+    a.desatualizado = !a.vazio && (atualizado.IsNull() || hoje_().serial - atualizado.AsDate().serial >= 30);
     ds.First();
     return a;
 }

@@ -46,12 +46,14 @@ public:
 
     struct Abertura {
         ResumoTrimestre resumo;
-        bool desatualizado = false;  // collected 30 or more days ago, or never
+        bool desatualizado = false;  // collected 30 or more days ago
+        bool vazio = false;          // never collected: no rows at all
     };
     // Parameters and rows of the quarter, each row scored as it loads.
     void AbrirResultados(int trimestre, int ano);
     // AbrirResultados, then the quarter's summary, the expectations of its
-    // first branch (four decimals) unless given, ranked by concept.
+    // first branch (four decimals) unless given, ranked by concept. A quarter
+    // without rows keeps the expectations it had.
     Abertura AbrirTrimestre(int trimestre, int ano, std::optional<Expectativas> dadas = std::nullopt);
     // The title-click ranking: nothing for Posicao; the award and concept
     // fields store each row's value as IDX_GERAL (one transaction per row) and

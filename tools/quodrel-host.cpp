@@ -4,12 +4,15 @@
 // module's three calls, and can save a screenshot and quit.
 //   quodrel-host [--modulo libQuodrel.so] [--database DB] [--user U] [--password P] [--caption TEXTO]
 //                [--valor N] [--registro ARQUIVO] [--screenshot ARQUIVO.png] [--espera MS] [--nao-abrir]
-//                [--pagina Grafico] [--indice N]
+//                [--locale NOME] [--pagina Grafico] [--indice N]
+// It plays a Brazilian ERP: without a locale of the system (C/POSIX) the
+// module runs in pt_BR unless --locale names another.
 #include <QAction>
 #include <QComboBox>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QLocale>
 #include <QLibrary>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -159,10 +162,23 @@ int main(int argc, char** argv) {
                   {"screenshot", "Salva a janela neste PNG e sai.", "arquivo"},
                   {"espera", "Milissegundos antes do screenshot.", "ms", "1500"},
                   {"nao-abrir", "Só mostra o menu, sem abrir o módulo."},
+                  {"locale", "Locale do módulo (pt_BR quando o sistema não tem um).", "nome"},
                   {"pagina", "Página da janela do módulo a mostrar (Análise, Gráfico, Estatística).", "nome"},
                   {"indice", "Na página Gráfico, a entrada da lista Índice (0 a 18) a desenhar.", "n", "-1"}});
     p.process(app);
     gRegistro = p.value("registro");
+
+    QString locale = p.value("locale");
+    if (locale.isEmpty() && QLocale::system().language() == QLocale::C) locale = QStringLiteral("pt_BR");
+    if (!locale.isEmpty()) {
+        const QLocale escolhido(locale);
+        if (escolhido.language() == QLocale::C && locale != QLatin1String("C")) {
+            std::fprintf(stderr, "quodrel-host: locale desconhecido: %s\n", qPrintable(locale));
+            return 2;
+        }
+        QLocale::setDefault(escolhido);
+    }
+    Registrar(QStringLiteral("Locale %1").arg(QLocale().name()));
 
     QLibrary biblioteca(p.value("modulo"));
     if (!biblioteca.load()) {

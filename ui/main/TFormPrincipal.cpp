@@ -29,6 +29,7 @@
 #include "platform/LogErros.h"
 #include "scoring/Aritmetica.h"
 #include "scoring/Catalogo.h"
+#include "scoring/CorCelula.h"
 #include "scoring/ResumoTrimestre.h"
 #include "ui/Cores.h"
 #include "ui/FormatarTitulosGrade.h"
@@ -66,6 +67,9 @@ protected:
     }
 };
 
+// Thrown between branches when the window is asked to close during a run.
+struct EColetaInterrompida {};
+
 void ColorirPorFaixa(TShape* s, double x, const TLimitesIndicador& l) { s->SetCor(CorDoResumo(s->Cor(), x, l)); }
 
 }  // namespace
@@ -85,7 +89,6 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(Arial(11));
     setAutoFillBackground(true);
-    resize(979, 551);
 
     sessao_->Avisos = mensageiro_.get();
 
@@ -150,7 +153,11 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     raiz->addWidget(P1);
 
     FormCreate();
-    show();
+    // Maximized and styled from the start: the opening's first message must
+    // not stand over a small window in the host's corner.
+    FormatarTitulosGrade(Grade1);
+    if (pai) MostrarMaximizado();
+    else showMaximized();
 }
 
 void TFormPrincipal::MontarBarraSuperior(QWidget* barra) {
@@ -291,6 +298,11 @@ void TFormPrincipal::AbrirTrimestre(int trimestre, int ano) {
     SincronizarEntradas();
     const SessaoTrimestre::Abertura a = sessao_->AbrirTrimestre(trimestre, ano);
     const ResumoTrimestre& r = a.resumo;
+    if (a.vazio) {
+        MostrarTrimestreVazio(trimestre, ano);
+        return;
+    }
+    vazioAvisado_.reset();
     const TParametrosTrimestre& p = sessao_->Parametros();
     LMeta->setText(FormatarNumero(r.meta, kMoeda));
     LTrimestre->setText(FormatarNumero(r.trimestre, kMoeda));
@@ -305,6 +317,18 @@ void TFormPrincipal::AbrirTrimestre(int trimestre, int ano) {
     Estatistica->DefinirValores(sessao_->ExpectativasAtuais());
     if (a.desatualizado) mensageiro_->Informacao("Já faz 30(trinta) ou mais dias que a lista não foi atualizada.");
     Grade1->viewport()->update();
+}
+
+void TFormPrincipal::MostrarTrimestreVazio(int trimestre, int ano) {
+    for (QLabel* l : {LMeta, LTrimestre, LPremiacao}) l->setText(FormatarNumero(0, kMoeda));
+    LConceito->setText(FormatarNumero(0, kPercentual));
+    // Nothing was scored: no colour of another quarter may stand beside these zeros.
+    for (TShape* s : {Shape1, Shape2, Shape3, Shape4}) s->SetCor(kCorBranca);
+    Grade1->viewport()->update();
+    // Said once for the quarter, not again on every change of view.
+    if (vazioAvisado_ == std::pair{trimestre, ano}) return;
+    vazioAvisado_ = {trimestre, ano};
+    mensageiro_->Informacao("Trimestre sem dados. Clique em Atualizar para coletar.");
 }
 
 void TFormPrincipal::CTrimestreClick() { AbrirTrimestre(TrimestreSelecionado(), AnoSelecionado()); }
@@ -325,6 +349,7 @@ void TFormPrincipal::ConfigurarColunas(int modo) {
 }
 
 void TFormPrincipal::Grade1TitleBtnClick(int coluna) {
+    if (coletando_) return;  // the ranking writes IDX_GERAL: never in the middle of a run
     if (coluna < 0 || coluna >= Modelo->columnCount()) return;
     SincronizarEntradas();
     sessao_->Classificar(Modelo->Campos()[static_cast<size_t>(coluna)]);
@@ -332,6 +357,7 @@ void TFormPrincipal::Grade1TitleBtnClick(int coluna) {
 
 void TFormPrincipal::HabilitarControles(bool sim) {
     for (QWidget* w : std::initializer_list<QWidget*>{BtAtualizar, CTrimestre, SAno, BtVisualizacao}) w->setEnabled(sim);
+    Grade1->horizontalHeader()->setSectionsClickable(sim);
 }
 
 void TFormPrincipal::BtAtualizarClick() {
@@ -354,8 +380,26 @@ void TFormPrincipal::BtAtualizarClick() {
         P1->setValue(n);
         P1->repaint();
     };
-    o.processarMensagens = [] { QCoreApplication::processEvents(); };
-    sessao_->Coletar(q, y, o);
+    o.processarMensagens = [this] {
+        QCoreApplication::processEvents();
+        // A close asked for while branches are read stops the run before
+        // anything is written.
+        if (fecharPedido_) throw EColetaInterrompida();
+    };
+    try {
+        sessao_->Coletar(q, y, o);
+    } catch (const EColetaInterrompida&) {
+        P1->setValue(0);
+        coletando_ = false;
+        close();
+        return;
+    }
+    if (fecharPedido_) {
+        // Asked to close once the run could no longer stop: it ended complete.
+        coletando_ = false;
+        close();
+        return;
+    }
     AbrirTrimestre(q, y);
 }
 
@@ -393,6 +437,8 @@ bool TFormPrincipal::event(QEvent* e) {
 
 void TFormPrincipal::closeEvent(QCloseEvent* e) {
     if (coletando_) {
+        // The run ends first, with nothing written; the close follows it.
+        fecharPedido_ = true;
         e->ignore();
         return;
     }

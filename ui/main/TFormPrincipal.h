@@ -6,6 +6,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "IJanelaModulo.h"
 #include "session/SessaoTrimestre.h"
@@ -69,11 +71,14 @@ private:
     void Grade1TitleBtnClick(int coluna);
     void BtAtualizarClick();
     void HabilitarControles(bool sim);
+    void MostrarTrimestreVazio(int trimestre, int ano);
 
     std::unique_ptr<SessaoTrimestre> sessao_;
     std::unique_ptr<IMensageiro> mensageiro_;
     std::function<void()> onFechar_;
     bool coletando_ = false;
+    bool fecharPedido_ = false;
+    std::optional<std::pair<int, int>> vazioAvisado_;
 
     QLabel* FCaption;
     QWidget* PVendedores;

@@ -172,10 +172,13 @@ TEST_F(JanelaTest, AberturaResumoECoresEmPortugues) {
     EXPECT_TRUE(j.grab().save(QString::fromStdString(ArtefatoPng("janela-inteira"))));
 }
 
-TEST_F(JanelaTest, TrimestreVazioZeraOResumoEMantemAsCores) {
+TEST_F(JanelaTest, TrimestreVazioDizQueNaoTemDados) {
     TresFiliais();
+    teste::Executar(banco_, "UPDATE QUODREL SET EXPECTATIVA_BIKE = 12.5, EXPECTATIVA_GERAL = 3");
     teste::DialogosTeste dialogos;
     auto& j = Abrir();
+    const Expectativas antes = j.Sessao().ExpectativasAtuais();
+    ASSERT_EQ(antes[0], 12.5);
     W<QComboBox>(j, "CTrimestre")->setCurrentIndex(2);
     emit W<QComboBox>(j, "CTrimestre")->activated(2);
     QApplication::processEvents();
@@ -184,11 +187,22 @@ TEST_F(JanelaTest, TrimestreVazioZeraOResumoEMantemAsCores) {
     EXPECT_EQ(W<QLabel>(j, "LTrimestre")->text(), "0,00");
     EXPECT_EQ(W<QLabel>(j, "LConceito")->text(), "0,00 %");
     EXPECT_EQ(W<QLabel>(j, "LPremiacao")->text(), "0,00");
-    EXPECT_EQ(W<TShape>(j, "Shape1")->Cor(), kCorAzul) << "no band test: the colour stays";
-    EXPECT_EQ(W<TShape>(j, "Shape2")->Cor(), kCorAzul);
-    EXPECT_EQ(dialogos.Textos(), QStringList{"Já faz 30(trinta) ou mais dias que a lista não foi atualizada."})
-        << "no error; a quarter never collected is long past";
+    for (const char* s : {"Shape1", "Shape2", "Shape3", "Shape4"})
+        EXPECT_EQ(W<TShape>(j, s)->Cor(), kCorBranca) << s << ": no colour of the quarter before beside zeros";
+    EXPECT_EQ(j.Sessao().ExpectativasAtuais()[0], 12.5) << "the growth boxes stay as they were";
+    EXPECT_EQ(j.Sessao().ExpectativasAtuais()[3], 3);
+    // A change of view opens the quarter again: the message is not repeated.
+    W<QAction>(j, "ndices1")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Trimestre sem dados. Clique em Atualizar para coletar."})
+        << "once, and no 30-day warning";
     EXPECT_FALSE(std::filesystem::exists(pastaLog_ + "/KIVError.log"));
+    // Back to a quarter with rows: its colours and boxes again.
+    W<QComboBox>(j, "CTrimestre")->setCurrentIndex(1);
+    emit W<QComboBox>(j, "CTrimestre")->activated(1);
+    QApplication::processEvents();
+    EXPECT_EQ(W<TShape>(j, "Shape1")->Cor(), kCorAzul);
+    EXPECT_EQ(dialogos.vistos.size(), 1u);
 }
 
 class AvisoTest : public JanelaTest, public ::testing::WithParamInterface<std::pair<int, bool>> {};
@@ -276,13 +290,21 @@ TEST_F(JanelaTest, AtualizarPedeConfirmacaoEBloqueiaOsControles) {
     EXPECT_EQ(Modelo(j)->rowCount(), 0) << "No changes nothing";
 
     // While the run lets the window work between branches, nothing can start
-    // another run, change the quarter or close the window.
+    // another run or change the quarter (a close stops the run: see the module's tests).
+    // A title click ranks by writing IDX_GERAL: never in the middle of a run.
+    teste::Executar(banco_, "CREATE TABLE TESTE_IDX (N INTEGER)");
+    teste::Executar(banco_, "INSERT INTO TESTE_IDX VALUES (0)");
+    teste::Executar(banco_, "CREATE TRIGGER CONTAR_IDX FOR QUODREL AFTER UPDATE AS BEGIN "
+                            "IF (NEW.IDX_GERAL IS DISTINCT FROM OLD.IDX_GERAL) THEN UPDATE TESTE_IDX SET N = N + 1; END");
     std::vector<bool> liberados;
     QTimer sonda;
     QObject::connect(&sonda, &QTimer::timeout, [&] {
-        if (j.Coletando())
-            liberados.push_back(W<QPushButton>(j, "BtAtualizar")->isEnabled() || W<QComboBox>(j, "CTrimestre")->isEnabled() || W<QSpinBox>(j, "SAno")->isEnabled() ||
-                                j.close());
+        if (!j.Coletando()) return;
+        auto* titulos = W<QTableView>(j, "Grade1")->horizontalHeader();
+        emit titulos->sectionClicked(24);  // P. Total
+        liberados.push_back(W<QPushButton>(j, "BtAtualizar")->isEnabled() || W<QComboBox>(j, "CTrimestre")->isEnabled() ||
+                            W<QSpinBox>(j, "SAno")->isEnabled() || titulos->sectionsClickable() ||
+                            ConsultarFloat(j.Sessao().AIBKIV, "SELECT N FROM TESTE_IDX") != 0);
     });
     sonda.start(0);
     dialogos.vistos.clear();
