@@ -136,8 +136,8 @@ constexpr int MarcaCompleta(int trimestre) { return -(trimestre + 4); }
 }  // namespace
 
 TBancoCentral::TBancoCentral(TVumoIBDatabase& db)
-    : AIBKIV(db), Tr_Premiacao(&db), Tr_Indices(&db), Tr_Pesos(&db), Tr_GKIV(&db), Tr_Filiais(&db) {
-    for (auto* q : {&Qry_Premiacao, &Qry_Indices, &Qry_Pesos, &Qry_GKIV, &Qry_Filiais, &Qry_Historico})
+    : AIBKIV(db), Tr_Premiacao(&db), Tr_Indices(&db), Tr_Pesos(&db), Tr_GKIV(&db), Tr_Filiais(&db), Tr_Graficos(&db) {
+    for (auto* q : {&Qry_Premiacao, &Qry_Indices, &Qry_Pesos, &Qry_GKIV, &Qry_Filiais, &Qry_Historico, &Qry_Graficos})
         q->SetDatabase(&db);
     Qry_Historico.SetTransaction(&Tr_GKIV);
     Qry_Premiacao.SetTransaction(&Tr_Premiacao);
@@ -145,6 +145,7 @@ TBancoCentral::TBancoCentral(TVumoIBDatabase& db)
     Qry_Pesos.SetTransaction(&Tr_Pesos);
     Qry_GKIV.SetTransaction(&Tr_GKIV);
     Qry_Filiais.SetTransaction(&Tr_Filiais);
+    Qry_Graficos.SetTransaction(&Tr_Graficos);
     Texto(Qry_Premiacao, {"SELECT ", "QUODREL.*", "FROM QUODREL", "WHERE ",
                           "(QUODREL.TRIMESTRE =:xTRIMESTRE) AND (QUODREL.ANO =:xANO)", "ORDER BY QUODREL.FILIAL"});
 }
@@ -209,6 +210,17 @@ void TBancoCentral::AbrirResultados(int trimestre, int ano) {
     Qry_Premiacao.ParamByName("xTRIMESTRE").AsInteger(trimestre);
     Qry_Premiacao.ParamByName("xANO").AsInteger(ano);
     Qry_Premiacao.Open();
+}
+
+void TBancoCentral::AbrirGraficos(int anoInicial) {
+    Tr_Graficos.SetActive(false);
+    Tr_Graficos.SetActive(true);
+    Qry_Graficos.Close();
+    // The year is a number the module computed, never text from outside.
+    Texto(Qry_Graficos, {"select * from quodrel", "where ano >= " + std::to_string(anoInicial),
+                         "order by ano, trimestre, filial"});
+    Qry_Graficos.Open();
+    Qry_Graficos.First();
 }
 
 void TBancoCentral::GravarIdxGeral(int trimestre, int ano, const std::string& filial, double valor) {

@@ -35,6 +35,8 @@ public:
     // Who and where, as the change history records them.
     std::string Usuario;
     std::string Estacao = NomeEstacao();
+    TVumoIBQuery Qry_Graficos;
+    TVumoIBTransaction Tr_Graficos;
 
     // Thresholds of the quarter into p: a key without a row keeps what p had.
     void CarregarIndices(TParametrosTrimestre& p, int trimestre, int ano);
@@ -43,6 +45,10 @@ public:
 
     // The quarter's rows into Qry_Premiacao, ordered by branch.
     void AbrirResultados(int trimestre, int ano);
+
+    // Every result row from anoInicial on into Qry_Graficos, by year, quarter
+    // and branch, for the history chart.
+    void AbrirGraficos(int anoInicial);
 
     // The ranking's value of a branch, in a short transaction of its own.
     void GravarIdxGeral(int trimestre, int ano, const std::string& filial, double valor);

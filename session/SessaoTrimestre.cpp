@@ -99,4 +99,9 @@ void SessaoTrimestre::Coletar(int q, int y, const OpcoesColeta& opcoes) {
     if (o.progresso) o.progresso(0, static_cast<int>(cadastro.size()), "");
 }
 
+TDataSetMemoria& SessaoTrimestre::AbrirGraficos() {
+    banco_.AbrirGraficos(Civil(Hoje()).ano - 5);
+    return banco_.Qry_Graficos;
+}
+
 }  // namespace quodrel

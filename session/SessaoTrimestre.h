@@ -74,6 +74,9 @@ public:
     // Whether the central database keeps the change history, and its rows (newest first).
     bool HistoricoAtivo() { return banco_.HistoricoAtivo(); }
     std::vector<LinhaHistorico> LerHistorico(const FiltroHistorico& f) { return banco_.LerHistorico(f); }
+    // The result rows of the last six years (this year and the five before,
+    // by the session's clock), by year, quarter and branch.
+    TDataSetMemoria& AbrirGraficos();
 
     TBancoCentral& Banco() { return banco_; }
 

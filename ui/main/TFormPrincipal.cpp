@@ -8,9 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QMenu>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -38,7 +36,9 @@
 #include "ui/FormatarTitulosGrade.h"
 #include "ui/FormatoNumero.h"
 #include "ui/JanelaEsperaWeb.h"
+#include "ui/PainelGradiente.h"
 #include "ui/TratadorErros.h"
+#include "ui/chart/TPaginaGrafico.h"
 #include "ui/growth/TPaginaEstatistica.h"
 #include "ui/history/TFormHistorico.h"
 
@@ -55,21 +55,6 @@ QFont Arial(int pixels, bool negrito = false) {
     f.setBold(negrito);
     return f;
 }
-
-// A panel with the light blue gradient of the window's bars.
-class PainelGradiente : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, CorQt(16445929));
-        g.setColorAt(1, CorQt(15587527));
-        p.fillRect(rect(), g);
-    }
-};
 
 // Errors of the grid's own event handling reach the window's handler too.
 class TGrade : public QTableView {
@@ -150,9 +135,8 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     HistoricoAlteracoes->setObjectName(QStringLiteral("HistoricoAlteracoes"));
     Grade1->setContextMenuPolicy(Qt::CustomContextMenu);
     PageControl1->addTab(analise, QStringLiteral("Análise"));
-    auto* grafico = new QWidget;
-    grafico->setObjectName(QStringLiteral("TabGrafico"));
-    PageControl1->addTab(grafico, QStringLiteral("Gráfico"));
+    Grafico = new TPaginaGrafico(*sessao_);
+    PageControl1->addTab(Grafico, QStringLiteral("Gráfico"));
     Estatistica = new TPaginaEstatistica;
     PageControl1->addTab(Estatistica, QStringLiteral("Estatística"));
     raiz->addWidget(PageControl1, 1);

@@ -29,6 +29,7 @@ class DelegadoGrade1;
 class IMensageiro;
 class ModeloPremiacao;
 class TPaginaEstatistica;
+class TPaginaGrafico;
 class TShape;
 
 class TFormPrincipal : public QWidget, public IJanelaModulo {
@@ -91,6 +92,7 @@ private:
     QTableView* Grade1;
     ModeloPremiacao* Modelo;
     DelegadoGrade1* Delegado;
+    TPaginaGrafico* Grafico;
     TPaginaEstatistica* Estatistica;
     QWidget* Panel1;
     QToolButton* BtVisualizacao;

@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 #include <QAction>
@@ -44,6 +45,7 @@
 #include "ui/main/ModeloPremiacao.h"
 #include "ui/main/TFormPrincipal.h"
 #include "ui/main/TShape.h"
+#include "ui/chart/TPaginaGrafico.h"
 
 namespace quodrel {
 namespace {
@@ -376,6 +378,38 @@ TEST_F(JanelaTest, RespostaSemLimiteViraMensagemEAJanelaSegue) {
     EXPECT_TRUE(dialogos.vistos.empty()) << dialogos.Textos().join("\n").toStdString();
     EXPECT_EQ(Modelo(j)->rowCount(), 3);
     EXPECT_TRUE(W<QPushButton>(j, "BtAtualizar")->isEnabled());
+}
+
+// The "Gráfico" page inside the window: drawn from the window's session, and
+// a statement that fails reaches the window's handler, its dialog and its log.
+TEST_F(JanelaTest, PaginaGraficoNaJanelaEErroNoTratador) {
+    teste::InserirResultado(banco_, "DRAVIA", 4, 2018, Linha(1));  // before the six years to 2024
+    teste::InserirResultado(banco_, "DRAVIA", 1, 2024, Linha(7));
+    teste::InserirResultado(banco_, "DRAVIA", 2, 2024, Linha(9));
+    teste::DialogosTeste dialogos;
+    auto& j = Abrir();
+    dialogos.vistos.clear();  // the quarter was never collected
+    auto* abas = W<QTabWidget>(j, "PageControl1");
+    ASSERT_EQ(abas->tabText(1), "Gráfico");
+    abas->setCurrentIndex(1);
+    auto* pagina = qobject_cast<TPaginaGrafico*>(abas->widget(1));
+    ASSERT_NE(pagina, nullptr);
+    auto* lista = W<QComboBox>(*pagina, "CIndice");
+    lista->setCurrentIndex(0);
+    emit lista->activated(0);
+    EXPECT_EQ(pagina->Historico().Trimestres(), (std::vector<std::string>{"1/2024", "2/2024"}));
+    EXPECT_EQ(pagina->Historico().Pontos(4), (std::vector<PontoHistorico>{{0, 7}, {1, 9}}));
+    EXPECT_TRUE(dialogos.vistos.empty());
+    QApplication::processEvents();
+    EXPECT_TRUE(j.grab().save(QString::fromStdString(ArtefatoPng("janela-grafico"))));
+
+    j.Sessao().AIBKIV.SetConnected(false);
+    j.Sessao().AIBKIV.DatabaseName = teste::NovoCaminho("nao-existe") + ".fdb";
+    emit lista->activated(0);
+    ASSERT_EQ(dialogos.vistos.size(), 1u) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(dialogos.vistos[0].texto.endsWith("Para mais informações fale com o Administrador do Sistema"));
+    EXPECT_EQ(pagina->Historico().Pontos(4).size(), 2u) << "the lines as they were";
+    EXPECT_FALSE(LerLog().empty());
 }
 
 // The wait window stands while a web request blocks the thread, and goes when
