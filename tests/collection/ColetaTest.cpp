@@ -16,6 +16,7 @@
 #include "data/TVumoIBTransaction.h"
 #include "data/Utilitarios.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/Processo.h"
 #include "tests/support/ServidorFixo.h"
 #include "tools/ServidorWeb.h"
 
@@ -389,13 +390,7 @@ INSTANTIATE_TEST_SUITE_P(Escritas, ColetaWebCorteTest, ::testing::Range(0, 10),
                          [](const auto& info) { return "corte_na_escrita_" + std::to_string(info.param); });
 
 int Rodar(const std::string& argumentos, std::string& saida) {
-    const std::string cmd = std::string(QUODREL_CLI) + " " + argumentos + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) saida.append(buf, n);
-    const int st = pclose(p);
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return teste::RodarComando(std::string(QUODREL_CLI) + " " + argumentos, saida);
 }
 
 TEST(QuodrelCliCollect, ColetaEFalhaComCodigos) {

@@ -17,4 +17,10 @@ int RodarComando(const std::string& linha, std::string& saida) {
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
+SaidaProcesso Rodar(const std::string& programa, const std::string& argumentos) {
+    SaidaProcesso s{0, {}};
+    s.codigo = RodarComando(programa + " " + argumentos, s.texto);
+    return s;
+}
+
 }  // namespace quodrel::teste

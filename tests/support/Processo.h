@@ -7,4 +7,11 @@ namespace quodrel::teste {
 // into saida. The exit code, or -1 when it did not exit normally.
 int RodarComando(const std::string& linha, std::string& saida);
 
+struct SaidaProcesso {
+    int codigo;
+    std::string texto;
+};
+// A program with its arguments (as the shell reads them).
+SaidaProcesso Rodar(const std::string& programa, const std::string& argumentos);
+
 }  // namespace quodrel::teste
