@@ -6,6 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "Cancelamento.h"
 #include "Erros.h"
 
 namespace quodrel {
@@ -27,10 +28,13 @@ struct Vigia {
     curl_off_t enviados = -1, recebidos = -1;
     int limite = 0;
     bool parado = false;
+    // The calling thread's cancellation: a cancel aborts the transfer.
+    const TCancelamento* cancelamento = nullptr;
 };
 
 int Progresso(void* dados, curl_off_t, curl_off_t recebidos, curl_off_t, curl_off_t enviados) {
     auto* v = static_cast<Vigia*>(dados);
+    if (v->cancelamento && v->cancelamento->Cancelado()) return 1;
     const auto agora = std::chrono::steady_clock::now();
     if (recebidos != v->recebidos || enviados != v->enviados) {
         v->recebidos = recebidos;
@@ -101,6 +105,8 @@ std::string ClienteHttp::CodificarFormulario(const Campos& campos) {
 }
 
 std::string ClienteHttp::PostarFormulario(const std::string& url, const Campos& campos) {
+    const TCancelamento* cancelamento = CancelamentoAtual();
+    if (cancelamento) cancelamento->Verificar();
     CURL* c = static_cast<CURL*>(curl_);
     curl_easy_reset(c);
     const std::string corpo = CodificarFormulario(campos);
@@ -119,6 +125,7 @@ std::string ClienteHttp::PostarFormulario(const std::string& url, const Campos& 
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(tempoConexao));
     Vigia vigia;
     vigia.limite = tempoSemDados;
+    vigia.cancelamento = cancelamento;
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progresso);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &vigia);
@@ -137,6 +144,7 @@ std::string ClienteHttp::PostarFormulario(const std::string& url, const Campos& 
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     curl_slist_free_all(cabecalhos);
+    if (r == CURLE_ABORTED_BY_CALLBACK && cancelamento && cancelamento->Cancelado()) throw EErroCancelado();
     if (r == CURLE_OPERATION_TIMEDOUT || (r == CURLE_ABORTED_BY_CALLBACK && vigia.parado))
         throw EErroTransporte("O servidor web não respondeu a tempo (" + url + ")");
     if (r == CURLE_COULDNT_CONNECT || r == CURLE_COULDNT_RESOLVE_HOST || r == CURLE_COULDNT_RESOLVE_PROXY)

@@ -73,9 +73,14 @@ void SessaoTrimestre::Classificar(std::string_view campo) {
         ControlesDesligados desligados(ds);
         const TCampo& valor = ds.FieldByName(campo);
         const TCampo& filial = ds.FieldByName("FILIAL");
+        // A row whose stored value is already right is not written again: a
+        // ranking repeated on unchanged rows commits nothing.
+        const auto gravados = banco_.LerIdxGeral(trimestre_, ano_);
         for (ds.First(); !ds.Eof(); ds.Next()) {
             const double v = valor.AsFloat();
-            banco_.GravarIdxGeral(trimestre_, ano_, filial.AsString(), v);
+            const auto g = gravados.find(filial.AsString());
+            if (g == gravados.end() || !banco_.IdxGeralGravado(g->second, v))
+                banco_.GravarIdxGeral(trimestre_, ano_, filial.AsString(), v);
             ds.AtribuirArmazenado("IDX_GERAL", Valor(v));
         }
     }
@@ -87,12 +92,22 @@ void SessaoTrimestre::Recalcular() { banco_.Qry_Premiacao.Recalcular(); }
 void SessaoTrimestre::Coletar(int q, int y, const OpcoesColeta& opcoes) {
     OpcoesColeta o = opcoes;
     if (!o.hoje) o.hoje = hoje_;
+    if (o.paralelo <= 0) o.paralelo = ColetaParalela;
     const Data hoje = o.hoje();
+    TCancelamento* const cancelamento = o.cancelamento;
+    if (cancelamento) cancelamento->Verificar();
     // Reading: nothing of the central database changes yet.
     const auto cadastro = banco_.LerCadastroFiliais();
     const auto lidas = coleta_.LerFiliais(AIBKIV, cadastro, q, y, o);
-    banco_.GravarColeta(q, y, lidas, hoje);
-    if (o.progresso) o.progresso(0, static_cast<int>(cadastro.size()), "");
+    const int total = static_cast<int>(cadastro.size());
+    if (o.progresso) o.progresso({total, total, {}, true, false});
+    // Writing: a cancel is still honoured, and rolled back, up to the point
+    // where the new rows are in; after it the run ends as a complete run.
+    banco_.GravarColeta(q, y, lidas, hoje, [&] {
+        if (o.processarMensagens) o.processarMensagens();
+        if (cancelamento) cancelamento->Verificar();
+    });
+    if (o.progresso) o.progresso({0, total, {}, false, true});
 }
 
 }  // namespace quodrel

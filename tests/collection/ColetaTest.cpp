@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <sys/wait.h>
 
 #include "collection/ColetarTrimestre.h"
@@ -155,8 +156,13 @@ protected:
     OpcoesColeta Opcoes() {
         OpcoesColeta o;
         o.hoje = [] { return DataDe(2024, 6, 15); };
-        o.progresso = [this](int n, int total, const std::string& nome) {
-            progresso.push_back(std::to_string(n) + "/" + std::to_string(total) + " " + nome);
+        o.progresso = [this](const ProgressoColeta& p) {
+            std::string t = std::to_string(p.concluidas) + "/" + std::to_string(p.total);
+            for (const auto& n : p.emLeitura) t += " " + n;
+            if (p.gravando) t += " gravando";
+            if (p.encerrada) t += " fim";
+            progresso.push_back(t);
+            for (const auto& n : p.emLeitura) lidas.insert(n);
         };
         o.processarMensagens = [this] { ++mensagens; };
         return o;
@@ -166,13 +172,17 @@ protected:
     SessaoTrimestre sessao;
     TVumoIBDatabase& central = sessao.AIBKIV;
     std::vector<std::string> progresso;
+    std::set<std::string> lidas;
     int mensagens = 0;
 };
 
 TEST_F(ColetaTest, FigurasDaFilialEMetasPreservadas) {
     sessao.Coletar(2, 2024, Opcoes());
-    EXPECT_EQ(progresso, (std::vector<std::string>{"1/2 A", "2/2 B", "0/2 "}));
-    EXPECT_EQ(mensagens, 2);
+    EXPECT_EQ(lidas, (std::set<std::string>{"A", "B"})) << "the bar named every branch while it was read";
+    ASSERT_GE(progresso.size(), 3u);
+    EXPECT_EQ(progresso[progresso.size() - 2], "2/2 gravando");
+    EXPECT_EQ(progresso.back(), "0/2 fim");
+    EXPECT_GT(mensagens, 0);
 
     const auto linhas = Linhas();
     ASSERT_EQ(linhas.size(), 2u) << "REMOVIDA lost its row";

@@ -347,31 +347,91 @@ void TFormPrincipal::Grade1TitleBtnClick(int coluna) {
 }
 
 void TFormPrincipal::HabilitarControles(bool sim) {
-    for (QWidget* w : std::initializer_list<QWidget*>{BtAtualizar, CTrimestre, SAno, BtVisualizacao}) w->setEnabled(sim);
+    // During a run only BtAtualizar (then "Cancelar") answers; the others get
+    // back the state they had.
+    if (!sim) {
+        travados_.clear();
+        for (QWidget* w : std::initializer_list<QWidget*>{CTrimestre, SAno, BtVisualizacao, BtConfig, BtCopiar,
+                                                          PageControl1}) {
+            travados_.emplace_back(w, w->isEnabled());
+            w->setEnabled(false);
+        }
+        return;
+    }
+    for (const auto& [w, habilitado] : travados_) w->setEnabled(habilitado);
+    travados_.clear();
+}
+
+QString TextoProgresso(const ProgressoColeta& p) {
+    QString t;
+    if (p.gravando) {
+        t = QStringLiteral("Gravando o trimestre");
+    } else {
+        QStringList nomes;
+        for (const auto& n : p.emLeitura) nomes << QString::fromStdString(n);
+        t = nomes.isEmpty() ? QStringLiteral("Lendo as filiais") : QStringLiteral("Lendo ") + nomes.join(QStringLiteral(", "));
+    }
+    return t + QStringLiteral(" (%1 de %2 filiais lidas)").arg(p.concluidas).arg(p.total);
+}
+
+void TFormPrincipal::MostrarProgresso(const ProgressoColeta& p) {
+    if (p.encerrada) {
+        P1->setTextVisible(false);
+        P1->setValue(0);
+        P1->repaint();
+        return;
+    }
+    P1->setMaximum(std::max(p.total, 1));
+    P1->setValue(p.concluidas);
+    // The bar's format reads % as a placeholder; a branch name may carry one.
+    P1->setFormat(TextoProgresso(p).replace(QLatin1Char('%'), QStringLiteral("%%")));
+    P1->setTextVisible(true);
+    P1->repaint();
+}
+
+void TFormPrincipal::EncerrarColeta() {
+    cancelamento_ = nullptr;
+    coletando_ = false;
+    BtAtualizar->setText(QStringLiteral("Atualizar"));
+    P1->setTextVisible(false);
+    HabilitarControles(true);
 }
 
 void TFormPrincipal::BtAtualizarClick() {
-    if (coletando_) return;
+    if (coletando_) {
+        // The button reads "Cancelar" during a run.
+        if (!cancelamento_ || cancelamento_->Cancelado()) return;
+        if (mensageiro_->Confirmacao("Deseja cancelar a coleta?") && cancelamento_) cancelamento_->Cancelar();
+        return;
+    }
     if (!mensageiro_->Confirmacao("Deseja realmente atualizar? Isso tomará algum tempo.")) return;
     const int q = TrimestreSelecionado(), y = AnoSelecionado();
-    // No second run, no other quarter and no close while messages are processed between branches.
+    // No second run, no other quarter and no close while the window answers
+    // during the run; only the cancel.
+    TCancelamento cancelamento;
+    cancelamento_ = &cancelamento;
     coletando_ = true;
     HabilitarControles(false);
+    BtAtualizar->setText(QStringLiteral("Cancelar"));
     struct Religar {
         TFormPrincipal* f;
         ~Religar() {
-            f->coletando_ = false;
-            f->HabilitarControles(true);
+            if (f->coletando_) f->EncerrarColeta();
         }
     } religar{this};
     OpcoesColeta o;
-    o.progresso = [this](int n, int total, const std::string&) {
-        P1->setMaximum(std::max(total, 1));
-        P1->setValue(n);
-        P1->repaint();
-    };
+    o.progresso = [this](const ProgressoColeta& p) { MostrarProgresso(p); };
     o.processarMensagens = [] { QCoreApplication::processEvents(); };
-    sessao_->Coletar(q, y, o);
+    o.cancelamento = &cancelamento;
+    try {
+        sessao_->Coletar(q, y, o);
+    } catch (const EErroCancelado&) {
+        EncerrarColeta();
+        P1->setValue(0);
+        mensageiro_->Informacao("Coleta cancelada. Nenhum dado foi alterado.");
+        return;
+    }
+    EncerrarColeta();
     AbrirTrimestre(q, y);
 }
 

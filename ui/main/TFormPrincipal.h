@@ -6,6 +6,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "IJanelaModulo.h"
 #include "session/SessaoTrimestre.h"
@@ -68,11 +70,15 @@ private:
     void Grade1TitleBtnClick(int coluna);
     void BtAtualizarClick();
     void HabilitarControles(bool sim);
+    void MostrarProgresso(const ProgressoColeta& p);
+    void EncerrarColeta();
 
     std::unique_ptr<SessaoTrimestre> sessao_;
     std::unique_ptr<IMensageiro> mensageiro_;
     std::function<void()> onFechar_;
     bool coletando_ = false;
+    TCancelamento* cancelamento_ = nullptr;  // the running collection's
+    std::vector<std::pair<QWidget*, bool>> travados_;
 
     QLabel* FCaption;
     QWidget* PVendedores;
@@ -102,6 +108,9 @@ private:
     QLabel* LPremiacao;
     QProgressBar* P1;
 };
+
+// The progress bar's text during a run: the branches being read, or the writing.
+QString TextoProgresso(const ProgressoColeta& p);
 
 // The fields of Grade1's columns: "Normal" (mode 0) or the calculated ones (mode 1).
 std::vector<std::string> CamposGrade1(int modo);

@@ -273,14 +273,18 @@ TEST_F(JanelaTest, AtualizarPedeConfirmacaoEBloqueiaOsControles) {
     EXPECT_EQ(dialogos.Textos(), QStringList{"Deseja realmente atualizar? Isso tomará algum tempo."});
     EXPECT_EQ(Modelo(j)->rowCount(), 0) << "No changes nothing";
 
-    // While the run lets the window work between branches, nothing can start
-    // another run, change the quarter or close the window.
+    // While the run lets the window work, nothing can start another run,
+    // change the quarter, touch the grid or close the window; the update
+    // button offers the cancel.
     std::vector<bool> liberados;
+    int cancelaveis = 0;
     QTimer sonda;
     QObject::connect(&sonda, &QTimer::timeout, [&] {
-        if (j.Coletando())
-            liberados.push_back(W<QPushButton>(j, "BtAtualizar")->isEnabled() || W<QComboBox>(j, "CTrimestre")->isEnabled() || W<QSpinBox>(j, "SAno")->isEnabled() ||
-                                j.close());
+        if (!j.Coletando()) return;
+        auto* bt = W<QPushButton>(j, "BtAtualizar");
+        if (bt->isEnabled() && bt->text() == "Cancelar") ++cancelaveis;
+        liberados.push_back(W<QComboBox>(j, "CTrimestre")->isEnabled() || W<QSpinBox>(j, "SAno")->isEnabled() ||
+                            W<QTableView>(j, "Grade1")->isEnabled() || j.close());
     });
     sonda.start(0);
     dialogos.vistos.clear();
@@ -289,6 +293,10 @@ TEST_F(JanelaTest, AtualizarPedeConfirmacaoEBloqueiaOsControles) {
     sonda.stop();
     ASSERT_FALSE(liberados.empty());
     EXPECT_EQ(std::count(liberados.begin(), liberados.end(), true), 0);
+    EXPECT_EQ(cancelaveis, static_cast<int>(liberados.size()));
+    EXPECT_EQ(W<QPushButton>(j, "BtAtualizar")->text(), "Atualizar");
+    EXPECT_TRUE(W<QComboBox>(j, "CTrimestre")->isEnabled());
+    EXPECT_TRUE(W<QTableView>(j, "Grade1")->isEnabled());
     ASSERT_TRUE(janela_) << "the window was not closed during the run";
     EXPECT_EQ(Coluna(1), (std::vector<std::string>{"ALFA", "BETA"}));
     EXPECT_EQ(Modelo(j)->Texto(0, 3).toStdString(), "1.000,00");
