@@ -28,6 +28,7 @@
 #include "tests/support/DialogosTeste.h"
 #include "data/TVumoIBDatabase.h"
 #include "data/Utilitarios.h"
+#include "tests/collection/FilialExemplo.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/LinhasTeste.h"
 #include "tests/support/ServidorFixo.h"
@@ -304,6 +305,75 @@ TEST_F(JanelaTest, AtualizarPedeConfirmacaoEBloqueiaOsControles) {
     EXPECT_EQ(W<QProgressBar>(j, "P1")->value(), 0);
     EXPECT_EQ(dialogos.Textos(), QStringList{"Deseja realmente atualizar? Isso tomará algum tempo."})
         << "collected today: no warning after the reload";
+}
+
+// During a run the button reads "Cancelar" and the bar names the branches
+// being read; cancelling interrupts the long branch statement and leaves the
+// quarter as it was.
+TEST_F(JanelaTest, CancelarDuranteAColeta) {
+    TresFiliais();
+    const auto alfa = teste::NovoBancoFilial(), lenta = teste::NovoBancoFilial();
+    teste::PreencherFilialA(alfa);
+    teste::TornarFilialLenta(lenta);
+    teste::Executar(banco_, "INSERT INTO FILIAIS_PF (NOME, DB) VALUES ('ALFA', '" + alfa + "')");
+    teste::Executar(banco_, "INSERT INTO FILIAIS_PF (NOME, DB) VALUES ('LENTA', '" + lenta + "')");
+    teste::DialogosTeste dialogos;
+    auto& j = Abrir();
+    TVumoIBDatabase db;
+    teste::Configurar(db, banco_);
+    const auto antes = teste::LinhasPorFilial(db, "SELECT * FROM QUODREL");
+    const auto textoAntes = Modelo(j)->Texto(0, 2);
+    dialogos.vistos.clear();
+    dialogos.respostas = {QMessageBox::Yes, QMessageBox::Yes};
+
+    QString barra, botao;
+    bool botaoHabilitado = false;
+    QTimer sonda;
+    QObject::connect(&sonda, &QTimer::timeout, [&] {
+        if (!j.Coletando() || !barra.isEmpty() || teste::MarcasDeLentidao(lenta) == 0) return;
+        auto* p1 = W<QProgressBar>(j, "P1");
+        auto* bt = W<QPushButton>(j, "BtAtualizar");
+        barra = p1->text();
+        botao = bt->text();
+        botaoHabilitado = bt->isEnabled();
+        j.grab().save(QString::fromStdString(ArtefatoPng("coleta-em-andamento")));
+        emit bt->clicked();
+    });
+    sonda.start(5);
+    emit W<QPushButton>(j, "BtAtualizar")->clicked();
+    sonda.stop();
+
+    EXPECT_EQ(botao, "Cancelar");
+    EXPECT_TRUE(botaoHabilitado);
+    EXPECT_TRUE(barra.startsWith("Lendo ")) << barra.toStdString();
+    EXPECT_TRUE(barra.contains("LENTA")) << barra.toStdString();
+    EXPECT_EQ(dialogos.Textos(), (QStringList{"Deseja realmente atualizar? Isso tomará algum tempo.",
+                                              "Deseja cancelar a coleta?", "Coleta cancelada. Nenhum dado foi alterado."}));
+    EXPECT_EQ(W<QPushButton>(j, "BtAtualizar")->text(), "Atualizar");
+    EXPECT_TRUE(W<QPushButton>(j, "BtAtualizar")->isEnabled());
+    EXPECT_TRUE(W<QComboBox>(j, "CTrimestre")->isEnabled());
+    EXPECT_EQ(W<QProgressBar>(j, "P1")->value(), 0);
+    EXPECT_FALSE(W<QProgressBar>(j, "P1")->isTextVisible());
+    EXPECT_EQ(teste::LinhasPorFilial(db, "SELECT * FROM QUODREL"), antes);
+    EXPECT_EQ(Modelo(j)->Texto(0, 2), textoAntes) << "the grid shows what it showed";
+
+    // Answering No goes on with the run, which then ends as usual.
+    teste::Executar(banco_, "DELETE FROM FILIAIS_PF WHERE NOME = 'LENTA'");
+    dialogos.vistos.clear();
+    dialogos.respostas = {QMessageBox::Yes, QMessageBox::No};
+    bool perguntou = false;
+    QObject::connect(&sonda, &QTimer::timeout, [&] {
+        if (!j.Coletando() || perguntou) return;
+        perguntou = true;
+        emit W<QPushButton>(j, "BtAtualizar")->clicked();
+    });
+    sonda.start(0);
+    emit W<QPushButton>(j, "BtAtualizar")->clicked();
+    sonda.stop();
+    EXPECT_TRUE(perguntou);
+    EXPECT_EQ(dialogos.Textos(), (QStringList{"Deseja realmente atualizar? Isso tomará algum tempo.",
+                                              "Deseja cancelar a coleta?"}));
+    EXPECT_EQ(Coluna(1), (std::vector<std::string>{"ALFA"}));
 }
 
 // The wait window stands while a web request blocks the thread, and goes when
