@@ -55,14 +55,17 @@ SessaoTrimestre::Abertura SessaoTrimestre::AbrirTrimestre(int q, int y, std::opt
                          QuatroDecimais(ds.FieldByName("EXPECTATIVA_MOTO").AsFloat()),
                          QuatroDecimais(ds.FieldByName("EXPECTATIVA_BALCAO").AsFloat()),
                          QuatroDecimais(ds.FieldByName("EXPECTATIVA_GERAL").AsFloat())};
-    Classificar("CONCEITO");
+    // The rows were just read: their IDX_GERAL is what is stored.
+    Classificar("CONCEITO", true);
     const TCampo& atualizado = ds.FieldByName("ATUALIZADO");
     a.desatualizado = atualizado.IsNull() || hoje_().serial - atualizado.AsDate().serial >= 30;
     ds.First();
     return a;
 }
 
-void SessaoTrimestre::Classificar(std::string_view campo) {
+void SessaoTrimestre::Classificar(std::string_view campo) { Classificar(campo, false); }
+
+void SessaoTrimestre::Classificar(std::string_view campo, bool recemLidos) {
     auto& ds = banco_.Qry_Premiacao;
     if (Maiusculas(campo) == "POSICAO") return;
     if (!EhCampoDePremio(campo)) {
@@ -75,7 +78,15 @@ void SessaoTrimestre::Classificar(std::string_view campo) {
         const TCampo& filial = ds.FieldByName("FILIAL");
         // A row whose stored value is already right is not written again: a
         // ranking repeated on unchanged rows commits nothing.
-        const auto gravados = banco_.LerIdxGeral(trimestre_, ano_);
+        std::map<std::string, std::optional<double>> gravados;
+        if (recemLidos) {
+            const TCampo& idx = ds.FieldByName("IDX_GERAL");
+            for (ds.First(); !ds.Eof(); ds.Next())
+                gravados[filial.AsString()] = idx.IsNull() ? std::nullopt : std::optional<double>(idx.AsFloat());
+        } else {
+            // Other users may have ranked since the rows were read.
+            gravados = banco_.LerIdxGeral(trimestre_, ano_);
+        }
         for (ds.First(); !ds.Eof(); ds.Next()) {
             const double v = valor.AsFloat();
             const auto g = gravados.find(filial.AsString());

@@ -71,6 +71,9 @@ public:
     TBancoCentral& Banco() { return banco_; }
 
 private:
+    // recemLidos: the rows' IDX_GERAL was read just now and is what is stored.
+    void Classificar(std::string_view campo, bool recemLidos);
+
     Relogio hoje_;
     TParametrosTrimestre parametros_;
     Expectativas expectativas_{};
