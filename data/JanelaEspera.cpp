@@ -23,7 +23,7 @@ void DefinirFabricaJanelaEspera(FabricaJanelaEspera fabrica) {
 }
 
 std::unique_ptr<IJanelaEspera> AbrirJanelaEspera() {
-    if (!Fabrica() || std::this_thread::get_id() != ThreadDaFabrica()) return nullptr;
+    if (std::this_thread::get_id() != ThreadDaFabrica() || !Fabrica()) return nullptr;
     return Fabrica()();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "data/LeitorIni.h"
 #include "data/Texto.h"
 #include "scoring/CamposPremiacao.h"
 
@@ -104,6 +105,9 @@ void SessaoTrimestre::Coletar(int q, int y, const OpcoesColeta& opcoes) {
     OpcoesColeta o = opcoes;
     if (!o.hoje) o.hoje = hoje_;
     if (o.paralelo <= 0) o.paralelo = ColetaParalela;
+    // The host's ini may set it for the window's runs, read at each run as
+    // the web-server settings are at each connect.
+    if (o.paralelo <= 0) o.paralelo = LeitorIni(AIBKIV.CaminhoIni).LerInteiro("Quodrel", "ColetaParalela", 0);
     const Data hoje = o.hoje();
     TCancelamento* const cancelamento = o.cancelamento;
     if (cancelamento) cancelamento->Verificar();

@@ -26,7 +26,8 @@ public:
     // Who is told what the session cannot do (a column that cannot be sorted on).
     IMensageiro* Avisos = &MensageiroPadrao();
     // Branches a collection reads at once when its options do not say; 0:
-    // one per branch, up to the cores and 8.
+    // the host ini's [Quodrel] ColetaParalela, or else one per branch, up to
+    // the cores and 8.
     int ColetaParalela = 0;
 
     Data Hoje() const { return hoje_(); }

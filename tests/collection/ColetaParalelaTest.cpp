@@ -139,10 +139,11 @@ protected:
         return n;
     }
 
-    std::unique_ptr<SessaoTrimestre> Sessao(const std::string& central = "") {
+    std::unique_ptr<SessaoTrimestre> Sessao(const std::string& central = "", const std::string& maisIni = "") {
         auto s = std::make_unique<SessaoTrimestre>([] { return DataDe(2024, 6, 15); });
         teste::Configurar(s->AIBKIV, central.empty() ? central_ : central);
-        if (Web()) s->AIBKIV.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + servidor_->Url() + "\r\n");
+        s->AIBKIV.CaminhoIni = teste::NovoIni(
+            (Web() ? "WebServerActive=1\r\nURLBase=" + servidor_->Url() + "\r\n" : std::string()) + maisIni);
         return s;
     }
 
@@ -328,6 +329,29 @@ TEST_P(ColetaParalelaTest, CancelarAntesEDepoisDaGravacao) {
     EXPECT_EQ(depois.at("A").at("OBS").ComoTexto(), "observação");
     cancelamento.Cancelar();
     EXPECT_EQ(Trimestre(), depois);
+}
+
+// How many branches are read at once: the run's option, else the session's
+// setting, else the host ini's; never more.
+TEST_P(ColetaParalelaTest, QuantasAoMesmoTempoPelaOpcaoOuPeloIni) {
+    for (const char* n : {"A", "B", "C", "D"}) Filial(n);
+    auto s = Sessao("", "[Quodrel]\r\nColetaParalela=1\r\n");
+    size_t maximo = 0;
+    OpcoesColeta o;
+    o.progresso = [&](const ProgressoColeta& p) { maximo = std::max(maximo, p.emLeitura.size()); };
+    s->Coletar(2, 2024, o);
+    EXPECT_EQ(maximo, 1u) << "the ini's 1";
+    s->ColetaParalela = 2;
+    maximo = 0;
+    s->Coletar(2, 2024, o);
+    EXPECT_LE(maximo, 2u) << "the session's 2";
+    EXPECT_GE(maximo, 1u);
+    o.paralelo = 1;
+    s->ColetaParalela = 4;
+    maximo = 0;
+    s->Coletar(2, 2024, o);
+    EXPECT_EQ(maximo, 1u) << "the run's 1";
+    EXPECT_EQ(Trimestre().size(), 4u);
 }
 
 TEST(FiliaisAoMesmoTempo, PedidoOuUmaPorFilialAteOsNucleosE8) {
