@@ -1,5 +1,6 @@
 #include "SessaoTrimestre.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "data/LeitorIni.h"
@@ -51,7 +52,8 @@ SessaoTrimestre::Abertura SessaoTrimestre::AbrirTrimestre(int q, int y, std::opt
     Abertura a;
     a.resumo = SomarResumo(ds, parametros_);
     ds.First();
-    if (!dadas)
+    a.vazio = ds.RecordCount() == 0;
+    if (!dadas && !a.vazio)
         expectativas_ = {QuatroDecimais(ds.FieldByName("EXPECTATIVA_BIKE").AsFloat()),
                          QuatroDecimais(ds.FieldByName("EXPECTATIVA_MOTO").AsFloat()),
                          QuatroDecimais(ds.FieldByName("EXPECTATIVA_BALCAO").AsFloat()),
@@ -59,7 +61,7 @@ SessaoTrimestre::Abertura SessaoTrimestre::AbrirTrimestre(int q, int y, std::opt
     // The rows were just read: their IDX_GERAL is what is stored.
     Classificar("CONCEITO", true);
     const TCampo& atualizado = ds.FieldByName("ATUALIZADO");
-    a.desatualizado = atualizado.IsNull() || hoje_().serial - atualizado.AsDate().serial >= 30;
+    a.desatualizado = !a.vazio && (atualizado.IsNull() || hoje_().serial - atualizado.AsDate().serial >= 30);
     ds.First();
     return a;
 }
@@ -111,18 +113,25 @@ void SessaoTrimestre::Coletar(int q, int y, const OpcoesColeta& opcoes) {
     const Data hoje = o.hoje();
     TCancelamento* const cancelamento = o.cancelamento;
     if (cancelamento) cancelamento->Verificar();
+    const auto inicio = std::chrono::steady_clock::now();
     // Reading: nothing of the central database changes yet.
     const auto cadastro = banco_.LerCadastroFiliais();
     const auto lidas = coleta_.LerFiliais(AIBKIV, cadastro, q, y, o);
+    const std::chrono::duration<double> duracao = std::chrono::steady_clock::now() - inicio;
     const int total = static_cast<int>(cadastro.size());
     if (o.progresso) o.progresso({total, total, {}, true, false});
     // Writing: a cancel is still honoured, and rolled back, up to the point
     // where the new rows are in; after it the run ends as a complete run.
-    banco_.GravarColeta(q, y, lidas, hoje, [&] {
+    banco_.GravarColeta(q, y, lidas, hoje, duracao.count(), [&] {
         if (o.processarMensagens) o.processarMensagens();
         if (cancelamento) cancelamento->Verificar();
     });
     if (o.progresso) o.progresso({0, total, {}, false, true});
+}
+
+TDataSetMemoria& SessaoTrimestre::AbrirGraficos() {
+    banco_.AbrirGraficos(Civil(Hoje()).ano - 5);
+    return banco_.Qry_Graficos;
 }
 
 }  // namespace quodrel
