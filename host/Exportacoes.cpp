@@ -48,6 +48,7 @@ void CallProc(const char* legenda, uint64_t janelaPai, int32_t valorHospedeiro, 
             });
             plataforma::ChamarHospedeiro("SetLibOpen", gValorHospedeiro);
             janela->SetCaption(QString::fromStdString(caption));
+            janela->Sessao().DefinirUsuario(user);
             TVumoIBDatabase& banco = janela->Sessao().AIBKIV;
             banco.SetConnected(false);
             banco.DatabaseName = db;
