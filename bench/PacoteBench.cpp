@@ -1,11 +1,12 @@
-// Loading a 10,000-row packet into the dataset against pugixml's parse alone
-// of the same bytes, for the packet as the results table fills it (sparse)
-// and with every figure filled, each with the rows' attributes in the fields'
-// order and reversed; a bare pass over the bytes and the dataset's storage
-// alone for those rows are the floors, and the tree-walking reader that the
-// one-pass one replaced is measured beside it. At the end the
-// ratios are printed from the minimum and from the median of the repetitions
-// (5 unless --benchmark_repetitions says otherwise).
+// Loading a 10,000-row packet into the dataset (closed first, as a read
+// through the web server does, or over the rows still open) against
+// pugixml's parse alone of the same bytes, for the packet as the results
+// table fills it (sparse) and with every figure filled, each with the rows'
+// attributes in the fields' order and reversed. A bare pass over the bytes
+// and the dataset's storage alone for those rows are the floors; the
+// tree-walking reader that the one-pass one replaced is measured beside it.
+// At the end the ratios are printed from the minimum and from the median of
+// the repetitions (5 unless --benchmark_repetitions says otherwise).
 //
 // The allocator's thresholds are fixed before anything runs: with glibc's
 // defaults a freed block of a few megabytes moves the mmap threshold and
@@ -82,11 +83,15 @@ const std::string& Pacote(const Forma& f) {
     return it->second;
 }
 
-void Carregar(benchmark::State& st, const Forma& f) {
+// The load as a read through the web server makes it: the dataset closed
+// before the request, then the packet loaded; or loaded again over the rows
+// still open.
+void Carregar(benchmark::State& st, const Forma& f, bool fecharAntes) {
     const std::string& pacote = Pacote(f);
     TKIVAppDataSet ds;
     ds.CarregarDados(pacote);  // the heap's pages touched once before the clock starts
     for (auto _ : st) {
+        if (fecharAntes) ds.Close();
         ds.CarregarDados(pacote);
         benchmark::DoNotOptimize(ds.RecordCount());
     }
@@ -178,6 +183,7 @@ public:
         for (const Forma& f : kFormas) {
             const std::string n = f.nome;
             Razao("Carregar/" + n, "Pugixml/" + n);
+            Razao("Recarregar/" + n, "Pugixml/" + n);
             Razao("LacoNu/" + n, "Pugixml/" + n);
             Razao("Celulas/" + n, "Pugixml/" + n);
             Razao("Ler/" + n, "LerNaArvore/" + n);
@@ -225,7 +231,8 @@ int main(int argc, char** argv) {
     };
     for (const Forma& f : kFormas) {
         const std::string n = f.nome;
-        registrar(benchmark::RegisterBenchmark(("Carregar/" + n).c_str(), Carregar, f));
+        registrar(benchmark::RegisterBenchmark(("Carregar/" + n).c_str(), Carregar, f, true));
+        registrar(benchmark::RegisterBenchmark(("Recarregar/" + n).c_str(), Carregar, f, false));
         registrar(benchmark::RegisterBenchmark(("Pugixml/" + n).c_str(), Pugixml, f));
         registrar(benchmark::RegisterBenchmark(("LacoNu/" + n).c_str(), LacoNu, f));
         registrar(benchmark::RegisterBenchmark(("Celulas/" + n).c_str(), Celulas, f));

@@ -62,7 +62,9 @@ struct LeitorPacoteXml::Impl {
     std::vector<std::vector<int>> ocorrencias;
 
     std::vector<Valor>* destino = nullptr;
-    size_t passo = 0, antes = 0, inicioLinha = 0;
+    // Cells from antes on are this read's; up to usado they hold its rows,
+    // and those after usado (of an earlier read) are cleared as they are reached.
+    size_t passo = 0, antes = 0, inicioLinha = 0, usado = 0;
     bool linhaAberta = false, apagada = false;
     bool temErro = false;
     std::string erro;
@@ -312,9 +314,17 @@ struct LeitorPacoteXml::Impl {
 
     void AbrirLinha(size_t pos) {
         std::vector<Valor>& d = *destino;
-        if (d.size() + passo > d.capacity()) Reservar(pos);
-        inicioLinha = d.size();
-        d.resize(inicioLinha + passo);
+        inicioLinha = usado;
+        usado += passo;
+        // A cell already there is cleared where it stands: one pass over it,
+        // instead of letting it go and making it anew.
+        const size_t reaproveitadas = std::min(d.size(), usado);
+        for (size_t i = inicioLinha; i < reaproveitadas; ++i)
+            if (!d[i].Nulo()) d[i].Limpar();
+        if (usado > d.size()) {
+            if (usado > d.capacity()) Reservar(pos);
+            d.resize(usado);
+        }
         linhaAberta = true;
         apagada = false;
         ultimo = -1;
@@ -324,24 +334,25 @@ struct LeitorPacoteXml::Impl {
 
     void FecharLinha() {
         linhaAberta = false;
-        if (apagada) destino->resize(inicioLinha);
+        if (apagada) usado = inicioLinha;
     }
 
     // Room for the rows still to come, judged by the bytes the rows so far took.
     void Reservar(size_t pos) {
         std::vector<Valor>& d = *destino;
-        const size_t lidas = (d.size() - antes) / passo;
+        const size_t lidas = (inicioLinha - antes) / passo;
         const size_t usados = pos > inicioLinhas.pos ? pos - inicioLinhas.pos : 0;
         size_t previstas = 64;
         if (lidas > 0 && usados > 0) previstas = lidas + lidas * (texto.size() - pos) / usados + lidas / 32 + 16;
         d.reserve(std::max(antes + previstas * passo, d.capacity() + d.capacity() / 2));
     }
 
-    void LerLinhas(std::vector<Valor>& d, size_t extras) {
+    void LerLinhas(std::vector<Valor>& d, size_t extras, size_t inicio) {
         destino = &d;
         passo = campos.size() + extras;
-        antes = d.size();
+        antes = inicio;
         for (;;) {
+            usado = antes;
             temErro = false;
             erro.clear();
             linhaAberta = false;
@@ -373,6 +384,7 @@ struct LeitorPacoteXml::Impl {
             d.resize(antes);
             throw EErroPacote(erro);
         }
+        d.resize(usado);
     }
 };
 
@@ -392,7 +404,11 @@ LeitorPacoteXml::~LeitorPacoteXml() = default;
 
 const std::vector<CampoPacote>& LeitorPacoteXml::Campos() const { return impl_->campos; }
 
-void LeitorPacoteXml::LerLinhas(std::vector<Valor>& destino, size_t extras) { impl_->LerLinhas(destino, extras); }
+void LeitorPacoteXml::LerLinhas(std::vector<Valor>& destino, size_t extras) {
+    impl_->LerLinhas(destino, extras, destino.size());
+}
+
+void LeitorPacoteXml::LerLinhasSobre(std::vector<Valor>& celulas, size_t extras) { impl_->LerLinhas(celulas, extras, 0); }
 
 PacoteDados LerPacoteXml(std::string_view bytes) {
     LeitorPacoteXml leitor(bytes);

@@ -40,6 +40,10 @@ public:
     // `extras` nulls. On a bad value, or a packet malformed further on,
     // destino is left as it was and EErroPacote is raised.
     void LerLinhas(std::vector<Valor>& destino, size_t extras);
+    // The same rows into celulas from its start, reusing the cells an
+    // earlier read left there; celulas ends with these rows alone, or empty
+    // when EErroPacote is raised.
+    void LerLinhasSobre(std::vector<Valor>& celulas, size_t extras);
 
 private:
     struct Impl;

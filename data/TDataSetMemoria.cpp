@@ -60,6 +60,7 @@ void TDataSetMemoria::Close() {
     if (!ativo_ && campos_.empty()) return;
     ativo_ = false;
     campos_.clear();
+    if (!dados_.empty()) sobras_ = std::move(dados_);
     dados_.clear();
     ordem_.clear();
     cursor_ = 0;
@@ -252,8 +253,16 @@ void TDataSetMemoria::Recalcular() {
     Notificar(Mudanca::Valores);
 }
 
+std::vector<Valor> TDataSetMemoria::TomarCelulas() {
+    TDataSetMemoria::Close();
+    std::vector<Valor> r = std::move(sobras_);
+    sobras_.clear();
+    return r;
+}
+
 void TDataSetMemoria::IniciarCarga(const std::vector<ColunaCarga>& colunas) {
     TDataSetMemoria::Close();
+    sobras_ = {};
     for (const auto& d : definicoes_) {
         if (d.calculado) continue;
         const bool presente = std::any_of(colunas.begin(), colunas.end(),

@@ -168,6 +168,9 @@ protected:
     size_t CamposCalculadosNaCarga() const { return campos_.size() - armazenados_; }
     // The same before IniciarCarga: the calculated fields defined.
     size_t CamposCalculadosDefinidos() const;
+    // Closes the dataset and hands over the cells of the rows it held (or
+    // held when last closed), for a load to reuse.
+    std::vector<Valor> TomarCelulas();
     std::vector<Valor>& DadosParaCarga() { return dados_; }
     // After the stored values of one row were appended to DadosParaCarga.
     void FecharLinhaCarga();
@@ -187,6 +190,10 @@ private:
     std::vector<std::unique_ptr<TCampo>> campos_;
     size_t armazenados_ = 0;
     std::vector<Valor> dados_;
+    // The cells of the rows last closed, for the next load of a packet to
+    // clear where they stand instead of letting them go and making them anew
+    // (a reload is a close and a load); any other load lets them go.
+    std::vector<Valor> sobras_;
     std::vector<uint32_t> ordem_;
     int cursor_ = 0;
     bool eof_ = true, bof_ = true;

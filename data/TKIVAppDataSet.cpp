@@ -156,8 +156,9 @@ void TKIVAppDataSet::CarregarDados(std::string_view pacote) {
         // The whole packet is read before the dataset lays out its fields,
         // so that a packet malformed anywhere is refused as such first.
         LeitorPacoteXml leitor(p);
-        std::vector<Valor> linhas;
-        leitor.LerLinhas(linhas, CamposCalculadosDefinidos());
+        // The cells of the rows loaded before are taken over, not let go.
+        std::vector<Valor> linhas = TomarCelulas();
+        leitor.LerLinhasSobre(linhas, CamposCalculadosDefinidos());
         std::vector<ColunaCarga> colunas;
         for (const auto& c : leitor.Campos()) colunas.push_back({c.nome, c.tipo, c.tamanho});
         IniciarCarga(colunas);

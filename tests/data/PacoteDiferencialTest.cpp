@@ -22,6 +22,20 @@
 namespace quodrel {
 namespace {
 
+// A value as text with its kind, a double to the bit.
+std::string Desfecho(const Valor& v) {
+    std::string r = std::to_string(v.Bruto().index()) + ":";
+    if (v.Real()) {
+        const double d = std::get<double>(v.Bruto());
+        char bits[sizeof d];
+        std::memcpy(bits, &d, sizeof d);
+        r.append(bits, sizeof d);
+    } else if (!v.Nulo()) {
+        r += v.ComoTexto();
+    }
+    return r;
+}
+
 // A packet's outcome as text: the refusal's message, or every field and value.
 std::string Desfecho(PacoteDados (*ler)(std::string_view), const std::string& bytes) {
     PacoteDados p;
@@ -34,19 +48,8 @@ std::string Desfecho(PacoteDados (*ler)(std::string_view), const std::string& by
     for (const auto& c : p.campos)
         r += " " + c.nome + "/" + std::to_string(static_cast<int>(c.tipo)) + "/" + std::to_string(c.tamanho);
     r += "\n";
-    for (size_t i = 0; i < p.valores.size(); ++i) {
-        const Valor& v = p.valores[i];
-        r += std::to_string(v.Bruto().index()) + ":";
-        if (v.Real()) {
-            const double d = std::get<double>(v.Bruto());
-            char bits[sizeof d];
-            std::memcpy(bits, &d, sizeof d);
-            r.append(bits, sizeof d);
-        } else if (!v.Nulo()) {
-            r += v.ComoTexto();
-        }
-        r += (i + 1) % p.campos.size() == 0 ? "\n" : "|";
-    }
+    for (size_t i = 0; i < p.valores.size(); ++i)
+        r += Desfecho(p.valores[i]) + ((i + 1) % p.campos.size() == 0 ? "\n" : "|");
     return r;
 }
 
@@ -234,7 +237,15 @@ TEST_F(PacoteDiferencial, DataSetComoOLeitor) {
             try {
                 ds.CarregarDados(p);
                 EXPECT_TRUE(recusa.empty()) << recusa;
-                EXPECT_EQ(static_cast<size_t>(ds.RecordCount()), esperado.Linhas());
+                ASSERT_EQ(static_cast<size_t>(ds.RecordCount()), esperado.Linhas());
+                // Every cell as the reader gives it: nothing left of the load before.
+                ASSERT_EQ(ds.FieldCount(), esperado.campos.size());
+                size_t k = 0;
+                for (ds.First(); !ds.Eof(); ds.Next())
+                    for (size_t c = 0; c < ds.FieldCount(); ++c, ++k)
+                        EXPECT_EQ(Desfecho(ds.Fields(c).Value()), Desfecho(esperado.valores[k])) << p.substr(0, 300);
+                // The next load over closed rows, or over these still open.
+                if (i % 2) ds.Close();
             } catch (const EErroPacote& e) {
                 EXPECT_EQ(e.what(), recusa);
                 EXPECT_FALSE(ds.Active());
