@@ -40,6 +40,12 @@ public:
     // What the scoring found for a row in load order (for the colours).
     const ResultadoLinha* Resultado(int linhaFisica) const { return calculadora_.Resultado(linhaFisica); }
 
+    // Every step of the calculation of a row (in load order), by the same
+    // calculation with the parameters, mode and expectations in force.
+    RastroLinha Explicar(int linhaFisica);
+    // The row of a branch in load order; -1 when the quarter has none.
+    int LinhaDaFilial(std::string_view filial) const;
+
     // Takes effect at the next calculation (an opening, a ranking or Recalcular).
     void DefinirModo(ModoVisualizacao m) { modo_ = m; }
     void DefinirExpectativas(const Expectativas& e) { expectativas_ = e; }
