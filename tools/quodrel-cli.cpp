@@ -2,6 +2,7 @@
 // the scoring from outside:
 //   quodrel-cli ranking --database DB --quarter Q --year Y [--view V] [--expectativas B,M,V,G]
 //   quodrel-cli collect --database DB --quarter Q --year Y
+//   quodrel-cli explicar --database DB --quarter Q --year Y --filial NOME [--expectativas B,M,V,G]
 // Credentials: --user/--password, or ISC_USER/ISC_PASSWORD.
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "Csv.h"
+#include "RastroJson.h"
 #include "data/Erros.h"
 #include "data/TVumoIBDatabase.h"
 #include "schema/Colunas.h"
@@ -24,11 +26,17 @@ namespace {
 struct ErroUso : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// A request that cannot be answered as asked (a branch not in the quarter):
+// the same exit as a bad argument, without the usage text.
+struct ErroPedido : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 constexpr const char* kUso =
     "uso: quodrel-cli ranking --database BANCO --quarter 1..4 --year ANO [--view Normal|Índices|Pontos]\n"
     "                         [--expectativas B,M,V,G] [--user USUARIO] [--password SENHA]\n"
     "       quodrel-cli collect --database BANCO --quarter 1..4 --year ANO [--user USUARIO] [--password SENHA]\n"
+    "       quodrel-cli explicar --database BANCO --quarter 1..4 --year ANO --filial NOME [--expectativas B,M,V,G]\n"
     "     (usuário e senha também por ISC_USER e ISC_PASSWORD)\n";
 
 struct Argumentos {
@@ -132,6 +140,29 @@ int Ranking(const Argumentos& a) {
     return std::cout ? 0 : 1;
 }
 
+int Explicar(const Argumentos& a) {
+    const int q = Inteiro(a, "quarter", 1, 4);
+    const int y = Inteiro(a, "year", 1, 9999);
+    const std::string filial = Texto(a, "filial", nullptr, nullptr);
+    std::optional<Expectativas> dadas;
+    if (const auto it = a.opcoes.find("expectativas"); it != a.opcoes.end()) dadas = LerExpectativas(it->second);
+    Texto(a, "database", nullptr, nullptr);
+
+    SessaoTrimestre sessao;
+    Conectar(sessao.AIBKIV, a);
+    if (dadas) sessao.DefinirExpectativas(*dadas);
+    // Reading only: an explanation ranks nothing and stores nothing.
+    sessao.AbrirResultados(q, y);
+    const int linha = sessao.LinhaDaFilial(filial);
+    if (linha < 0)
+        throw ErroPedido("a filial \"" + filial + "\" não tem resultados no " + std::to_string(q) + "º trimestre de " +
+                         std::to_string(y));
+    const RastroLinha r = sessao.Explicar(linha);
+    std::cout << RastroComoJson(r, filial, q, y).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}
+
 int Coletar(const Argumentos& a) {
     const int q = Inteiro(a, "quarter", 1, 4);
     const int y = Inteiro(a, "year", 1, 9999);
@@ -156,10 +187,15 @@ int main(int argc, char** argv) {
         const std::string comando = argc > 1 ? argv[1] : "";
         if (comando == "ranking")
             return Ranking(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "view", "expectativas"}));
+        if (comando == "explicar")
+            return Explicar(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "filial", "expectativas"}));
         if (comando == "collect") return Coletar(Ler(argc, argv, {"database", "user", "password", "quarter", "year"}));
         throw ErroUso(comando.empty() ? "falta o comando" : "comando desconhecido: " + comando);
     } catch (const ErroUso& e) {
         std::cerr << "quodrel-cli: " << e.what() << "\n" << kUso;
+        return 2;
+    } catch (const ErroPedido& e) {
+        std::cerr << "quodrel-cli: " << e.what() << "\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "quodrel-cli: " << e.what() << "\n";
