@@ -38,6 +38,8 @@ void RelancarComPrefixo(const std::string& prefixo, TipoErro fallback) {
         throw EErroAritmetico(prefixo + e.what());
     } catch (const EErroColeta& e) {
         throw EErroColeta(prefixo + e.what());
+    } catch (const EErroArquivo& e) {
+        throw EErroArquivo(prefixo + e.what());
     } catch (const EErroQuodrel& e) {
         throw EErroQuodrel(e.Tipo(), prefixo + e.what());
     } catch (const std::exception& e) {

@@ -48,7 +48,7 @@ SessaoTrimestre::Abertura SessaoTrimestre::AbrirTrimestre(int q, int y, std::opt
     ds.Last();
     ds.First();
     Abertura a;
-    a.resumo = SomarResumo(ds, parametros_);
+    a.resumo = resumo_ = SomarResumo(ds, parametros_);
     ds.First();
     if (!dadas)
         expectativas_ = {QuatroDecimais(ds.FieldByName("EXPECTATIVA_BIKE").AsFloat()),

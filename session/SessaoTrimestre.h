@@ -32,6 +32,8 @@ public:
     const TParametrosTrimestre& Parametros() const { return parametros_; }
     const Expectativas& ExpectativasAtuais() const { return expectativas_; }
     ModoVisualizacao Modo() const { return modo_; }
+    // The summary of the quarter last opened with AbrirTrimestre.
+    const ResumoTrimestre& Resumo() const { return resumo_; }
 
     // The results, one row per branch; the calculated fields follow the
     // parameters, the mode and the expectations.
@@ -78,6 +80,7 @@ private:
     Expectativas expectativas_{};
     ModoVisualizacao modo_ = ModoVisualizacao::Normal;
     int trimestre_ = 0, ano_ = 0;
+    ResumoTrimestre resumo_;
     TBancoCentral banco_;
     CalculadoraPremiacao calculadora_;
     TColeta coleta_;

@@ -3,6 +3,8 @@
 //   quodrel-cli ranking --database DB --quarter Q --year Y [--view V] [--expectativas B,M,V,G]
 //   quodrel-cli collect --database DB --quarter Q --year Y
 //   quodrel-cli explicar --database DB --quarter Q --year Y --filial NOME [--expectativas B,M,V,G]
+//   quodrel-cli export --database DB --quarter Q --year Y --formato xlsx|csv|pdf --saida ARQUIVO [--view V]
+//                      [--expectativas B,M,V,G]
 // Credentials: --user/--password, or ISC_USER/ISC_PASSWORD.
 #include <cmath>
 #include <cstdio>
@@ -13,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include <QGuiApplication>
+
 #include "Csv.h"
+#include "host/ExportarRanking.h"
 #include "RastroJson.h"
 #include "data/Erros.h"
 #include "data/TVumoIBDatabase.h"
@@ -37,6 +42,8 @@ constexpr const char* kUso =
     "                         [--expectativas B,M,V,G] [--user USUARIO] [--password SENHA]\n"
     "       quodrel-cli collect --database BANCO --quarter 1..4 --year ANO [--user USUARIO] [--password SENHA]\n"
     "       quodrel-cli explicar --database BANCO --quarter 1..4 --year ANO --filial NOME [--expectativas B,M,V,G]\n"
+    "       quodrel-cli export --database BANCO --quarter 1..4 --year ANO --formato xlsx|csv|pdf --saida ARQUIVO\n"
+    "                         [--view Normal|Índices|Pontos] [--expectativas B,M,V,G]\n"
     "     (usuário e senha também por ISC_USER e ISC_PASSWORD)\n";
 
 struct Argumentos {
@@ -108,21 +115,31 @@ void Conectar(TVumoIBDatabase& db, const Argumentos& a) {
     db.SetConnected(true);
 }
 
-int Ranking(const Argumentos& a) {
-    const int q = Inteiro(a, "quarter", 1, 4);
-    const int y = Inteiro(a, "year", 1, 9999);
-    const std::string vista = Texto(a, "view", nullptr, "Normal");
-    if (vista != "Normal" && vista != "Índices" && vista != "Pontos")
-        throw ErroUso("--view deve ser Normal, Índices ou Pontos");
+// The quarter as the window opens it, in the view asked for.
+struct PedidoTrimestre {
+    int q, y;
+    std::string vista;
     std::optional<Expectativas> dadas;
-    if (const auto it = a.opcoes.find("expectativas"); it != a.opcoes.end()) dadas = LerExpectativas(it->second);
+};
+PedidoTrimestre LerPedido(const Argumentos& a) {
+    PedidoTrimestre p{Inteiro(a, "quarter", 1, 4), Inteiro(a, "year", 1, 9999), Texto(a, "view", nullptr, "Normal"), {}};
+    if (p.vista != "Normal" && p.vista != "Índices" && p.vista != "Pontos")
+        throw ErroUso("--view deve ser Normal, Índices ou Pontos");
+    if (const auto it = a.opcoes.find("expectativas"); it != a.opcoes.end()) p.dadas = LerExpectativas(it->second);
     Texto(a, "database", nullptr, nullptr);
-
-    SessaoTrimestre sessao;
+    return p;
+}
+void Abrir(SessaoTrimestre& sessao, const Argumentos& a, const PedidoTrimestre& p) {
     Conectar(sessao.AIBKIV, a);
-    sessao.DefinirModo(ModoDaLegenda(vista));
+    sessao.DefinirModo(ModoDaLegenda(p.vista));
     // Without given expectations, the window's: those of the first row by branch name.
-    sessao.AbrirTrimestre(q, y, dadas);
+    sessao.AbrirTrimestre(p.q, p.y, p.dadas);
+}
+
+int Ranking(const Argumentos& a) {
+    const PedidoTrimestre pedido = LerPedido(a);
+    SessaoTrimestre sessao;
+    Abrir(sessao, a, pedido);
     auto& ds = sessao.Resultados();
 
     std::vector<const TCampo*> campos;
@@ -163,6 +180,23 @@ int Explicar(const Argumentos& a) {
     return std::cout ? 0 : 1;
 }
 
+int Exportar(const Argumentos& a, char** argv) {
+    const PedidoTrimestre pedido = LerPedido(a);
+    const auto formato = FormatoDoNome(Texto(a, "formato", nullptr, nullptr));
+    if (!formato) throw ErroUso("--formato deve ser xlsx, csv ou pdf");
+    const std::string saida = Texto(a, "saida", nullptr, nullptr);
+    // The drawing and the fonts need Qt's graphics, without any screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt sees only the program's name: the options are ours.
+    static int argcQt = 1;
+    QGuiApplication app(argcQt, argv);
+    SessaoTrimestre sessao;
+    Abrir(sessao, a, pedido);
+    ExportarRanking(MontarQuadro(sessao), *formato, saida);
+    std::cerr << "Ranking gravado em " << saida << "\n";
+    return 0;
+}
+
 int Coletar(const Argumentos& a) {
     const int q = Inteiro(a, "quarter", 1, 4);
     const int y = Inteiro(a, "year", 1, 9999);
@@ -189,6 +223,10 @@ int main(int argc, char** argv) {
             return Ranking(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "view", "expectativas"}));
         if (comando == "explicar")
             return Explicar(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "filial", "expectativas"}));
+        if (comando == "export")
+            return Exportar(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "view", "expectativas",
+                                             "formato", "saida"}),
+                            argv);
         if (comando == "collect") return Coletar(Ler(argc, argv, {"database", "user", "password", "quarter", "year"}));
         throw ErroUso(comando.empty() ? "falta o comando" : "comando desconhecido: " + comando);
     } catch (const ErroUso& e) {

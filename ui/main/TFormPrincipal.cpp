@@ -81,8 +81,6 @@ protected:
     }
 };
 
-void ColorirPorFaixa(TShape* s, double x, const TLimitesIndicador& l) { s->SetCor(CorDoResumo(s->Cor(), x, l)); }
-
 }  // namespace
 
 std::vector<std::string> CamposGrade1(int modo) {
@@ -232,8 +230,8 @@ void TFormPrincipal::MontarBarraInferior(QWidget* barra) {
     l->addWidget(BtVisualizacao);
     l->addStretch(1);
 
-    auto resumo = [&](const char* legenda, const char* shape, const char* valor, bool destaque) {
-        auto* c = new QLabel(QString::fromUtf8(legenda), barra);
+    auto resumo = [&](std::string_view legenda, const char* shape, const char* valor, bool destaque) {
+        auto* c = new QLabel(QString::fromUtf8(legenda.data(), static_cast<int>(legenda.size())), barra);
         c->setFont(Arial(12, true));
         l->addWidget(c);
         auto* s = new TShape(QString::fromUtf8(shape), QString::fromUtf8(valor), barra);
@@ -244,10 +242,10 @@ void TFormPrincipal::MontarBarraInferior(QWidget* barra) {
         l->addWidget(s);
         return s;
     };
-    Shape3 = resumo("Meta:", "Shape3", "LMeta", false);
-    Shape1 = resumo("Trim. Atual:", "Shape1", "LTrimestre", false);
-    Shape4 = resumo("Conceito:", "Shape4", "LConceito", true);
-    Shape2 = resumo("Premiação:", "Shape2", "LPremiacao", true);
+    Shape3 = resumo(kLegendasResumo[0], "Shape3", "LMeta", false);
+    Shape1 = resumo(kLegendasResumo[1], "Shape1", "LTrimestre", false);
+    Shape4 = resumo(kLegendasResumo[2], "Shape4", "LConceito", true);
+    Shape2 = resumo(kLegendasResumo[3], "Shape2", "LPremiacao", true);
     LMeta = Shape3->Valor();
     LTrimestre = Shape1->Valor();
     LConceito = Shape4->Valor();
@@ -312,12 +310,11 @@ void TFormPrincipal::AbrirTrimestre(int trimestre, int ano) {
     LTrimestre->setText(FormatarNumero(r.trimestre, kMoeda));
     // A quarter without rows or without goals has nothing to average or to
     // compare: its figures show 0 and the rectangles keep their colours.
-    LConceito->setText(FormatarNumero(r.linhas ? DividirVerificado(r.conceito, r.linhas) : 0, kPercentual));
+    LConceito->setText(FormatarNumero(r.ConceitoMedio(), kPercentual));
     LPremiacao->setText(FormatarNumero(r.premiacao, kMoeda));
-    if (r.meta != 0) ColorirPorFaixa(Shape1, DividirVerificado(r.trimestre * 100, r.meta), p.Limites(kChaveVendasGeral));
-    Shape3->SetCor(Shape1->Cor());
-    if (r.linhas) ColorirPorFaixa(Shape2, DividirVerificado(r.conceito, r.linhas), p.Limites(kChaveConceito));
-    Shape4->SetCor(Shape2->Cor());
+    const CoresResumo cores = ColorirResumo({Shape1->Cor(), Shape2->Cor()}, r, p);
+    for (TShape* s : {Shape1, Shape3}) s->SetCor(cores.vendas);
+    for (TShape* s : {Shape2, Shape4}) s->SetCor(cores.conceito);
     Estatistica->DefinirValores(sessao_->ExpectativasAtuais());
     if (a.desatualizado) mensageiro_->Informacao("Já faz 30(trinta) ou mais dias que a lista não foi atualizada.");
     Grade1->viewport()->update();
