@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,6 +29,7 @@
 #include "ModeloPremiacao.h"
 #include "TShape.h"
 #include "data/Erros.h"
+#include "data/TDataSetMemoria.h"
 #include "data/Mensageiro.h"
 #include "data/Utilitarios.h"
 #include "platform/LogErros.h"
@@ -37,6 +41,7 @@
 #include "ui/FormatoNumero.h"
 #include "ui/JanelaEsperaWeb.h"
 #include "ui/TratadorErros.h"
+#include "ui/explain/TPainelExplicacao.h"
 #include "ui/growth/TPaginaEstatistica.h"
 
 namespace quodrel {
@@ -163,6 +168,7 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     P1->setValue(0);
     raiz->addWidget(P1);
 
+    MontarExplicacaoEExportacao();
     FormCreate();
     show();
 }
@@ -420,6 +426,105 @@ void TFormPrincipal::FormClose() {
         Despachar(e);
     }
     if (onFechar_) onFechar_();
+}
+
+// Explaining a cell, exporting and printing the ranking.
+
+void TFormPrincipal::MontarExplicacaoEExportacao() {
+    // The left click belongs to the goals and observation dialogs: the explanation is on the right button.
+    Grade1->setContextMenuPolicy(Qt::CustomContextMenu);
+    MenuGrade1 = new QMenu(Grade1);
+    MenuGrade1->setObjectName(QStringLiteral("MenuGrade1"));
+    ExplicarCelula1 = MenuGrade1->addAction(QStringLiteral("Explicar esta célula"));
+    ExplicarCelula1->setObjectName(QStringLiteral("ExplicarCelula1"));
+    ConectarProtegido(Grade1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        const QModelIndex i = Grade1->indexAt(p);
+        if (!i.isValid()) return;
+        celulaMenu_ = i;
+        MenuGrade1->popup(Grade1->viewport()->mapToGlobal(p));
+    });
+    ConectarProtegido(ExplicarCelula1, &QAction::triggered, this, [this] {
+        if (celulaMenu_.isValid()) ExplicarCelula(celulaMenu_);
+    });
+
+    BtExportar = new QToolButton(PVendedores);
+    BtExportar->setObjectName(QStringLiteral("BtExportar"));
+    BtExportar->setText(QStringLiteral("Exportar"));
+    BtExportar->setPopupMode(QToolButton::InstantPopup);
+    BtExportar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    MenuExportar = new QMenu(BtExportar);
+    MenuExportar->setObjectName(QStringLiteral("MenuExportar"));
+    const std::pair<const char*, FormatoExportacao> itens[] = {
+        {"Excel", FormatoExportacao::Xlsx}, {"CSV", FormatoExportacao::Csv}, {"PDF", FormatoExportacao::Pdf}};
+    for (const auto& [legenda, formato] : itens) {
+        QAction* a = MenuExportar->addAction(QString::fromUtf8(legenda));
+        a->setObjectName(QStringLiteral("Exportar") + QString::fromUtf8(legenda));
+        ConectarProtegido(a, &QAction::triggered, this, [this, f = formato] { Exportar(f); });
+    }
+    QAction* imprimir = MenuExportar->addAction(QStringLiteral("Imprimir…"));
+    imprimir->setObjectName(QStringLiteral("Imprimir1"));
+    ConectarProtegido(imprimir, &QAction::triggered, this, [this] { Imprimir(); });
+    BtExportar->setMenu(MenuExportar);
+    BtExportar->setEnabled(false);
+    if (auto* l = qobject_cast<QHBoxLayout*>(PVendedores->layout())) l->insertWidget(l->indexOf(BtConfig) + 1, BtExportar);
+
+    EscolherArquivo = [this](FormatoExportacao f) {
+        const QString filtro = f == FormatoExportacao::Xlsx  ? QStringLiteral("Planilha do Excel (*.xlsx)")
+                               : f == FormatoExportacao::Csv ? QStringLiteral("Texto separado por ponto e vírgula (*.csv)")
+                                                             : QStringLiteral("Documento PDF (*.pdf)");
+        const QString extensao = f == FormatoExportacao::Xlsx ? QStringLiteral(".xlsx")
+                                 : f == FormatoExportacao::Csv ? QStringLiteral(".csv")
+                                                               : QStringLiteral(".pdf");
+        const QString nome = QStringLiteral("ranking-%1-%2%3").arg(TrimestreSelecionado()).arg(AnoSelecionado()).arg(extensao);
+        QString c = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar ranking"), nome, filtro);
+        if (!c.isEmpty() && !c.endsWith(extensao, Qt::CaseInsensitive)) c += extensao;
+        return c;
+    };
+    ConfigurarImpressora = [this](QPrinter& impressora) {
+        QPrintDialog dialogo(&impressora, this);
+        dialogo.setWindowTitle(QStringLiteral("Imprimir ranking"));
+        return dialogo.exec() == QDialog::Accepted;
+    };
+}
+
+void TFormPrincipal::DefinirExportacao(std::unique_ptr<IExportacaoRanking> e) {
+    exportacao_ = std::move(e);
+    BtExportar->setEnabled(exportacao_ != nullptr);
+}
+
+CoresResumo TFormPrincipal::CoresDoResumo() const { return {Shape1->Cor(), Shape2->Cor()}; }
+
+void TFormPrincipal::Exportar(FormatoExportacao formato) {
+    if (!exportacao_ || coletando_) return;
+    const QString caminho = EscolherArquivo ? EscolherArquivo(formato) : QString();
+    if (caminho.isEmpty()) return;
+    SincronizarEntradas();
+    exportacao_->Exportar(*sessao_, formato, caminho.toStdString(), CoresDoResumo());
+}
+
+void TFormPrincipal::Imprimir() {
+    if (!exportacao_ || coletando_) return;
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setPageOrientation(QPageLayout::Landscape);
+    impressora.setDocName(QStringLiteral("Ranking das filiais"));
+    if (!ConfigurarImpressora || !ConfigurarImpressora(impressora)) return;
+    SincronizarEntradas();
+    exportacao_->Imprimir(*sessao_, impressora, CoresDoResumo());
+}
+
+QWidget* TFormPrincipal::ExplicarCelula(const QModelIndex& indice) {
+    if (!indice.isValid() || indice.model() != Modelo || indice.row() >= Modelo->rowCount()) return nullptr;
+    const TDataSetMemoria& ds = sessao_->Resultados();
+    const int linha = ds.LinhaFisica(indice.row() + 1);
+    const TCampo* filial = ds.FindField("FILIAL");
+    const QString nome = filial ? QString::fromStdString(ds.Celula(linha, filial->Index()).ComoTexto()) : QString();
+    const ColunaGrade* coluna = Modelo->Coluna(indice.column());
+    const int indicador = coluna && coluna->papel == PapelColuna::Indicador ? coluna->indicador : -1;
+    SincronizarEntradas();
+    auto* painel = new TPainelExplicacao(sessao_->Explicar(linha), nome, indicador, this);
+    painel->setWindowFlag(Qt::Window);
+    painel->show();
+    return painel;
 }
 
 }  // namespace quodrel
