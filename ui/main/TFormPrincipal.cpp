@@ -25,6 +25,7 @@
 #include <climits>
 #include <cmath>
 
+#include "ColunasFixas.h"
 #include "DelegadoGrade1.h"
 #include "ModeloPremiacao.h"
 #include "TShape.h"
@@ -431,6 +432,19 @@ void TFormPrincipal::FormClose() {
 // Explaining a cell, exporting and printing the ranking.
 
 void TFormPrincipal::MontarExplicacaoEExportacao() {
+    // "Pos." and "Loja" stay in sight beside the awards at the right; their
+    // titles rank as the grid's own do.
+    auto* fixas = new ColunasFixas(Grade1, 2);
+    ConectarProtegido(fixas->Vista()->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                      [this](int coluna) { Grade1TitleBtnClick(coluna); });
+    fixas->Vista()->setContextMenuPolicy(Qt::CustomContextMenu);
+    ConectarProtegido(fixas->Vista(), &QWidget::customContextMenuRequested, this, [this, fixas](const QPoint& p) {
+        const QModelIndex i = fixas->Vista()->indexAt(p);
+        if (!i.isValid()) return;
+        celulaMenu_ = i;
+        MenuGrade1->popup(fixas->Vista()->viewport()->mapToGlobal(p));
+    });
+
     // The left click belongs to the goals and observation dialogs: the explanation is on the right button.
     Grade1->setContextMenuPolicy(Qt::CustomContextMenu);
     MenuGrade1 = new QMenu(Grade1);

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
 #include <filesystem>
@@ -203,6 +204,42 @@ TEST_F(ExplicarExportarTest, ImprimirDesenhaOMesmoRanking) {
     for (const char* nome : {"ALFA", "BETA", "PARADA", "Ranking das filiais — 2º Trimestre de 2024 — Normal",
                              "Página 1 de 1"})
         EXPECT_NE(texto.texto.find(nome), std::string::npos) << nome << "\n" << texto.texto;
+}
+
+TEST_F(ExplicarExportarTest, PosELojaFicamFixosAoRolarParaOsPremios) {
+    for (int i = 0; i < 40; ++i) teste::InserirResultado(banco_, "LOJA" + std::to_string(10 + i), 2, 2024, Linha(60000 + i));
+    {
+        teste::DialogosTeste aviso;
+        janela_->AbrirTrimestre(2, 2024);
+    }
+    janela_->Exibir();
+    QApplication::processEvents();
+    auto* fixa = janela_->findChild<QTableView*>(QStringLiteral("Grade1Fixa"));
+    ASSERT_NE(fixa, nullptr);
+    EXPECT_TRUE(fixa->isVisible());
+    EXPECT_FALSE(fixa->isColumnHidden(0));
+    EXPECT_FALSE(fixa->isColumnHidden(1));
+    for (int c = 2; c < fixa->model()->columnCount(); ++c) EXPECT_TRUE(fixa->isColumnHidden(c)) << c;
+    EXPECT_EQ(fixa->width(), Grade()->columnWidth(0) + Grade()->columnWidth(1));
+    const QPoint antes = fixa->pos();
+    Grade()->horizontalScrollBar()->setValue(Grade()->horizontalScrollBar()->maximum());
+    Grade()->verticalScrollBar()->setValue(10);
+    QApplication::processEvents();
+    EXPECT_GT(Grade()->horizontalScrollBar()->maximum(), 0) << "the grid is wider than a 1280-pixel screen";
+    EXPECT_EQ(fixa->pos(), antes) << "the frozen columns do not scroll sideways";
+    EXPECT_EQ(fixa->verticalScrollBar()->value(), 10) << "but follow the rows";
+    EXPECT_EQ(fixa->rowAt(fixa->viewport()->height() / 2), Grade()->rowAt(Grade()->viewport()->height() / 2));
+    // Both views show the same selection; after a rebinding the columns stay frozen.
+    Grade()->setCurrentIndex(Grade()->model()->index(12, 24));
+    EXPECT_EQ(fixa->selectionModel(), Grade()->selectionModel());
+    {
+        teste::DialogosTeste aviso;
+        emit janela_->findChild<QAction*>(QStringLiteral("Pontos1"))->triggered();
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(fixa->isColumnHidden(5));
+    EXPECT_FALSE(fixa->isColumnHidden(1));
+    EXPECT_TRUE(janela_->grab().save(QString::fromStdString(Artefato("grade-colunas-fixas.png"))));
 }
 
 }  // namespace
