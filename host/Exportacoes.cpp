@@ -10,6 +10,7 @@
 #include "data/Texto.h"
 #include "host/ExportacaoJanela.h"
 #include "ui/MensageiroDialogos.h"
+#include "ui/TraducaoQt.h"
 #include "ui/main/TFormPrincipal.h"
 
 using namespace quodrel;
@@ -36,6 +37,7 @@ void CallProc(const char* legenda, uint64_t janelaPai, int32_t valorHospedeiro, 
         const std::string caption = Texto8Bits(legenda), db = Texto8Bits(banco), user = Texto8Bits(usuario),
                           pass = Texto8Bits(senha);
         try {
+            InstalarTraducaoQt();
             QWidget* pai = QWidget::find(static_cast<WId>(janelaPai));
             auto* form = new TFormPrincipal(pai, std::make_unique<SessaoTrimestre>(HojeLocal),
                                             std::make_unique<MensageiroDialogos>(pai));
@@ -49,6 +51,7 @@ void CallProc(const char* legenda, uint64_t janelaPai, int32_t valorHospedeiro, 
             });
             plataforma::ChamarHospedeiro("SetLibOpen", gValorHospedeiro);
             janela->SetCaption(QString::fromStdString(caption));
+            janela->Sessao().DefinirUsuario(user);
             TVumoIBDatabase& banco = janela->Sessao().AIBKIV;
             banco.SetConnected(false);
             banco.DatabaseName = db;

@@ -14,7 +14,7 @@
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/LinhasTeste.h"
-#include "tests/support/ProcessoTeste.h"
+#include "tests/support/Processo.h"
 #include "ui/Cores.h"
 
 namespace quodrel {
@@ -53,7 +53,7 @@ std::string Artefato(const std::string& nome) {
 
 // An entry of a zip file, as unzip gives it.
 std::string EntradaZip(const std::string& zip, const std::string& entrada) {
-    return teste::RodarPrograma("unzip", "-p '" + zip + "' '" + entrada + "'").texto;
+    return teste::Rodar("unzip", "-p '" + zip + "' '" + entrada + "'").texto;
 }
 
 class ExportacaoTest : public ::testing::Test {
@@ -211,7 +211,7 @@ TEST_F(ExportacaoTest, PdfComTodasAsFiliaisEmPaginas) {
     s.AbrirTrimestre(3, 2024);
     const std::string caminho = pasta_ + "/ranking.pdf";
     ExportarRanking(MontarQuadro(s), FormatoExportacao::Pdf, caminho);
-    const auto texto = teste::RodarPrograma("pdftotext", "-layout '" + caminho + "' -");
+    const auto texto = teste::Rodar("pdftotext", "-layout '" + caminho + "' -");
     ASSERT_EQ(texto.codigo, 0) << texto.texto;
     EXPECT_NE(texto.texto.find("Ranking das filiais — 3º Trimestre de 2024 — Normal"), std::string::npos) << texto.texto;
     for (const auto* nome : {"ALFA", "-SUL"}) EXPECT_NE(texto.texto.find(nome), std::string::npos) << nome;
@@ -219,11 +219,11 @@ TEST_F(ExportacaoTest, PdfComTodasAsFiliaisEmPaginas) {
     EXPECT_NE(texto.texto.find("Página 2 de 2"), std::string::npos);
     EXPECT_NE(texto.texto.find("Premiação:"), std::string::npos);
     EXPECT_NE(texto.texto.find("Emitido em"), std::string::npos);
-    const auto info = teste::RodarPrograma("pdfinfo", "'" + caminho + "'");
+    const auto info = teste::Rodar("pdfinfo", "'" + caminho + "'");
     EXPECT_NE(info.texto.find("Pages:           2"), std::string::npos) << info.texto;
     EXPECT_NE(info.texto.find("842 x 595 pts (A4)"), std::string::npos) << "A4 landscape: " << info.texto;
     const std::string png = Artefato("ranking-pdf");
-    const auto r = teste::RodarPrograma("pdftoppm", "-png -r 110 -f 1 -l 1 -singlefile '" + caminho + "' '" + png + "'");
+    const auto r = teste::Rodar("pdftoppm", "-png -r 110 -f 1 -l 1 -singlefile '" + caminho + "' '" + png + "'");
     EXPECT_EQ(r.codigo, 0) << r.texto;
     EXPECT_TRUE(fs::exists(png + ".png"));
 }
@@ -250,7 +250,7 @@ TEST(QuodrelCliExport, MesmoCaminhoSemJanelaECodigosDeSaida) {
     const auto pasta = teste::NovoCaminho("cli-export");
     fs::create_directories(pasta);
     const std::string base = "export --database " + banco + " --quarter 3 --year 2024 --password x";
-    auto rodar = [](const std::string& a) { return teste::RodarPrograma(QUODREL_CLI, a); };
+    auto rodar = [](const std::string& a) { return teste::Rodar(QUODREL_CLI, a); };
     for (const char* f : {"csv", "xlsx", "pdf"}) {
         const std::string saida = pasta + "/r." + f;
         const auto s = rodar(base + " --formato " + f + " --saida " + saida + " --view Pontos");

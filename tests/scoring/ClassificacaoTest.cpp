@@ -14,7 +14,7 @@
 #include "schema/Colunas.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
-#include "tests/support/ProcessoTeste.h"
+#include "tests/support/Processo.h"
 #include "tests/support/LinhasTeste.h"
 
 namespace quodrel {
@@ -105,8 +105,8 @@ TEST_F(ClassificacaoTest, OutrosTitulos) {
     EXPECT_EQ(m.registros[0].texto.rfind("Não é possível ordenar por essa coluna: ", 0), 0u);
 }
 
-using teste::Saida;
-Saida Rodar(const std::string& argumentos) { return teste::RodarPrograma(QUODREL_CLI, argumentos); }
+using Saida = teste::SaidaProcesso;
+Saida Rodar(const std::string& argumentos) { return teste::Rodar(QUODREL_CLI, argumentos); }
 
 std::vector<std::string> Linhas(const std::string& s) {
     std::vector<std::string> r;

@@ -14,7 +14,7 @@
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/LinhasTeste.h"
-#include "tests/support/ProcessoTeste.h"
+#include "tests/support/Processo.h"
 
 namespace quodrel {
 namespace {
@@ -288,7 +288,7 @@ TEST(RastroCalculo, ConcordaComOCalculoCelulaACelulaEm50Filiais) {
     EXPECT_LT(paradas, 50) << "and rows calculated to the end";
 }
 
-teste::Saida Rodar(const std::string& argumentos) { return teste::RodarPrograma(QUODREL_CLI, argumentos); }
+teste::SaidaProcesso Rodar(const std::string& argumentos) { return teste::Rodar(QUODREL_CLI, argumentos); }
 
 TEST(QuodrelCliExplicar, JsonDaLinhaECodigosDeSaida) {
     const auto banco = teste::NovoBancoCentral();

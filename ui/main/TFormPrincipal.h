@@ -7,6 +7,9 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "IExportacaoRanking.h"
 #include "IJanelaModulo.h"
@@ -30,6 +33,7 @@ class DelegadoGrade1;
 class IMensageiro;
 class ModeloPremiacao;
 class TPaginaEstatistica;
+class TPaginaGrafico;
 class TShape;
 
 class TFormPrincipal : public QWidget, public IJanelaModulo {
@@ -83,11 +87,19 @@ private:
     void Grade1TitleBtnClick(int coluna);
     void BtAtualizarClick();
     void HabilitarControles(bool sim);
+    void MostrarProgresso(const ProgressoColeta& p);
+    void EncerrarColeta();
+    void AbrirHistorico();
+    void MostrarTrimestreVazio(int trimestre, int ano);
 
     std::unique_ptr<SessaoTrimestre> sessao_;
     std::unique_ptr<IMensageiro> mensageiro_;
     std::function<void()> onFechar_;
     bool coletando_ = false;
+    TCancelamento* cancelamento_ = nullptr;  // the running collection's
+    std::vector<std::pair<QWidget*, bool>> travados_;
+    bool fecharPedido_ = false;
+    std::optional<std::pair<int, int>> vazioAvisado_;
 
     QLabel* FCaption;
     QWidget* PVendedores;
@@ -100,10 +112,13 @@ private:
     QTableView* Grade1;
     ModeloPremiacao* Modelo;
     DelegadoGrade1* Delegado;
+    TPaginaGrafico* Grafico;
     TPaginaEstatistica* Estatistica;
     QWidget* Panel1;
     QToolButton* BtVisualizacao;
     QMenu* PopupMenu1;
+    QMenu* MenuGrade1;
+    QAction* HistoricoAlteracoes;
     QAction* Normal1;
     QAction* ndices1;
     QAction* Pontos1;
@@ -122,10 +137,12 @@ private:
     std::unique_ptr<IExportacaoRanking> exportacao_;
     QToolButton* BtExportar;
     QMenu* MenuExportar;
-    QMenu* MenuGrade1;
     QAction* ExplicarCelula1;
     QPersistentModelIndex celulaMenu_;
 };
+
+// The progress bar's text during a run: the branches being read, or the writing.
+QString TextoProgresso(const ProgressoColeta& p);
 
 // The fields of Grade1's columns: "Normal" (mode 0) or the calculated ones (mode 1).
 std::vector<std::string> CamposGrade1(int modo);

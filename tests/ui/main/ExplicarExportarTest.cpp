@@ -19,7 +19,7 @@
 #include "tests/support/BancoTeste.h"
 #include "tests/support/DialogosTeste.h"
 #include "tests/support/LinhasTeste.h"
-#include "tests/support/ProcessoTeste.h"
+#include "tests/support/Processo.h"
 #include "ui/MensageiroDialogos.h"
 #include "ui/explain/TPainelExplicacao.h"
 #include "ui/main/TFormPrincipal.h"
@@ -199,7 +199,7 @@ TEST_F(ExplicarExportarTest, ImprimirDesenhaOMesmoRanking) {
     };
     janela_->findChild<QAction*>(QStringLiteral("Imprimir1"))->trigger();
     QApplication::processEvents();
-    const auto texto = teste::RodarPrograma("pdftotext", "-layout '" + pdf + "' -");
+    const auto texto = teste::Rodar("pdftotext", "-layout '" + pdf + "' -");
     ASSERT_EQ(texto.codigo, 0) << texto.texto;
     for (const char* nome : {"ALFA", "BETA", "PARADA", "Ranking das filiais — 2º Trimestre de 2024 — Normal",
                              "Página 1 de 1"})
