@@ -46,5 +46,4 @@ private:
     std::vector<unsigned> calculados_;  // the load each result belongs to
 };
 
-
 }  // namespace quodrel::baseline
