@@ -42,12 +42,14 @@ SessaoTrimestre& Sessao200() {
 std::string Saida(const char* ext) { return teste::PastaTemporaria() + "/bench-ranking." + ext; }
 
 void BM_LerAsTresVisoes200(benchmark::State& st) {
+    Sessao200();  // the database made before the clock runs
     for (auto _ : st) benchmark::DoNotOptimize(MontarQuadro(Sessao200()).tabelas[2].linhas.size());
 }
 BENCHMARK(BM_LerAsTresVisoes200)->Repetitions(3)->ComputeStatistics("min", Minimo)->Unit(benchmark::kMillisecond);
 
 void Exportar(benchmark::State& st, FormatoExportacao f, const char* ext) {
     const std::string caminho = Saida(ext);
+    Sessao200();
     for (auto _ : st) ExportarRanking(MontarQuadro(Sessao200()), f, caminho);
     st.counters["bytes"] = static_cast<double>(std::filesystem::file_size(caminho));
 }
