@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <variant>
 
 #include "collection/FigurasFilial.h"
 #include "data/Erros.h"
@@ -116,6 +117,157 @@ void TextoRestaurar(TVumoIBQuery& q) {
               "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO = :xANO)"});
 }
 
+// ---- Parameter maintenance ----------------------------------------------------------
+
+const char* const kOndeTrimestre = "WHERE (TRIMESTRE =:XTRIMESTRE) AND (ANO =:XANO)";
+
+void ExcluirDoTrimestre(TVumoIBQuery& q, std::string_view tabela, int trimestre, int ano) {
+    q.Close();
+    Texto(q, {"DELETE FROM " + std::string(tabela), kOndeTrimestre});
+    q.Params()[0].AsInteger(trimestre);
+    q.Params()[1].AsInteger(ano);
+    q.ExecSQL();
+}
+
+// A table's rows of one quarter as read, every column in the order the
+// database returns them.
+struct LinhasDoTrimestre {
+    std::string tabela;
+    std::vector<std::string> colunas;
+    std::vector<std::vector<Valor>> linhas;
+
+    // The row's value of a column; null when the table has no such column.
+    const Valor& Em(size_t linha, std::string_view coluna) const {
+        static const Valor nulo;
+        for (size_t i = 0; i < colunas.size(); ++i)
+            if (colunas[i] == coluna) return linhas[linha][i];
+        return nulo;
+    }
+};
+
+LinhasDoTrimestre LerDoTrimestre(TVumoIBQuery& q, TVumoIBTransaction& tr, std::string_view tabela, int trimestre,
+                                 int ano) {
+    tr.SetActive(false);
+    tr.SetActive(true);
+    q.Close();
+    Texto(q, {"SELECT * FROM " + std::string(tabela), kOndeTrimestre});
+    q.Params()[0].AsInteger(trimestre);
+    q.Params()[1].AsInteger(ano);
+    q.Open();
+    LinhasDoTrimestre r{std::string(tabela), {}, {}};
+    for (size_t i = 0; i < q.FieldCount(); ++i) r.colunas.push_back(q.Fields(i).FieldName());
+    for (q.First(); !q.Eof(); q.Next()) {
+        auto& linha = r.linhas.emplace_back();
+        for (size_t i = 0; i < q.FieldCount(); ++i) linha.push_back(q.Fields(i).Value());
+    }
+    q.Close();
+    return r;
+}
+
+// The value as it is. A float written into the statement's text (the
+// web-server mode) would keep four decimals only: it travels as its shortest
+// exact text instead, which the server reads back to the same double.
+void AtribuirExato(TParam& p, const Valor& v, bool web) {
+    struct V {
+        TParam& p;
+        bool web;
+        void operator()(std::monostate) const { p.Clear(); }
+        void operator()(int64_t i) const { p.AsLargeInt(i); }
+        void operator()(double d) const {
+            if (web) p.AsString(RealParaTextoCurto(d));
+            else p.AsFloat(d);
+        }
+        void operator()(const std::string& s) const { p.AsString(s); }
+        void operator()(Data d) const { p.AsDate(d); }
+        void operator()(DataHora d) const { p.AsDateTime(d); }
+        void operator()(Hora h) const { p.AsTime(h); }
+    };
+    std::visit(V{p, web}, v.Bruto());
+}
+
+// The same rows, in any order.
+bool MesmasLinhas(const LinhasDoTrimestre& a, const LinhasDoTrimestre& b) {
+    if (a.colunas != b.colunas || a.linhas.size() != b.linhas.size()) return false;
+    std::vector<bool> usada(b.linhas.size());
+    for (const auto& l : a.linhas) {
+        bool achou = false;
+        for (size_t i = 0; i < b.linhas.size() && !achou; ++i)
+            if (!usada[i] && b.linhas[i] == l) usada[i] = achou = true;
+        if (!achou) return false;
+    }
+    return true;
+}
+
+// Each row inserted with its own values but the quarter and year, the column
+// list taken from the rows themselves.
+void InserirLinhas(TVumoIBQuery& q, const LinhasDoTrimestre& l, int trimestre, int ano, bool web) {
+    if (l.linhas.empty()) return;
+    std::string colunas, valores;
+    for (size_t i = 0; i < l.colunas.size(); ++i) {
+        if (i) {
+            colunas += ",";
+            valores += ",";
+        }
+        colunas += l.colunas[i];
+        valores += ":x" + l.colunas[i];
+    }
+    q.Close();
+    Texto(q, {"INSERT INTO " + l.tabela + "(" + colunas + ")", "VALUES(" + valores + ")"});
+    for (const auto& linha : l.linhas) {
+        for (size_t i = 0; i < l.colunas.size(); ++i) AtribuirExato(q.ParamByName("x" + l.colunas[i]), linha[i], web);
+        q.ParamByName("xTrimestre").AsInteger(trimestre);
+        q.ParamByName("xAno").AsInteger(ano);
+        q.ExecSQL();
+    }
+}
+
+void GravarIndice(TVumoIBQuery& q, int trimestre, int ano, std::string_view chave, const TLimitesIndicador& l,
+                  const std::array<double, 14>& modificadores) {
+    q.Close();
+    Texto(q, {"INSERT INTO CONFIG_QUODREL(",
+              "TRIMESTRE, ANO, CAMPO, AZUL, VERDE1, VERDE2, AMARELO1, AMARELO2, VERMELHO,",
+              "MODIFICADOR1, MODIFICADOR2, MODIFICADOR3, MODIFICADOR4, MODIFICADOR5, MODIFICADOR6, MODIFICADOR7,",
+              "MODIFICADOR8, MODIFICADOR9, MODIFICADOR10, MODIFICADOR11, MODIFICADOR12, MODIFICADOR13, MODIFICADOR14)",
+              "VALUES(:xTRIMESTRE, :xANO, :xCAMPO, :xAZUL, :xVERDE1, :xVERDE2, :xAMARELO1, :xAMARELO2, :xVERMELHO,",
+              ":xMODIFICADOR1, :xMODIFICADOR2, :xMODIFICADOR3, :xMODIFICADOR4, :xMODIFICADOR5, :xMODIFICADOR6, "
+              ":xMODIFICADOR7,",
+              ":xMODIFICADOR8, :xMODIFICADOR9, :xMODIFICADOR10, :xMODIFICADOR11, :xMODIFICADOR12, :xMODIFICADOR13, "
+              ":xMODIFICADOR14)"});
+    auto& p = q.Params();
+    p[0].AsInteger(trimestre);
+    p[1].AsInteger(ano);
+    p[2].AsString(std::string(chave));
+    size_t i = 3;
+    for (const ColunaLimite& c : kColunasLimites) p[i++].AsFloat(l.*c.membro);
+    for (const double m : modificadores) p[i++].AsFloat(m);
+    q.ExecSQL();
+}
+
+void GravarPesos(TVumoIBQuery& q, int trimestre, int ano, const std::array<double, 17>& pesos,
+                 const std::array<double, 4>& variacoes, const std::array<double, 17>& salarios) {
+    q.Close();
+    Texto(q, {"INSERT INTO PESOS_QUODREL(",
+              "TRIMESTRE, ANO, PESO1, PESO2, PESO3, PESO4, PESO5, PESO6, PESO7, PESO8, PESO9, PESO10, PESO11, PESO12, "
+              "PESO13, PESO14, PESO15, PESO16, PESO17,",
+              "VARIACAO1, VARIACAO2, VARIACAO3, VARIACAO4,",
+              "SALARIO1, SALARIO2, SALARIO3, SALARIO4, SALARIO5, SALARIO6, SALARIO7, SALARIO8, SALARIO9, SALARIO10, "
+              "SALARIO11, SALARIO12, SALARIO13, SALARIO14, SALARIO15, SALARIO16, SALARIO17)",
+              "VALUES(:xTRIMESTRE, :xANO, :xPESO1, :xPESO2, :xPESO3, :xPESO4, :xPESO5, :xPESO6, :xPESO7, :xPESO8, "
+              ":xPESO9, :xPESO10, :xPESO11, :xPESO12, :xPESO13, :xPESO14, :xPESO15, :xPESO16, :xPESO17,",
+              ":xVARIACAO1, :xVARIACAO2, :xVARIACAO3, :xVARIACAO4,",
+              ":xSALARIO1, :xSALARIO2, :xSALARIO3, :xSALARIO4, :xSALARIO5, :xSALARIO6, :xSALARIO7, :xSALARIO8, "
+              ":xSALARIO9, :xSALARIO10, :xSALARIO11, :xSALARIO12, :xSALARIO13, :xSALARIO14, :xSALARIO15, "
+              ":xSALARIO16, :xSALARIO17)"});
+    auto& p = q.Params();
+    p[0].AsInteger(trimestre);
+    p[1].AsInteger(ano);
+    size_t i = 2;
+    for (const double v : pesos) p[i++].AsFloat(v);
+    for (const double v : variacoes) p[i++].AsFloat(v);
+    for (const double v : salarios) p[i++].AsFloat(v);
+    q.ExecSQL();
+}
+
 // In the web-server mode every statement commits by itself, so the new rows
 // are built where no reader looks and swapped in with single statements:
 //   1. finish or discard what a cut run left (ConcluirTrocaInterrompida, then
@@ -135,13 +287,15 @@ constexpr int MarcaCompleta(int trimestre) { return -(trimestre + 4); }
 }  // namespace
 
 TBancoCentral::TBancoCentral(TVumoIBDatabase& db)
-    : AIBKIV(db), Tr_Premiacao(&db), Tr_Indices(&db), Tr_Pesos(&db), Tr_GKIV(&db), Tr_Filiais(&db) {
+    : AIBKIV(db), Tr_Premiacao(&db), Tr_Indices(&db), Tr_Pesos(&db), Tr_GKIV(&db), Tr_Filiais(&db), Tr_GKIV2(&db) {
     for (auto* q : {&Qry_Premiacao, &Qry_Indices, &Qry_Pesos, &Qry_GKIV, &Qry_Filiais}) q->SetDatabase(&db);
     Qry_Premiacao.SetTransaction(&Tr_Premiacao);
     Qry_Indices.SetTransaction(&Tr_Indices);
     Qry_Pesos.SetTransaction(&Tr_Pesos);
     Qry_GKIV.SetTransaction(&Tr_GKIV);
     Qry_Filiais.SetTransaction(&Tr_Filiais);
+    Qry_GKIV2.SetDatabase(&db);
+    Qry_GKIV2.SetTransaction(&Tr_GKIV2);
     Texto(Qry_Premiacao, {"SELECT ", "QUODREL.*", "FROM QUODREL", "WHERE ",
                           "(QUODREL.TRIMESTRE =:xTRIMESTRE) AND (QUODREL.ANO =:xANO)", "ORDER BY QUODREL.FILIAL"});
 }
@@ -348,6 +502,111 @@ void TBancoCentral::GravarColetaPeloServidorWeb(int q, int y, const std::vector<
     Mover(construcao, -y, completa, -y);
     Excluir(q, y);
     Mover(completa, -y, q, y);
+}
+
+// ---- Parameter maintenance ----------------------------------------------------------
+
+void TBancoCentral::EscreverParametros(int q, int y, const TParametrosTrimestre& p) {
+    ExcluirDoTrimestre(Qry_GKIV, "CONFIG_QUODREL", q, y);
+    ExcluirDoTrimestre(Qry_GKIV, "PESOS_QUODREL", q, y);
+    for (size_t k = 0; k < kChavesLimites.size(); ++k) {
+        // Only VARIEDADE and LINHAS keep modifiers; every other one is written as 0.
+        std::array<double, 14> modificadores{};
+        if (const int m = IndiceModificadores(kChavesLimites[k]); m >= 0)
+            for (size_t i = 0; i < 5; ++i) modificadores[i] = p.modificadores[static_cast<size_t>(m)][i];
+        GravarIndice(Qry_GKIV, q, y, kChavesLimites[k], p.limites[k], modificadores);
+    }
+    GravarPesos(Qry_GKIV, q, y, p.peso, p.variacao, p.salario);
+}
+
+void TBancoCentral::EscreverCopia(int deQ, int deY, int paraQ, int paraY) {
+    const bool web = AIBKIV.ModoServidorWeb();
+    for (std::string_view tabela : {"CONFIG_QUODREL", "PESOS_QUODREL"}) {
+        ExcluirDoTrimestre(Qry_GKIV2, tabela, paraQ, paraY);
+        // The source is read on a connection's other transaction: in the
+        // ordinary mode the writes stay open until the whole copy is done.
+        const LinhasDoTrimestre fonte = LerDoTrimestre(Qry_GKIV, Tr_GKIV, tabela, deQ, deY);
+        InserirLinhas(Qry_GKIV2, fonte, paraQ, paraY, web);
+    }
+}
+
+// In the web-server mode every statement commits by itself: the quarter's
+// rows are read before anything changes and, when a statement fails, each
+// table whose rows changed has them deleted and those read inserted again
+// before the error goes on. If that fails too, the error says so.
+void TBancoCentral::SubstituirRepondoSeFalhar(int q, int y, const std::function<void()>& escrever) {
+    const LinhasDoTrimestre antes[] = {LerDoTrimestre(Qry_GKIV2, Tr_GKIV2, "CONFIG_QUODREL", q, y),
+                                       LerDoTrimestre(Qry_GKIV2, Tr_GKIV2, "PESOS_QUODREL", q, y)};
+    try {
+        escrever();
+    } catch (...) {
+        std::string falha;
+        try {
+            for (const auto& l : antes) {
+                if (MesmasLinhas(LerDoTrimestre(Qry_GKIV2, Tr_GKIV2, l.tabela, q, y), l)) continue;
+                ExcluirDoTrimestre(Qry_GKIV2, l.tabela, q, y);
+                InserirLinhas(Qry_GKIV2, l, q, y, true);
+            }
+        } catch (const std::exception& e) {
+            falha = e.what();
+        }
+        if (falha.empty()) throw;
+        RelancarComAcrescimo("", "\r\rOs parâmetros que o trimestre " + std::to_string(q) + "/" + std::to_string(y) +
+                                     " tinha não puderam ser repostos (" + falha +
+                                     "): confira o trimestre e grave-o de novo.",
+                             TipoErro::BancoDados);
+    }
+}
+
+void TBancoCentral::GravarParametros(int q, int y, const TParametrosTrimestre& p) {
+    AIBKIV.SetConnected(true);
+    if (AIBKIV.ModoServidorWeb()) {
+        SubstituirRepondoSeFalhar(q, y, [&] { EscreverParametros(q, y, p); });
+        return;
+    }
+    GuardaEscrita guarda(Tr_GKIV);
+    EscreverParametros(q, y, p);
+    guarda.Confirmar();
+}
+
+void TBancoCentral::CopiarIndices(int deQ, int deY, int paraQ, int paraY) {
+    AIBKIV.SetConnected(true);
+    if (AIBKIV.ModoServidorWeb()) {
+        SubstituirRepondoSeFalhar(paraQ, paraY, [&] { EscreverCopia(deQ, deY, paraQ, paraY); });
+        return;
+    }
+    GuardaEscrita guarda(Tr_GKIV2);
+    EscreverCopia(deQ, deY, paraQ, paraY);
+    guarda.Confirmar();
+}
+
+ParametrosArmazenados TBancoCentral::LerParametrosArmazenados(int q, int y) {
+    ParametrosArmazenados r;
+    const LinhasDoTrimestre limites = LerDoTrimestre(Qry_GKIV, Tr_GKIV, "CONFIG_QUODREL", q, y);
+    for (size_t k = 0; k < kChavesLimites.size(); ++k) {
+        for (size_t i = 0; i < limites.linhas.size(); ++i) {
+            const Valor& campo = limites.Em(i, "CAMPO");
+            if (campo.Nulo() || campo.ComoTexto() != kChavesLimites[k]) continue;
+            LimitesArmazenados l;
+            for (const ColunaLimite& c : kColunasLimites) l.limites.*c.membro = limites.Em(i, c.coluna).ComoReal();
+            for (size_t m = 0; m < 5; ++m)
+                l.modificadores[m] = limites.Em(i, "MODIFICADOR" + std::to_string(m + 1)).ComoReal();
+            r.limites[k] = l;
+            break;
+        }
+    }
+    const LinhasDoTrimestre pesos = LerDoTrimestre(Qry_GKIV, Tr_GKIV, "PESOS_QUODREL", q, y);
+    if (!pesos.linhas.empty()) {
+        PesosArmazenados p;
+        for (size_t i = 0; i < p.peso.size(); ++i) {
+            p.peso[i] = pesos.Em(0, "PESO" + std::to_string(i + 1)).ComoReal();
+            p.salario[i] = pesos.Em(0, "SALARIO" + std::to_string(i + 1)).ComoReal();
+        }
+        for (size_t i = 0; i < p.variacao.size(); ++i)
+            p.variacao[i] = pesos.Em(0, "VARIACAO" + std::to_string(i + 1)).ComoReal();
+        r.pesos = p;
+    }
+    return r;
 }
 
 }  // namespace quodrel

@@ -1,6 +1,7 @@
 #pragma once
 // Every statement the module runs on the central database, over its
 // components. Each write runs in a guard that rolls back unless committed.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "data/TVumoIBDatabase.h"
 #include "data/TVumoIBQuery.h"
 #include "data/TVumoIBTransaction.h"
+#include "ParametrosArmazenados.h"
 #include "scoring/TParametrosTrimestre.h"
 
 namespace quodrel {
@@ -52,6 +54,21 @@ public:
     // True when rows were moved.
     bool ConcluirTrocaInterrompida(int trimestre, int ano);
 
+    // ---- Parameter maintenance ------------------------------------------------------
+    TVumoIBQuery Qry_GKIV2;
+    TVumoIBTransaction Tr_GKIV2;
+
+    // The quarter's thresholds (eighteen rows) and weights (one row) replaced
+    // by p's. All or nothing: in the ordinary mode one transaction; in the
+    // web-server mode the quarter's rows are read first and put back when a
+    // later statement fails.
+    void GravarParametros(int trimestre, int ano, const TParametrosTrimestre& p);
+    // The stored rows of one quarter copied onto another, every column as it
+    // is but the quarter and year. All or nothing, as GravarParametros.
+    void CopiarIndices(int deTrimestre, int deAno, int paraTrimestre, int paraAno);
+    // What the quarter has stored, without the carry-over of the loaded set.
+    ParametrosArmazenados LerParametrosArmazenados(int trimestre, int ano);
+
 private:
     void AbrirDoTrimestre(TVumoIBQuery& q, TVumoIBTransaction& tr, std::string_view tabela, int trimestre, int ano);
     void SalvarMetas(int trimestre, int ano);
@@ -60,6 +77,9 @@ private:
     void Restaurar(int trimestre, int ano);
     void Mover(int deTrimestre, int deAno, int paraTrimestre, int paraAno);
     int Contar(int trimestre, int ano);
+    void EscreverParametros(int trimestre, int ano, const TParametrosTrimestre& p);
+    void EscreverCopia(int deTrimestre, int deAno, int paraTrimestre, int paraAno);
+    void SubstituirRepondoSeFalhar(int trimestre, int ano, const std::function<void()>& escrever);
     void GravarColetaPeloServidorWeb(int trimestre, int ano, const std::vector<FilialColetada>& filiais, Data hoje);
 };
 

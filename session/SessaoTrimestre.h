@@ -13,6 +13,7 @@
 #include "scoring/CalculoPremiacao.h"
 #include "scoring/ResumoTrimestre.h"
 #include "scoring/TParametrosTrimestre.h"
+#include "scoring/TrimestreVizinho.h"
 
 namespace quodrel {
 
@@ -63,6 +64,14 @@ public:
     // The collection of the quarter: every branch read, then the quarter's
     // rows written anew. A failure anywhere leaves the quarter as it was.
     void Coletar(int trimestre, int ano, const OpcoesColeta& opcoes);
+
+    // ---- Parameter maintenance ------------------------------------------------------
+    // The quarter's stored thresholds and weights replaced by p's, all or
+    // nothing. The loaded set does not change: open the quarter to reload it.
+    void GravarParametros(int trimestre, int ano, const TParametrosTrimestre& p);
+    // The stored parameters of one quarter copied onto its neighbour, all or nothing.
+    void CopiarIndices(int trimestre, int ano, Sentido para);
+    ParametrosArmazenados LerParametrosArmazenados(int trimestre, int ano);
 
     TBancoCentral& Banco() { return banco_; }
 
