@@ -68,6 +68,12 @@ private:
     void Grade1TitleBtnClick(int coluna);
     void BtAtualizarClick();
     void HabilitarControles(bool sim);
+    // ---- Parameter maintenance
+    void BtConfigClick();
+    void BtCopiarClick();
+    void Anterior1Click();
+    void Posterior1Click();
+    void CopiarIndices(Sentido para);
 
     std::unique_ptr<SessaoTrimestre> sessao_;
     std::unique_ptr<IMensageiro> mensageiro_;
@@ -101,6 +107,10 @@ private:
     QLabel* LConceito;
     QLabel* LPremiacao;
     QProgressBar* P1;
+    // ---- Parameter maintenance
+    QMenu* PopupMenu2;
+    QAction* Anterior1;
+    QAction* Posterior1;
 };
 
 // The fields of Grade1's columns: "Normal" (mode 0) or the calculated ones (mode 1).
