@@ -2,10 +2,16 @@
 // the scoring from outside:
 //   quodrel-cli ranking --database DB --quarter Q --year Y [--view V] [--expectativas B,M,V,G]
 //   quodrel-cli collect --database DB --quarter Q --year Y
+//   quodrel-cli parametros exportar --database DB --quarter Q --year Y [--saida FILE]
+//   quodrel-cli parametros importar --database DB --quarter Q --year Y --entrada FILE
+//   quodrel-cli parametros copiar --database DB --quarter Q --year Y --para anterior|posterior
 // Credentials: --user/--password, or ISC_USER/ISC_PASSWORD.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -13,6 +19,7 @@
 #include <vector>
 
 #include "Csv.h"
+#include "ParametrosJson.h"
 #include "data/Erros.h"
 #include "data/TVumoIBDatabase.h"
 #include "schema/Colunas.h"
@@ -29,6 +36,9 @@ constexpr const char* kUso =
     "uso: quodrel-cli ranking --database BANCO --quarter 1..4 --year ANO [--view Normal|Índices|Pontos]\n"
     "                         [--expectativas B,M,V,G] [--user USUARIO] [--password SENHA]\n"
     "       quodrel-cli collect --database BANCO --quarter 1..4 --year ANO [--user USUARIO] [--password SENHA]\n"
+    "       quodrel-cli parametros exportar --database BANCO --quarter 1..4 --year ANO [--saida ARQUIVO]\n"
+    "       quodrel-cli parametros importar --database BANCO --quarter 1..4 --year ANO --entrada ARQUIVO\n"
+    "       quodrel-cli parametros copiar --database BANCO --quarter 1..4 --year ANO --para anterior|posterior\n"
     "     (usuário e senha também por ISC_USER e ISC_PASSWORD)\n";
 
 struct Argumentos {
@@ -147,6 +157,103 @@ int Coletar(const Argumentos& a) {
     return 0;
 }
 
+// ---- parametros ----------------------------------------------------------------------
+
+// A bad argument or file: one line, exit 2.
+struct ErroLinha : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+int ExportarParametros(const Argumentos& a) {
+    const int q = Inteiro(a, "quarter", 1, 4);
+    const int y = Inteiro(a, "year", 1, 9999);
+    Texto(a, "database", nullptr, nullptr);
+    SessaoTrimestre sessao;
+    Conectar(sessao.AIBKIV, a);
+    const std::string json = ParametrosParaJson(q, y, sessao.LerParametrosArmazenados(q, y));
+    const auto saida = a.opcoes.find("saida");
+    if (saida == a.opcoes.end()) {
+        std::cout << json;
+        std::cout.flush();
+        return std::cout ? 0 : 1;
+    }
+    // Written beside and moved in: a failed write leaves the old file whole.
+    const std::string temporario = saida->second + ".tmp";
+    {
+        std::ofstream f(temporario, std::ios::binary | std::ios::trunc);
+        f << json;
+        f.close();
+        if (!f) throw std::runtime_error("não foi possível gravar " + temporario);
+    }
+    std::error_code erro;
+    std::filesystem::rename(temporario, saida->second, erro);
+    if (erro) {
+        std::filesystem::remove(temporario);
+        throw std::runtime_error("não foi possível gravar " + saida->second + ": " + erro.message());
+    }
+    return 0;
+}
+
+int ImportarParametros(const Argumentos& a) {
+    const int q = Inteiro(a, "quarter", 1, 4);
+    const int y = Inteiro(a, "year", 1, 9999);
+    Texto(a, "database", nullptr, nullptr);
+    const std::string arquivo = Texto(a, "entrada", nullptr, nullptr);
+    std::ifstream f(arquivo, std::ios::binary);
+    if (!f) throw ErroLinha(arquivo + ": não foi possível ler o arquivo");
+    std::stringstream conteudo;
+    conteudo << f.rdbuf();
+    TParametrosTrimestre p;
+    try {
+        p = ParametrosDeJson(conteudo.str());
+    } catch (const ErroArquivoParametros& e) {
+        throw ErroLinha(arquivo + ": " + e.what());
+    }
+    // The file is whole before the database is touched.
+    SessaoTrimestre sessao;
+    Conectar(sessao.AIBKIV, a);
+    sessao.GravarParametros(q, y, p);
+    std::cerr << "Parâmetros do trimestre " << q << "/" << y << " gravados.\n";
+    return 0;
+}
+
+int CopiarParametros(const Argumentos& a) {
+    const int q = Inteiro(a, "quarter", 1, 4);
+    const int y = Inteiro(a, "year", 1, 9999);
+    Texto(a, "database", nullptr, nullptr);
+    const std::string para = Texto(a, "para", nullptr, nullptr);
+    if (para != "anterior" && para != "posterior") throw ErroUso("--para deve ser anterior ou posterior");
+    const Sentido s = para == "anterior" ? Sentido::Anterior : Sentido::Posterior;
+    SessaoTrimestre sessao;
+    Conectar(sessao.AIBKIV, a);
+    sessao.CopiarIndices(q, y, s);
+    const TrimestreAno destino = TrimestreVizinho(q, y, s);
+    std::cerr << "Parâmetros de " << q << "/" << y << " copiados para " << destino.trimestre << "/" << destino.ano
+              << ".\n";
+    return 0;
+}
+
+int Parametros(int argc, char** argv) {
+    std::string sub = argc > 2 ? argv[2] : "";
+    if (sub.rfind("--", 0) == 0) sub.clear();
+    try {
+        const std::vector<std::string> comuns = {"database", "user", "password", "quarter", "year"};
+        auto com = [&](std::initializer_list<const char*> mais) {
+            std::vector<std::string> v = comuns;
+            v.insert(v.end(), mais.begin(), mais.end());
+            return v;
+        };
+        // argv[1] ("parametros") dropped: the action stands where a command does.
+        if (sub.empty()) throw ErroUso("parametros: falta a ação (exportar, importar ou copiar)");
+        if (sub == "exportar") return ExportarParametros(Ler(argc - 1, argv + 1, com({"saida"})));
+        if (sub == "importar") return ImportarParametros(Ler(argc - 1, argv + 1, com({"entrada"})));
+        if (sub == "copiar") return CopiarParametros(Ler(argc - 1, argv + 1, com({"para"})));
+        throw ErroUso("parametros: ação desconhecida: " + sub);
+    } catch (const ErroUso& e) {
+        throw ErroLinha(e.what());
+    }
+}
+
 }  // namespace
 }  // namespace quodrel
 
@@ -157,9 +264,13 @@ int main(int argc, char** argv) {
         if (comando == "ranking")
             return Ranking(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "view", "expectativas"}));
         if (comando == "collect") return Coletar(Ler(argc, argv, {"database", "user", "password", "quarter", "year"}));
+        if (comando == "parametros") return Parametros(argc, argv);
         throw ErroUso(comando.empty() ? "falta o comando" : "comando desconhecido: " + comando);
     } catch (const ErroUso& e) {
         std::cerr << "quodrel-cli: " << e.what() << "\n" << kUso;
+        return 2;
+    } catch (const ErroLinha& e) {
+        std::cerr << "quodrel-cli: " << e.what() << "\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "quodrel-cli: " << e.what() << "\n";
