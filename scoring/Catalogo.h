@@ -208,6 +208,12 @@ constexpr const Indicador& IndicadorDoSlot(int slot) {
     throw "slot sem indicador";
 }
 inline constexpr int kNumSlots = 17;
+constexpr bool PaginasESlotsTemIndicador() {
+    for (const PaginaLimites& p : kPaginasLimites) (void)IndicadorDaChave(p.chave);
+    for (int s = 1; s <= kNumSlots; ++s) (void)IndicadorDoSlot(s);
+    return true;
+}
+static_assert(PaginasESlotsTemIndicador());
 
 // What a salary base is, as the dialog notes it, and how it is shown.
 constexpr std::string_view NotaSalario(TipoSalario t) {

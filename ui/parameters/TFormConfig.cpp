@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <cctype>
 #include <string>
 
 #include "data/Erros.h"

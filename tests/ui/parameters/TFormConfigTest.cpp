@@ -28,6 +28,7 @@
 #include "ui/MensageiroDialogos.h"
 #include "ui/TEditCurrencyXP.h"
 #include "ui/main/TFormPrincipal.h"
+#include "tools/ServidorWeb.h"
 #include "ui/parameters/TFormConfig.h"
 
 namespace quodrel {
@@ -289,8 +290,11 @@ TEST_F(TFormConfigTest, AbreNaPrimeiraPaginaEAsMostraEmPortugues) {
 
 // ---- From the main window ----------------------------------------------------------
 
-class ConfigJanelaTest : public TFormConfigTest {
+// In the ordinary mode and through the web server.
+class ConfigJanelaTest : public ::testing::TestWithParam<bool> {
 protected:
+    static void SetUpTestSuite() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
     void SetUp() override {
         banco_ = teste::NovoBancoCentral();
         teste::InserirLimites(banco_, 2, 2024, "VENDAS_BIKE", 100, 90, 100, 80, 90, 80);
@@ -301,9 +305,17 @@ protected:
         container_ = std::make_unique<QWidget>();
         container_->resize(1200, 600);
         container_->show();
+        // The error log of the handler goes to this run's folder.
+        const std::string pastaLog = teste::NovoCaminho("log");
+        std::filesystem::create_directories(pastaLog);
+        setenv("QUODREL_PASTA_LOG", pastaLog.c_str(), 1);
         dialogos_ = std::make_unique<teste::DialogosTeste>();
         auto sessao = std::make_unique<SessaoTrimestre>([] { return DataDe(2024, 6, 1); });
         teste::Configurar(sessao->AIBKIV, banco_);
+        if (GetParam()) {
+            servidor_ = std::make_unique<ServidorWebKiv>(ServidorWebKiv::Opcoes{});
+            sessao->AIBKIV.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + servidor_->Url() + "\r\n");
+        }
         janela_ = new TFormPrincipal(container_.get(), std::move(sessao),
                                      std::make_unique<MensageiroDialogos>(container_.get()));
         janela_->Sessao().AIBKIV.SetConnected(true);
@@ -351,12 +363,16 @@ protected:
     }
 
     std::string banco_;
+    std::unique_ptr<ServidorWebKiv> servidor_;
     std::unique_ptr<teste::DialogosTeste> dialogos_;
     std::unique_ptr<QWidget> container_;
     QPointer<TFormPrincipal> janela_;
 };
 
-TEST_F(ConfigJanelaTest, OkGravaEReabreFecharNaoMudaNada) {
+INSTANTIATE_TEST_SUITE_P(Modos, ConfigJanelaTest, ::testing::Values(false, true),
+                         [](const auto& i) { return i.param ? "ServidorWeb" : "Comum"; });
+
+TEST_P(ConfigJanelaTest, OkGravaEReabreFecharNaoMudaNada) {
     auto& dialogos = *dialogos_;
     QPushButton* bt = W<QPushButton>(*janela_, "BtConfig");
     ASSERT_TRUE(bt->isEnabled());
@@ -385,6 +401,7 @@ TEST_F(ConfigJanelaTest, OkGravaEReabreFecharNaoMudaNada) {
     EXPECT_EQ(ConsultarFloat(janela_->Sessao().AIBKIV, "SELECT SALARIO1 FROM PESOS_QUODREL WHERE TRIMESTRE = 2"), 1.0312);
     EXPECT_EQ(janela_->Sessao().Parametros().limites[0].AZUL, 123.4567) << "the quarter was opened again";
     EXPECT_TRUE(dialogos.vistos.empty());
+    if (servidor_) EXPECT_GT(servidor_->Requisicoes().size(), 21u) << "the save went over HTTP";
 
     // Another year selected but not opened: the values shown go to that year, which is then opened.
     W<QSpinBox>(*janela_, "SAno")->setValue(2031);
@@ -396,7 +413,7 @@ TEST_F(ConfigJanelaTest, OkGravaEReabreFecharNaoMudaNada) {
     EXPECT_EQ(janela_->Sessao().Ano(), 2031);
 }
 
-TEST_F(ConfigJanelaTest, CopiarPerguntaAntesEDizQuandoTermina) {
+TEST_P(ConfigJanelaTest, CopiarPerguntaAntesEDizQuandoTermina) {
     auto& dialogos = *dialogos_;
     ASSERT_TRUE(W<QPushButton>(*janela_, "BtCopiar")->isEnabled());
     QMenu* menu = W<QMenu>(*janela_, "PopupMenu2");
@@ -425,6 +442,25 @@ TEST_F(ConfigJanelaTest, CopiarPerguntaAntesEDizQuandoTermina) {
     W<QAction>(*janela_, "Anterior1")->trigger();
     EXPECT_EQ(Linhas("TRIMESTRE = 1 AND ANO = 2024"), Linhas("TRIMESTRE = 2 AND ANO = 2024"));
     EXPECT_EQ(janela_->Sessao().Trimestre(), 2) << "the window keeps the quarter it shows";
+}
+
+// A save refused part-way is shown by the window's handler, and the quarter
+// keeps every row it had.
+TEST_P(ConfigJanelaTest, GravacaoRecusadaMostraOErroEDeixaOTrimestre) {
+    auto& dialogos = *dialogos_;
+    teste::Executar(banco_, "CREATE EXCEPTION RECUSADA 'limite recusado'");
+    teste::Executar(banco_, "CREATE TRIGGER RECUSAR FOR CONFIG_QUODREL BEFORE INSERT AS BEGIN "
+                            "IF (NEW.CAMPO = 'PERDIDOS') THEN EXCEPTION RECUSADA; END");
+    const std::string antes = Linhas("TRIMESTRE = 2 AND ANO = 2024");
+    QuandoAbrir([](TFormConfig& d) {
+        E(d, "VBAzul")->SetValor(Moeda{10});
+        d.findChild<QPushButton*>("BtOk")->click();
+    });
+    W<QPushButton>(*janela_, "BtConfig")->click();
+    EXPECT_EQ(Linhas("TRIMESTRE = 2 AND ANO = 2024"), antes);
+    ASSERT_EQ(dialogos.vistos.size(), 1u);
+    EXPECT_NE(dialogos.vistos[0].texto.indexOf("limite recusado"), -1) << dialogos.vistos[0].texto.toStdString();
+    EXPECT_EQ(janela_->Sessao().Parametros().limites[0].AZUL, 100) << "the loaded set is as it was";
 }
 
 }  // namespace
