@@ -1,5 +1,6 @@
 #include "SessaoTrimestre.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "data/Texto.h"
@@ -50,14 +51,15 @@ SessaoTrimestre::Abertura SessaoTrimestre::AbrirTrimestre(int q, int y, std::opt
     Abertura a;
     a.resumo = SomarResumo(ds, parametros_);
     ds.First();
-    if (!dadas)
+    a.vazio = ds.RecordCount() == 0;
+    if (!dadas && !a.vazio)
         expectativas_ = {QuatroDecimais(ds.FieldByName("EXPECTATIVA_BIKE").AsFloat()),
                          QuatroDecimais(ds.FieldByName("EXPECTATIVA_MOTO").AsFloat()),
                          QuatroDecimais(ds.FieldByName("EXPECTATIVA_BALCAO").AsFloat()),
                          QuatroDecimais(ds.FieldByName("EXPECTATIVA_GERAL").AsFloat())};
     Classificar("CONCEITO");
     const TCampo& atualizado = ds.FieldByName("ATUALIZADO");
-    a.desatualizado = atualizado.IsNull() || hoje_().serial - atualizado.AsDate().serial >= 30;
+    a.desatualizado = !a.vazio && (atualizado.IsNull() || hoje_().serial - atualizado.AsDate().serial >= 30);
     ds.First();
     return a;
 }
@@ -88,11 +90,18 @@ void SessaoTrimestre::Coletar(int q, int y, const OpcoesColeta& opcoes) {
     OpcoesColeta o = opcoes;
     if (!o.hoje) o.hoje = hoje_;
     const Data hoje = o.hoje();
+    const auto inicio = std::chrono::steady_clock::now();
     // Reading: nothing of the central database changes yet.
     const auto cadastro = banco_.LerCadastroFiliais();
     const auto lidas = coleta_.LerFiliais(AIBKIV, cadastro, q, y, o);
-    banco_.GravarColeta(q, y, lidas, hoje);
+    const std::chrono::duration<double> duracao = std::chrono::steady_clock::now() - inicio;
+    banco_.GravarColeta(q, y, lidas, hoje, duracao.count());
     if (o.progresso) o.progresso(0, static_cast<int>(cadastro.size()), "");
+}
+
+TDataSetMemoria& SessaoTrimestre::AbrirGraficos() {
+    banco_.AbrirGraficos(Civil(Hoje()).ano - 5);
+    return banco_.Qry_Graficos;
 }
 
 // ---- Parameter maintenance ----------------------------------------------------------

@@ -228,7 +228,9 @@ TEST(ParametrosCli, ArgumentosECodigosDeSaida) {
         const auto s = Rodar(c.argumentos);
         EXPECT_EQ(s.codigo, c.codigo) << s.erros;
         // A refused argument is one line; a database error is the server's own text.
-        if (c.codigo == 2) EXPECT_EQ(Linhas(s.erros), 1u) << s.erros;
+        if (c.codigo == 2) {
+            EXPECT_EQ(Linhas(s.erros), 1u) << s.erros;
+        }
         EXPECT_EQ(s.erros.rfind("quodrel-cli: " + c.mensagem, 0), 0u) << s.erros;
     }
 }

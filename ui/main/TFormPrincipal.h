@@ -6,6 +6,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "IJanelaModulo.h"
 #include "session/SessaoTrimestre.h"
@@ -27,6 +29,7 @@ class DelegadoGrade1;
 class IMensageiro;
 class ModeloPremiacao;
 class TPaginaEstatistica;
+class TPaginaGrafico;
 class TShape;
 
 class TFormPrincipal : public QWidget, public IJanelaModulo {
@@ -68,6 +71,8 @@ private:
     void Grade1TitleBtnClick(int coluna);
     void BtAtualizarClick();
     void HabilitarControles(bool sim);
+    void AbrirHistorico();
+    void MostrarTrimestreVazio(int trimestre, int ano);
     // ---- Parameter maintenance
     void BtConfigClick();
     void BtCopiarClick();
@@ -79,6 +84,8 @@ private:
     std::unique_ptr<IMensageiro> mensageiro_;
     std::function<void()> onFechar_;
     bool coletando_ = false;
+    bool fecharPedido_ = false;
+    std::optional<std::pair<int, int>> vazioAvisado_;
 
     QLabel* FCaption;
     QWidget* PVendedores;
@@ -91,10 +98,13 @@ private:
     QTableView* Grade1;
     ModeloPremiacao* Modelo;
     DelegadoGrade1* Delegado;
+    TPaginaGrafico* Grafico;
     TPaginaEstatistica* Estatistica;
     QWidget* Panel1;
     QToolButton* BtVisualizacao;
     QMenu* PopupMenu1;
+    QMenu* MenuGrade1;
+    QAction* HistoricoAlteracoes;
     QAction* Normal1;
     QAction* ndices1;
     QAction* Pontos1;

@@ -401,7 +401,9 @@ TEST_P(ConfigJanelaTest, OkGravaEReabreFecharNaoMudaNada) {
     EXPECT_EQ(ConsultarFloat(janela_->Sessao().AIBKIV, "SELECT SALARIO1 FROM PESOS_QUODREL WHERE TRIMESTRE = 2"), 1.0312);
     EXPECT_EQ(janela_->Sessao().Parametros().limites[0].AZUL, 123.4567) << "the quarter was opened again";
     EXPECT_TRUE(dialogos.vistos.empty());
-    if (servidor_) EXPECT_GT(servidor_->Requisicoes().size(), 21u) << "the save went over HTTP";
+    if (servidor_) {
+        EXPECT_GT(servidor_->Requisicoes().size(), 21u) << "the save went over HTTP";
+    }
 
     // Another year selected but not opened: the values shown go to that year, which is then opened.
     W<QSpinBox>(*janela_, "SAno")->setValue(2031);
