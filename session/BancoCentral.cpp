@@ -1,5 +1,6 @@
 #include "BancoCentral.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -11,6 +12,27 @@
 #include "scoring/Catalogo.h"
 
 namespace quodrel {
+
+// A table's rows of one quarter as read, every column in the order the
+// database returns them.
+struct LinhasDoTrimestre {
+    std::string tabela;
+    std::vector<std::string> colunas;
+    std::vector<std::vector<Valor>> linhas;
+
+    // The row's value of a column; null when the table has no such column.
+    const Valor& Em(size_t linha, std::string_view coluna) const {
+        static const Valor nulo;
+        for (size_t i = 0; i < colunas.size(); ++i)
+            if (colunas[i] == coluna) return linhas[linha][i];
+        return nulo;
+    }
+};
+
+// Both tables of a quarter, as read or as written.
+struct ParametrosDoTrimestre {
+    LinhasDoTrimestre limites, pesos;
+};
 
 namespace {
 
@@ -130,21 +152,6 @@ void ExcluirDoTrimestre(TVumoIBQuery& q, std::string_view tabela, int trimestre,
     q.ExecSQL();
 }
 
-// A table's rows of one quarter as read, every column in the order the
-// database returns them.
-struct LinhasDoTrimestre {
-    std::string tabela;
-    std::vector<std::string> colunas;
-    std::vector<std::vector<Valor>> linhas;
-
-    // The row's value of a column; null when the table has no such column.
-    const Valor& Em(size_t linha, std::string_view coluna) const {
-        static const Valor nulo;
-        for (size_t i = 0; i < colunas.size(); ++i)
-            if (colunas[i] == coluna) return linhas[linha][i];
-        return nulo;
-    }
-};
 
 LinhasDoTrimestre LerDoTrimestre(TVumoIBQuery& q, TVumoIBTransaction& tr, std::string_view tabela, int trimestre,
                                  int ano) {
@@ -618,46 +625,146 @@ void TBancoCentral::GravarColetaPeloServidorWeb(int q, int y, const std::vector<
 
 // ---- Parameter maintenance ----------------------------------------------------------
 
-void TBancoCentral::EscreverParametros(int q, int y, const TParametrosTrimestre& p) {
-    ExcluirDoTrimestre(Qry_GKIV, "CONFIG_QUODREL", q, y);
-    ExcluirDoTrimestre(Qry_GKIV, "PESOS_QUODREL", q, y);
+namespace {
+
+
+ParametrosDoTrimestre LerParametrosDoTrimestre(TVumoIBQuery& q, TVumoIBTransaction& tr, int trimestre, int ano) {
+    return {LerDoTrimestre(q, tr, "CONFIG_QUODREL", trimestre, ano), LerDoTrimestre(q, tr, "PESOS_QUODREL", trimestre, ano)};
+}
+
+// The rows a save writes, as they will read back.
+ParametrosDoTrimestre LinhasGravadas(int q, int y, const TParametrosTrimestre& p) {
+    ParametrosDoTrimestre r{{"CONFIG_QUODREL", {"TRIMESTRE", "ANO", "CAMPO"}, {}}, {"PESOS_QUODREL", {"TRIMESTRE", "ANO"}, {}}};
+    for (const ColunaLimite& c : kColunasLimites) r.limites.colunas.emplace_back(c.coluna);
+    for (int i = 1; i <= 14; ++i) r.limites.colunas.push_back("MODIFICADOR" + std::to_string(i));
+    for (size_t k = 0; k < kChavesLimites.size(); ++k) {
+        auto& l = r.limites.linhas.emplace_back(std::vector<Valor>{Valor(q), Valor(y), Valor(std::string(kChavesLimites[k]))});
+        for (const ColunaLimite& c : kColunasLimites) l.emplace_back(p.limites[k].*c.membro);
+        const int m = IndiceModificadores(kChavesLimites[k]);
+        for (size_t i = 0; i < 14; ++i) l.emplace_back(m >= 0 && i < 5 ? p.modificadores[static_cast<size_t>(m)][i] : 0.0);
+    }
+    auto& l = r.pesos.linhas.emplace_back(std::vector<Valor>{Valor(q), Valor(y)});
+    for (size_t i = 0; i < p.peso.size(); ++i) r.pesos.colunas.push_back("PESO" + std::to_string(i + 1));
+    for (size_t i = 0; i < p.variacao.size(); ++i) r.pesos.colunas.push_back("VARIACAO" + std::to_string(i + 1));
+    for (size_t i = 0; i < p.salario.size(); ++i) r.pesos.colunas.push_back("SALARIO" + std::to_string(i + 1));
+    for (const double v : p.peso) l.emplace_back(v);
+    for (const double v : p.variacao) l.emplace_back(v);
+    for (const double v : p.salario) l.emplace_back(v);
+    return r;
+}
+
+// What changed in one table, key by key (the weights row is the key
+// "PESOS"): the number of rows when it changed (a duplicate, or a key that
+// came or went), and every value of the key's first row that differs, null
+// where the key has no row any more.
+void AnotarDiferencas(std::vector<MudancaHistorico>& r, std::string_view acao, int q, int y,
+                      const LinhasDoTrimestre& antes, const LinhasDoTrimestre& depois, bool porChave) {
+    auto chave = [&](const LinhasDoTrimestre& l, size_t i) { return porChave ? l.Em(i, "CAMPO").ComoTexto() : "PESOS"; };
+    std::vector<std::string> chaves, colunas;
+    auto incluir = [](std::vector<std::string>& v, const std::string& s) {
+        if (std::find(v.begin(), v.end(), s) == v.end()) v.push_back(s);
+    };
+    for (const auto* l : {&antes, &depois}) {
+        for (size_t i = 0; i < l->linhas.size(); ++i) incluir(chaves, chave(*l, i));
+        for (const auto& c : l->colunas)
+            if (c != "TRIMESTRE" && c != "ANO" && !(porChave && c == "CAMPO")) incluir(colunas, c);
+    }
+    auto linhasDa = [&](const LinhasDoTrimestre& l, const std::string& k) {
+        std::vector<size_t> v;
+        for (size_t i = 0; i < l.linhas.size(); ++i)
+            if (chave(l, i) == k) v.push_back(i);
+        return v;
+    };
+    static const Valor nulo;
+    for (const std::string& k : chaves) {
+        const auto a = linhasDa(antes, k), d = linhasDa(depois, k);
+        const MudancaHistorico base{std::string(acao), q, y, k, "", std::nullopt, std::nullopt};
+        if (a.size() != d.size()) {
+            MudancaHistorico m = base;
+            m.coluna = "LINHAS";
+            AnotarSeMudou(r, m, Valor(static_cast<int64_t>(a.size())), Valor(static_cast<int64_t>(d.size())));
+        }
+        // A key that had no row had no values to lose: its count says it came.
+        if (a.empty()) continue;
+        for (const std::string& c : colunas) {
+            MudancaHistorico m = base;
+            m.coluna = c;
+            AnotarSeMudou(r, m, a.empty() ? nulo : antes.Em(a[0], c), d.empty() ? nulo : depois.Em(d[0], c));
+        }
+    }
+}
+
+std::vector<MudancaHistorico> Diferencas(std::string_view acao, int q, int y, const ParametrosDoTrimestre& antes,
+                                         const ParametrosDoTrimestre& depois) {
+    std::vector<MudancaHistorico> r;
+    AnotarDiferencas(r, acao, q, y, antes.limites, depois.limites, true);
+    AnotarDiferencas(r, acao, q, y, antes.pesos, depois.pesos, false);
+    return r;
+}
+
+ParametrosDoTrimestre EscreverParametros(TVumoIBQuery& q, int t, int a, const TParametrosTrimestre& p) {
+    ExcluirDoTrimestre(q, "CONFIG_QUODREL", t, a);
+    ExcluirDoTrimestre(q, "PESOS_QUODREL", t, a);
     for (size_t k = 0; k < kChavesLimites.size(); ++k) {
         // Only VARIEDADE and LINHAS keep modifiers; every other one is written as 0.
         std::array<double, 14> modificadores{};
         if (const int m = IndiceModificadores(kChavesLimites[k]); m >= 0)
             for (size_t i = 0; i < 5; ++i) modificadores[i] = p.modificadores[static_cast<size_t>(m)][i];
-        GravarIndice(Qry_GKIV, q, y, kChavesLimites[k], p.limites[k], modificadores);
+        GravarIndice(q, t, a, kChavesLimites[k], p.limites[k], modificadores);
     }
-    GravarPesos(Qry_GKIV, q, y, p.peso, p.variacao, p.salario);
+    GravarPesos(q, t, a, p.peso, p.variacao, p.salario);
+    return LinhasGravadas(t, a, p);
 }
 
-void TBancoCentral::EscreverCopia(int deQ, int deY, int paraQ, int paraY) {
+// The writes on one component and its transaction, the source read on
+// another: in the ordinary mode a read ends its own transaction, and the
+// writes stay open until the whole copy (and its history) is done.
+ParametrosDoTrimestre EscreverCopia(TVumoIBQuery& escrita, TVumoIBQuery& leitura, TVumoIBTransaction& trLeitura,
+                                    bool web, int deQ, int deY, int paraQ, int paraY) {
+    ParametrosDoTrimestre r;
+    for (LinhasDoTrimestre* destino : {&r.limites, &r.pesos}) {
+        const std::string tabela = destino == &r.limites ? "CONFIG_QUODREL" : "PESOS_QUODREL";
+        ExcluirDoTrimestre(escrita, tabela, paraQ, paraY);
+        *destino = LerDoTrimestre(leitura, trLeitura, tabela, deQ, deY);
+        InserirLinhas(escrita, *destino, paraQ, paraY, web);
+    }
+    return r;
+}
+
+}  // namespace
+
+// The quarter's parameter rows replaced by what escrever writes, with the
+// history of what changed.
+// Ordinary mode: one transaction for the rows and their history.
+// Web-server mode: every statement commits by itself, so the quarter's rows
+// are read before anything changes and, when a statement fails, each table
+// whose rows changed has them deleted and those read inserted again before
+// the error goes on (if that fails too, the error says so); the history
+// travels right after the change.
+void TBancoCentral::SubstituirParametros(int q, int y, std::string_view acao,
+                                         const std::function<ParametrosDoTrimestre()>& escrever) {
+    AIBKIV.SetConnected(true);
     const bool web = AIBKIV.ModoServidorWeb();
-    for (std::string_view tabela : {"CONFIG_QUODREL", "PESOS_QUODREL"}) {
-        ExcluirDoTrimestre(Qry_GKIV2, tabela, paraQ, paraY);
-        // The source is read on a connection's other transaction: in the
-        // ordinary mode the writes stay open until the whole copy is done.
-        const LinhasDoTrimestre fonte = LerDoTrimestre(Qry_GKIV, Tr_GKIV, tabela, deQ, deY);
-        InserirLinhas(Qry_GKIV2, fonte, paraQ, paraY, web);
+    const bool historico = HistoricoAtivo();
+    std::optional<ParametrosDoTrimestre> antes;
+    if (web || historico) antes = LerParametrosDoTrimestre(Qry_GKIV2, Tr_GKIV2, q, y);
+    if (!web) {
+        GuardaEscrita guarda(Tr_GKIV);
+        const ParametrosDoTrimestre depois = escrever();
+        if (historico) RegistrarHistorico(Diferencas(acao, q, y, *antes, depois));
+        guarda.Confirmar();
+        return;
     }
-}
-
-// In the web-server mode every statement commits by itself: the quarter's
-// rows are read before anything changes and, when a statement fails, each
-// table whose rows changed has them deleted and those read inserted again
-// before the error goes on. If that fails too, the error says so.
-void TBancoCentral::SubstituirRepondoSeFalhar(int q, int y, const std::function<void()>& escrever) {
-    const LinhasDoTrimestre antes[] = {LerDoTrimestre(Qry_GKIV2, Tr_GKIV2, "CONFIG_QUODREL", q, y),
-                                       LerDoTrimestre(Qry_GKIV2, Tr_GKIV2, "PESOS_QUODREL", q, y)};
+    ParametrosDoTrimestre depois;
     try {
-        escrever();
+        depois = escrever();
     } catch (...) {
         std::string falha;
         try {
-            for (const auto& l : antes) {
-                if (MesmasLinhas(LerDoTrimestre(Qry_GKIV2, Tr_GKIV2, l.tabela, q, y), l)) continue;
-                ExcluirDoTrimestre(Qry_GKIV2, l.tabela, q, y);
-                InserirLinhas(Qry_GKIV2, l, q, y, true);
+            for (const LinhasDoTrimestre* l : {&antes->limites, &antes->pesos}) {
+                if (MesmasLinhas(LerDoTrimestre(Qry_GKIV2, Tr_GKIV2, l->tabela, q, y), *l)) continue;
+                ExcluirDoTrimestre(Qry_GKIV2, l->tabela, q, y);
+                InserirLinhas(Qry_GKIV2, *l, q, y, true);
             }
         } catch (const std::exception& e) {
             falha = e.what();
@@ -668,28 +775,22 @@ void TBancoCentral::SubstituirRepondoSeFalhar(int q, int y, const std::function<
                                      "): confira o trimestre e grave-o de novo.",
                              TipoErro::BancoDados);
     }
+    if (!historico) return;
+    try {
+        RegistrarHistorico(Diferencas(acao, q, y, *antes, depois));
+    } catch (...) {
+        RelancarComPrefixo("Os parâmetros foram gravados, mas o histórico de alterações não: ", TipoErro::ServidorWeb);
+    }
 }
 
 void TBancoCentral::GravarParametros(int q, int y, const TParametrosTrimestre& p) {
-    AIBKIV.SetConnected(true);
-    if (AIBKIV.ModoServidorWeb()) {
-        SubstituirRepondoSeFalhar(q, y, [&] { EscreverParametros(q, y, p); });
-        return;
-    }
-    GuardaEscrita guarda(Tr_GKIV);
-    EscreverParametros(q, y, p);
-    guarda.Confirmar();
+    SubstituirParametros(q, y, kAcaoParametros, [&] { return EscreverParametros(Qry_GKIV, q, y, p); });
 }
 
 void TBancoCentral::CopiarIndices(int deQ, int deY, int paraQ, int paraY) {
-    AIBKIV.SetConnected(true);
-    if (AIBKIV.ModoServidorWeb()) {
-        SubstituirRepondoSeFalhar(paraQ, paraY, [&] { EscreverCopia(deQ, deY, paraQ, paraY); });
-        return;
-    }
-    GuardaEscrita guarda(Tr_GKIV2);
-    EscreverCopia(deQ, deY, paraQ, paraY);
-    guarda.Confirmar();
+    SubstituirParametros(paraQ, paraY, kAcaoCopia, [&] {
+        return EscreverCopia(Qry_GKIV, Qry_GKIV2, Tr_GKIV2, AIBKIV.ModoServidorWeb(), deQ, deY, paraQ, paraY);
+    });
 }
 
 ParametrosArmazenados TBancoCentral::LerParametrosArmazenados(int q, int y) {

@@ -17,6 +17,8 @@
 
 namespace quodrel {
 
+struct ParametrosDoTrimestre;  // both parameter tables of a quarter, row by row
+
 class TBancoCentral {
 public:
     explicit TBancoCentral(TVumoIBDatabase& AIBKIV);
@@ -100,9 +102,8 @@ private:
     void Restaurar(int trimestre, int ano);
     void Mover(int deTrimestre, int deAno, int paraTrimestre, int paraAno);
     int Contar(int trimestre, int ano);
-    void EscreverParametros(int trimestre, int ano, const TParametrosTrimestre& p);
-    void EscreverCopia(int deTrimestre, int deAno, int paraTrimestre, int paraAno);
-    void SubstituirRepondoSeFalhar(int trimestre, int ano, const std::function<void()>& escrever);
+    void SubstituirParametros(int trimestre, int ano, std::string_view acao,
+                              const std::function<ParametrosDoTrimestre()>& escrever);
     void GravarColetaPeloServidorWeb(int trimestre, int ano, const std::vector<FilialColetada>& filiais, Data hoje);
     std::optional<bool> historicoAtivo_;
     std::string historicoDe_;

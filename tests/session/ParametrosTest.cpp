@@ -242,7 +242,7 @@ TEST_P(ParametrosTest, ConceitoEscritoPorUltimoAntesDosPesos) {
         // Two reads of what the quarter had, then the twenty-one statements.
         std::vector<std::string> enviados;
         for (const auto& r : servidor_->Requisicoes())
-            if (r.count("q")) enviados.push_back(r.at("q").substr(0, r.at("q").find('(') == std::string::npos ? 30 : r.at("q").find('(')));
+            if (r.count("q") && r.at("q").find("QUODREL_HISTORICO") == std::string::npos) enviados.push_back(r.at("q").substr(0, r.at("q").find('(') == std::string::npos ? 30 : r.at("q").find('(')));
         ASSERT_GE(enviados.size(), 23u);
         EXPECT_EQ(enviados[enviados.size() - 23].rfind("SELECT * FROM CONFIG_QUODREL", 0), 0u) << enviados[enviados.size() - 23];
         EXPECT_EQ(enviados[enviados.size() - 21].rfind("DELETE FROM CONFIG_QUODREL", 0), 0u);
@@ -422,6 +422,92 @@ TEST_P(ParametrosTest, LerArmazenadosSeparaAusenteDeZero) {
     EXPECT_EQ(a.pesos->peso[0], 0.1);
     EXPECT_EQ(a.pesos->variacao[3], 1e-7);
     EXPECT_FALSE(sessao_.LerParametrosArmazenados(1, 1999).pesos.has_value());
+}
+
+// ---- The change history ------------------------------------------------------------
+
+// The history rows of an action, as "key column: before -> after".
+std::set<std::string> Historico(SessaoTrimestre& s, int q, int y, std::string_view acao) {
+    std::set<std::string> r;
+    for (const LinhaHistorico& l : s.LerHistorico({q, y, "", std::string(acao)}))
+        r.insert(l.chave + " " + l.coluna + ": " + l.anterior.value_or("<null>") + " -> " + l.novo.value_or("<null>"));
+    return r;
+}
+
+TEST_P(ParametrosTest, HistoricoDaGravacaoSoDoQueMudou) {
+    ASSERT_TRUE(sessao_.HistoricoAtivo());
+    sessao_.GravarParametros(2, 2024, ParametrosDistintos());
+    const auto h = Historico(sessao_, 2, 2024, kAcaoParametros);
+    for (const char* esperado : {
+             "VENDAS_BIKE AZUL: 1.03125 -> 1.25",            // the first of its two rows
+             "VENDAS_BIKE VERDE1: 0.30000000000000004 -> 2.5",
+             "VENDAS_BIKE MODIFICADOR14: 9 -> 0",
+             "VENDAS_BIKE LINHAS: 2 -> 1",                   // the duplicate went
+             "VENDAS_MOTO LINHAS: 0 -> 1",                   // a key that came: no values lost
+             "vendas_moto LINHAS: 1 -> 0",
+             "vendas_moto AZUL: 3 -> <null>",                // a key that went: its values kept here
+             "ANTIGO VERMELHO: 123456.78901234567 -> <null>",
+             "PESOS PESO1: 0.1 -> 0.0625",
+             "PESOS CAMPO: x -> <null>",
+         })
+        EXPECT_EQ(h.count(esperado), 1u) << esperado;
+    EXPECT_EQ(h.count("PESOS VARIACAO4: " + RealParaTextoCurto(1e-7) + " -> 100"), 1u);
+    for (const auto& l : h) EXPECT_EQ(l.rfind("VENDAS_MOTO AZUL", 0), std::string::npos) << l;
+    EXPECT_EQ(Historico(sessao_, 3, 2024, kAcaoParametros).size(), 0u) << "the neighbour has no row";
+
+    const size_t antes = sessao_.LerHistorico({}).size();
+    sessao_.GravarParametros(2, 2024, ParametrosDistintos());
+    EXPECT_EQ(sessao_.LerHistorico({}).size(), antes) << "an unchanged save writes nothing";
+    TParametrosTrimestre p = ParametrosDistintos();
+    p.limites[static_cast<size_t>(kChaveConceito)].AZUL = 77;
+    sessao_.GravarParametros(2, 2024, p);
+    const auto depois = sessao_.LerHistorico({});
+    ASSERT_EQ(depois.size(), antes + 1);
+    EXPECT_EQ(depois.front().chave, "CONCEITO");
+    EXPECT_EQ(depois.front().coluna, "AZUL");
+    EXPECT_EQ(depois.front().novo, "77");
+}
+
+TEST_P(ParametrosTest, HistoricoDaCopiaNoDestino) {
+    sessao_.CopiarIndices(2, 2024, Sentido::Posterior);
+    const auto h = Historico(sessao_, 3, 2024, kAcaoCopia);
+    for (const char* esperado : {"CONCEITO LINHAS: 1 -> 0", "CONCEITO AZUL: 5 -> <null>", "VENDAS_BIKE LINHAS: 0 -> 2",
+                                 "ANTIGO LINHAS: 0 -> 1", "PESOS PESO1: 4 -> 0.1", "PESOS CAMPO: <null> -> x",
+                                 "PESOS SALARIO17: <null> -> 98765.4321"})
+        EXPECT_EQ(h.count(esperado), 1u) << esperado;
+    EXPECT_EQ(h.size(), 9u) << "five keys' counts, CONCEITO's value, the weights row's three";
+    EXPECT_TRUE(Historico(sessao_, 2, 2024, kAcaoCopia).empty()) << "the source did not change";
+}
+
+TEST_P(ParametrosTest, HistoricoQueNaoSeGravaFalhaAGravacao) {
+    teste::Executar(banco_, "CREATE EXCEPTION SEM_HISTORICO 'historico recusado'");
+    teste::Executar(banco_, "CREATE TRIGGER RECUSAR_HISTORICO FOR QUODREL_HISTORICO BEFORE INSERT AS BEGIN "
+                            "EXCEPTION SEM_HISTORICO; END");
+    const Estado antes = LerEstado(banco_);
+    try {
+        sessao_.GravarParametros(2, 2024, ParametrosDistintos());
+        FAIL() << "the save went on without its history";
+    } catch (const EErroQuodrel& e) {
+        EXPECT_NE(std::string(e.what()).find("historico recusado"), std::string::npos) << e.what();
+        if (servidor_) {
+            // Statements travel one by one: the change stands, and the error says its history is missing.
+            EXPECT_NE(std::string(e.what()).find("Os parâmetros foram gravados, mas o histórico de alterações não"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+    if (!servidor_) {
+        EXPECT_EQ(LerEstado(banco_), antes) << "one transaction: the quarter as it was";
+    }
+    EXPECT_TRUE(sessao_.LerHistorico({}).empty());
+}
+
+TEST_P(ParametrosTest, SemATabelaDeHistoricoGravaComoAntes) {
+    teste::Executar(banco_, "DROP TABLE QUODREL_HISTORICO");
+    sessao_.GravarParametros(2, 2024, ParametrosDistintos());
+    sessao_.CopiarIndices(2, 2024, Sentido::Posterior);
+    EXPECT_EQ(ConsultarFloat(sessao_.AIBKIV, "SELECT COUNT(*) FROM CONFIG_QUODREL WHERE TRIMESTRE = 3"), 18);
+    EXPECT_FALSE(sessao_.HistoricoAtivo());
 }
 
 TEST(TrimestreVizinhoTest, TabelaDosVizinhos) {
