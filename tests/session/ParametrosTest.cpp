@@ -288,8 +288,12 @@ TEST_P(ParametrosTest, FalhaEmQualquerPassoDeixaOTrimestreComoEstava) {
 
 // Through the web server a statement can be lost on the way, or run and its
 // answer lost: either way the quarter's rows are put back.
-TEST_P(ParametrosTest, PeloServidorWebUmaRespostaPerdidaDeixaOTrimestreComoEstava) {
-    if (!servidor_) GTEST_SKIP() << "web-server mode only";
+// What only the web-server mode can meet.
+class ParametrosWebTest : public ParametrosTest {};
+INSTANTIATE_TEST_SUITE_P(Modos, ParametrosWebTest, ::testing::Values(true),
+                         [](const auto&) { return "ServidorWeb"; });
+
+TEST_P(ParametrosWebTest, UmaRespostaPerdidaDeixaOTrimestreComoEstava) {
     for (const bool enviar : {false, true})
         for (const int n : {1, 10, 21}) {
             SCOPED_TRACE(std::string(enviar ? "run, answer lost" : "lost") + " at statement " + std::to_string(n));
@@ -306,8 +310,7 @@ TEST_P(ParametrosTest, PeloServidorWebUmaRespostaPerdidaDeixaOTrimestreComoEstav
         }
 }
 
-TEST_P(ParametrosTest, PeloServidorWebReposicaoQueFalhaESeDiz) {
-    if (!servidor_) GTEST_SKIP() << "web-server mode only";
+TEST_P(ParametrosWebTest, ReposicaoQueFalhaESeDiz) {
     Intermediario meio(servidor_->Porta(), 10, 1000, false);
     UsarServidor(meio.s.Url());
     try {
