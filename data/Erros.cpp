@@ -40,6 +40,11 @@ void RelancarComAcrescimo(const std::string& prefixo, const std::string& sufixo,
         throw EErroAritmetico(prefixo + e.what() + sufixo);
     } catch (const EErroColeta& e) {
         throw EErroColeta(prefixo + e.what() + sufixo);
+    } catch (const EErroCancelado&) {
+        // A cancellation is nobody's failure: it goes on as it is.
+        throw;
+    } catch (const EErroArquivo& e) {
+        throw EErroArquivo(prefixo + e.what() + sufixo);
     } catch (const EErroQuodrel& e) {
         throw EErroQuodrel(e.Tipo(), prefixo + e.what() + sufixo);
     } catch (const std::exception& e) {

@@ -15,7 +15,9 @@ enum class TipoErro : uint8_t {
     DataSet,      // a misuse of the data components (unknown field or parameter, a closed dataset)
     Aritmetico,   // a division by zero or a result that is no finite number
     Coleta,       // the collection run, for what is not one of the kinds above
-    Valor         // a value that cannot be stored as it is
+    Valor,        // a value that cannot be stored as it is
+    Cancelamento, // the user (or a signal) stopped the work
+    Arquivo       // a file the module writes on the user's request (an export) could not be written
 };
 
 class EErroQuodrel : public std::runtime_error {
@@ -96,6 +98,19 @@ public:
 class EErroColeta : public EErroQuodrel {
 public:
     explicit EErroColeta(const std::string& mensagem) : EErroQuodrel(TipoErro::Coleta, mensagem) {}
+};
+
+// Work stopped on request before it was done; what it was to change is unchanged.
+class EErroCancelado : public EErroQuodrel {
+public:
+    EErroCancelado() : EErroQuodrel(TipoErro::Cancelamento, "Operação cancelada") {}
+};
+
+// A file written on the user's request (an export) failed: the folder does
+// not exist or refuses writing, the disk is full, the writer failed.
+class EErroArquivo : public EErroQuodrel {
+public:
+    explicit EErroArquivo(const std::string& mensagem) : EErroQuodrel(TipoErro::Arquivo, mensagem) {}
 };
 
 // Raises the error being handled again, of the same kind and with the same

@@ -28,6 +28,10 @@ public:
     TVumoIBDatabase AIBKIV;
     // Who is told what the session cannot do (a column that cannot be sorted on).
     IMensageiro* Avisos = &MensageiroPadrao();
+    // Branches a collection reads at once when its options do not say; 0:
+    // the host ini's [Quodrel] ColetaParalela, or else one per branch, up to
+    // the cores and 8.
+    int ColetaParalela = 0;
 
     Data Hoje() const { return hoje_(); }
     int Trimestre() const { return trimestre_; }
@@ -35,6 +39,8 @@ public:
     const TParametrosTrimestre& Parametros() const { return parametros_; }
     const Expectativas& ExpectativasAtuais() const { return expectativas_; }
     ModoVisualizacao Modo() const { return modo_; }
+    // The summary of the quarter last opened with AbrirTrimestre.
+    const ResumoTrimestre& Resumo() const { return resumo_; }
 
     // The results, one row per branch; the calculated fields follow the
     // parameters, the mode and the expectations.
@@ -42,6 +48,12 @@ public:
     const TDataSetMemoria& Resultados() const { return banco_.Qry_Premiacao; }
     // What the scoring found for a row in load order (for the colours).
     const ResultadoLinha* Resultado(int linhaFisica) const { return calculadora_.Resultado(linhaFisica); }
+
+    // Every step of the calculation of a row (in load order), by the same
+    // calculation with the parameters, mode and expectations in force.
+    RastroLinha Explicar(int linhaFisica);
+    // The row of a branch in load order; -1 when the quarter has none.
+    int LinhaDaFilial(std::string_view filial) const;
 
     // Takes effect at the next calculation (an opening, a ranking or Recalcular).
     void DefinirModo(ModoVisualizacao m) { modo_ = m; }
@@ -65,8 +77,9 @@ public:
     // Every row scored again in place.
     void Recalcular();
 
-    // The collection of the quarter: every branch read, then the quarter's
-    // rows written anew. A failure anywhere leaves the quarter as it was.
+    // The collection of the quarter: every branch read (side by side), then
+    // the quarter's rows written anew. A failure anywhere, or a cancel before
+    // the new rows are in (EErroCancelado), leaves the quarter as it was.
     void Coletar(int trimestre, int ano, const OpcoesColeta& opcoes);
 
     // The user the host or the command line names, as the change history records it.
@@ -89,11 +102,15 @@ public:
     TBancoCentral& Banco() { return banco_; }
 
 private:
+    // recemLidos: the rows' IDX_GERAL was read just now and is what is stored.
+    void Classificar(std::string_view campo, bool recemLidos);
+
     Relogio hoje_;
     TParametrosTrimestre parametros_;
     Expectativas expectativas_{};
     ModoVisualizacao modo_ = ModoVisualizacao::Normal;
     int trimestre_ = 0, ano_ = 0;
+    ResumoTrimestre resumo_;
     TBancoCentral banco_;
     CalculadoraPremiacao calculadora_;
     TColeta coleta_;

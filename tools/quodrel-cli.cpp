@@ -1,15 +1,22 @@
 // Command-line access to the module's work, for schedulers and for checking
 // the scoring from outside:
 //   quodrel-cli ranking --database DB --quarter Q --year Y [--view V] [--expectativas B,M,V,G]
-//   quodrel-cli collect --database DB --quarter Q --year Y
+//   quodrel-cli collect --database DB --quarter Q --year Y [--paralelo N]
 //   quodrel-cli historico --database DB [--quarter Q --year Y] [--filial NOME] [--acao ACAO]
 //   quodrel-cli esquema atualizar --database DB
+//   quodrel-cli explicar --database DB --quarter Q --year Y --filial NOME [--expectativas B,M,V,G]
+//   quodrel-cli export --database DB --quarter Q --year Y --formato xlsx|csv|pdf --saida ARQUIVO [--view V]
+//                      [--expectativas B,M,V,G]
 //   quodrel-cli parametros exportar --database DB --quarter Q --year Y [--saida FILE]
 //   quodrel-cli parametros importar --database DB --quarter Q --year Y --entrada FILE
 //   quodrel-cli parametros copiar --database DB --quarter Q --year Y --para anterior|posterior
 // Credentials: --user, or ISC_USER; the password from --password-file (its
 // first line), --password, or ISC_PASSWORD.
+// A collection stops on SIGINT or SIGTERM, leaving the quarter as it was
+// (exit 130 or 143), unless its rows were already written.
+#include <atomic>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,10 +25,18 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <QGuiApplication>
+#include <pthread.h>
+#include <time.h>
+
 #include "Csv.h"
+#include "RastroJson.h"
+#include "host/ExportarRanking.h"
 #include "ParametrosJson.h"
 #include "data/Erros.h"
 #include "data/TVumoIBDatabase.h"
@@ -35,15 +50,25 @@ namespace {
 struct ErroUso : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// A request that cannot be answered as asked (a branch not in the quarter):
+// the same exit as a bad argument, without the usage text.
+struct ErroPedido : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 constexpr const char* kUso =
     "uso: quodrel-cli ranking --database BANCO --quarter 1..4 --year ANO [--view Normal|Índices|Pontos]\n"
     "                         [--expectativas B,M,V,G] [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n"
-    "       quodrel-cli collect --database BANCO --quarter 1..4 --year ANO [--user USUARIO]\n"
+    "       quodrel-cli collect --database BANCO --quarter 1..4 --year ANO [--paralelo N] [--user USUARIO]\n"
     "                         [--password SENHA | --password-file ARQUIVO]\n"
     "       quodrel-cli historico --database BANCO [--quarter 1..4 --year ANO] [--filial NOME] [--acao ACAO]\n"
     "                         [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n"
     "       quodrel-cli esquema atualizar --database BANCO [--user USUARIO]\n"
+    "                         [--password SENHA | --password-file ARQUIVO]\n"
+    "       quodrel-cli explicar --database BANCO --quarter 1..4 --year ANO --filial NOME [--expectativas B,M,V,G]\n"
+    "                         [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n"
+    "       quodrel-cli export --database BANCO --quarter 1..4 --year ANO --formato xlsx|csv|pdf --saida ARQUIVO\n"
+    "                         [--view Normal|Índices|Pontos] [--expectativas B,M,V,G] [--user USUARIO]\n"
     "                         [--password SENHA | --password-file ARQUIVO]\n"
     "       quodrel-cli parametros exportar --database BANCO --quarter 1..4 --year ANO [--saida ARQUIVO]\n"
     "       quodrel-cli parametros importar --database BANCO --quarter 1..4 --year ANO --entrada ARQUIVO\n"
@@ -167,21 +192,32 @@ void Conectar(TVumoIBDatabase& db, const Argumentos& a) {
     db.SetConnected(true);
 }
 
-int Ranking(const Argumentos& a) {
-    const int q = Inteiro(a, "quarter", 1, 4);
-    const int y = Inteiro(a, "year", 1900, 9999);
-    const std::string vista = Texto(a, "view", nullptr, "Normal");
-    if (vista != "Normal" && vista != "Índices" && vista != "Pontos")
-        throw ErroUso("--view deve ser Normal, Índices ou Pontos");
+// The quarter as the window opens it, in the view asked for.
+struct PedidoTrimestre {
+    int q, y;
+    std::string vista;
     std::optional<Expectativas> dadas;
-    if (const auto it = a.opcoes.find("expectativas"); it != a.opcoes.end()) dadas = LerExpectativas(it->second);
+};
+PedidoTrimestre LerPedido(const Argumentos& a) {
+    PedidoTrimestre p{Inteiro(a, "quarter", 1, 4), Inteiro(a, "year", 1900, 9999), Texto(a, "view", nullptr, "Normal"),
+                      {}};
+    if (p.vista != "Normal" && p.vista != "Índices" && p.vista != "Pontos")
+        throw ErroUso("--view deve ser Normal, Índices ou Pontos");
+    if (const auto it = a.opcoes.find("expectativas"); it != a.opcoes.end()) p.dadas = LerExpectativas(it->second);
     Texto(a, "database", nullptr, nullptr);
-
-    SessaoTrimestre sessao;
+    return p;
+}
+void Abrir(SessaoTrimestre& sessao, const Argumentos& a, const PedidoTrimestre& p) {
     Conectar(sessao.AIBKIV, a);
-    sessao.DefinirModo(ModoDaLegenda(vista));
+    sessao.DefinirModo(ModoDaLegenda(p.vista));
     // Without given expectations, the window's: those of the first row by branch name.
-    sessao.AbrirTrimestre(q, y, dadas);
+    sessao.AbrirTrimestre(p.q, p.y, p.dadas);
+}
+
+int Ranking(const Argumentos& a) {
+    const PedidoTrimestre pedido = LerPedido(a);
+    SessaoTrimestre sessao;
+    Abrir(sessao, a, pedido);
     auto& ds = sessao.Resultados();
 
     std::vector<const TCampo*> campos;
@@ -199,18 +235,107 @@ int Ranking(const Argumentos& a) {
     return std::cout ? 0 : 1;
 }
 
+int Explicar(const Argumentos& a) {
+    const int q = Inteiro(a, "quarter", 1, 4);
+    const int y = Inteiro(a, "year", 1900, 9999);
+    const std::string filial = Texto(a, "filial", nullptr, nullptr);
+    std::optional<Expectativas> dadas;
+    if (const auto it = a.opcoes.find("expectativas"); it != a.opcoes.end()) dadas = LerExpectativas(it->second);
+    Texto(a, "database", nullptr, nullptr);
+
+    SessaoTrimestre sessao;
+    Conectar(sessao.AIBKIV, a);
+    if (dadas) sessao.DefinirExpectativas(*dadas);
+    // Reading only: an explanation ranks nothing and stores nothing.
+    sessao.AbrirResultados(q, y);
+    const int linha = sessao.LinhaDaFilial(filial);
+    if (linha < 0)
+        throw ErroPedido("a filial \"" + filial + "\" não tem resultados no " + std::to_string(q) + "º trimestre de " +
+                         std::to_string(y));
+    const RastroLinha r = sessao.Explicar(linha);
+    std::cout << RastroComoJson(r, filial, q, y).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}
+
+int Exportar(const Argumentos& a, char** argv) {
+    const PedidoTrimestre pedido = LerPedido(a);
+    const auto formato = FormatoDoNome(Texto(a, "formato", nullptr, nullptr));
+    if (!formato) throw ErroUso("--formato deve ser xlsx, csv ou pdf");
+    const std::string saida = Texto(a, "saida", nullptr, nullptr);
+    // The drawing and the fonts need Qt's graphics, without any screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt sees only the program's name: the options are ours.
+    static int argcQt = 1;
+    QGuiApplication app(argcQt, argv);
+    SessaoTrimestre sessao;
+    Abrir(sessao, a, pedido);
+    ExportarRanking(MontarQuadro(sessao), *formato, saida);
+    std::cerr << "Ranking gravado em " << saida << "\n";
+    return 0;
+}
+// SIGINT and SIGTERM, blocked in every thread of the process and taken by
+// one thread of their own, which cancels the run: the first one stops it
+// cleanly, a second one ends the process at once (the server then rolls back
+// what was not committed).
+class SinaisDeParada {
+public:
+    explicit SinaisDeParada(TCancelamento& c) : cancelamento_(c) {
+        sigemptyset(&sinais_);
+        sigaddset(&sinais_, SIGINT);
+        sigaddset(&sinais_, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &sinais_, &anterior_);
+        vigia_ = std::thread([this] {
+            const timespec espera{0, 100'000'000};
+            while (!fim_.load()) {
+                const int s = sigtimedwait(&sinais_, nullptr, &espera);
+                if (s != SIGINT && s != SIGTERM) continue;
+                if (recebido_.load() != 0) std::_Exit(128 + s);
+                recebido_.store(s);
+                cancelamento_.Cancelar();
+            }
+        });
+    }
+    ~SinaisDeParada() {
+        fim_.store(true);
+        vigia_.join();
+        pthread_sigmask(SIG_SETMASK, &anterior_, nullptr);
+    }
+    int Recebido() const { return recebido_.load(); }
+
+private:
+    TCancelamento& cancelamento_;
+    sigset_t sinais_{}, anterior_{};
+    std::atomic<bool> fim_{false};
+    std::atomic<int> recebido_{0};
+    std::thread vigia_;
+};
+
 int Coletar(const Argumentos& a) {
     const int q = Inteiro(a, "quarter", 1, 4);
     const int y = Inteiro(a, "year", 1900, 9999);
+    const int paralelo = a.opcoes.count("paralelo") ? Inteiro(a, "paralelo", 1, 64) : 0;
     Texto(a, "database", nullptr, nullptr);
+    TCancelamento cancelamento;
+    SinaisDeParada sinais(cancelamento);
     SessaoTrimestre sessao;
     sessao.DefinirUsuario(Usuario(a));
     Conectar(sessao.AIBKIV, a);
     OpcoesColeta o;
-    o.progresso = [](int n, int total, const std::string& nome) {
-        if (n > 0) std::cerr << "Filial " << n << "/" << total << ": " << nome << "\n";
+    o.paralelo = paralelo;
+    o.cancelamento = &cancelamento;
+    std::set<std::string> iniciadas;
+    o.progresso = [&iniciadas](const ProgressoColeta& p) {
+        for (const auto& nome : p.emLeitura)
+            if (iniciadas.insert(nome).second)
+                std::cerr << "Filial " << iniciadas.size() << "/" << p.total << ": " << nome << "\n";
     };
-    sessao.Coletar(q, y, o);
+    try {
+        sessao.Coletar(q, y, o);
+    } catch (const EErroCancelado&) {
+        std::cerr << "quodrel-cli: Coleta cancelada. Nenhum dado foi alterado.\n";
+        return 128 + (sinais.Recebido() ? sinais.Recebido() : SIGINT);
+    }
     std::cerr << "Trimestre " << q << "/" << y << " atualizado.\n";
     return 0;
 }
@@ -257,11 +382,6 @@ int AtualizarEsquema(const Argumentos& a) {
 
 // ---- parametros ----------------------------------------------------------------------
 
-// A bad argument or file: one line, exit 2.
-struct ErroLinha : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 int ExportarParametros(const Argumentos& a) {
     const int q = Inteiro(a, "quarter", 1, 4);
     const int y = Inteiro(a, "year", 1900, 9999);
@@ -298,14 +418,14 @@ int ImportarParametros(const Argumentos& a) {
     Texto(a, "database", nullptr, nullptr);
     const std::string arquivo = Texto(a, "entrada", nullptr, nullptr);
     std::ifstream f(arquivo, std::ios::binary);
-    if (!f) throw ErroLinha(arquivo + ": não foi possível ler o arquivo");
+    if (!f) throw ErroPedido(arquivo + ": não foi possível ler o arquivo");
     std::stringstream conteudo;
     conteudo << f.rdbuf();
     TParametrosTrimestre p;
     try {
         p = ParametrosDeJson(conteudo.str());
     } catch (const ErroArquivoParametros& e) {
-        throw ErroLinha(arquivo + ": " + e.what());
+        throw ErroPedido(arquivo + ": " + e.what());
     }
     // The file is whole before the database is touched.
     SessaoTrimestre sessao;
@@ -347,7 +467,7 @@ int Parametros(int argc, char** argv) {
         if (sub == "copiar") return CopiarParametros(Ler(argc, argv, com({"para"}), 3));
         throw ErroUso("parametros: ação desconhecida: " + sub);
     } catch (const ErroUso& e) {
-        throw ErroLinha(e.what());
+        throw ErroPedido(e.what());
     }
 }
 
@@ -360,7 +480,14 @@ int main(int argc, char** argv) {
         const std::string comando = argc > 1 ? argv[1] : "";
         if (comando == "ranking")
             return Ranking(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "view", "expectativas"}));
-        if (comando == "collect") return Coletar(Ler(argc, argv, {"database", "user", "password", "quarter", "year"}));
+        if (comando == "explicar")
+            return Explicar(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "filial", "expectativas"}));
+        if (comando == "export")
+            return Exportar(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "view", "expectativas",
+                                             "formato", "saida"}),
+                            argv);
+        if (comando == "collect")
+            return Coletar(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "paralelo"}));
         if (comando == "historico")
             return Historico(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "filial", "acao"}));
         if (comando == "esquema") {
@@ -372,7 +499,7 @@ int main(int argc, char** argv) {
     } catch (const ErroUso& e) {
         std::cerr << "quodrel-cli: " << e.what() << "\n" << kUso;
         return 2;
-    } catch (const ErroLinha& e) {
+    } catch (const ErroPedido& e) {
         std::cerr << "quodrel-cli: " << e.what() << "\n";
         return 2;
     } catch (const std::exception& e) {

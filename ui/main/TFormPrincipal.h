@@ -2,17 +2,21 @@
 // The module's main window: one quarter's ranking in the colour-coded grid,
 // the summary panel, the quarter and view choices, and the collection run.
 // It presents the quarter session it is given; the rules live below it.
+#include <QPersistentModelIndex>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
+#include "IExportacaoRanking.h"
 #include "IJanelaModulo.h"
 #include "session/SessaoTrimestre.h"
 
 class QAction;
+class QPrinter;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -55,6 +59,18 @@ public:
     IMensageiro& Mensagens() { return *mensageiro_; }
     void TratarExcecao(const std::exception& e);
 
+    // Explaining a cell, exporting and printing the ranking.
+    // The exports come from the composition root; without them "Exportar" is off.
+    void DefinirExportacao(std::unique_ptr<IExportacaoRanking> e);
+    // Where to write an export (empty: the user gave up); a save dialog unless replaced.
+    std::function<QString(FormatoExportacao)> EscolherArquivo;
+    // Sets the printer up for printing (false: the user gave up); the print dialog unless replaced.
+    std::function<bool(QPrinter&)> ConfigurarImpressora;
+    void Exportar(FormatoExportacao formato);
+    void Imprimir();
+    // Opens the explanation panel of a Grade1 cell; returns it (owned by the window, deleted on close).
+    QWidget* ExplicarCelula(const QModelIndex& indice);
+
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -71,6 +87,8 @@ private:
     void Grade1TitleBtnClick(int coluna);
     void BtAtualizarClick();
     void HabilitarControles(bool sim);
+    void MostrarProgresso(const ProgressoColeta& p);
+    void EncerrarColeta();
     void AbrirHistorico();
     void MostrarTrimestreVazio(int trimestre, int ano);
     // ---- Parameter maintenance
@@ -84,6 +102,8 @@ private:
     std::unique_ptr<IMensageiro> mensageiro_;
     std::function<void()> onFechar_;
     bool coletando_ = false;
+    TCancelamento* cancelamento_ = nullptr;  // the running collection's
+    std::vector<std::pair<QWidget*, bool>> travados_;
     bool fecharPedido_ = false;
     std::optional<std::pair<int, int>> vazioAvisado_;
 
@@ -121,7 +141,18 @@ private:
     QMenu* PopupMenu2;
     QAction* Anterior1;
     QAction* Posterior1;
+
+    void MontarExplicacaoEExportacao();
+    CoresResumo CoresDoResumo() const;
+    std::unique_ptr<IExportacaoRanking> exportacao_;
+    QToolButton* BtExportar;
+    QMenu* MenuExportar;
+    QAction* ExplicarCelula1;
+    QPersistentModelIndex celulaMenu_;
 };
+
+// The progress bar's text during a run: the branches being read, or the writing.
+QString TextoProgresso(const ProgressoColeta& p);
 
 // The fields of Grade1's columns: "Normal" (mode 0) or the calculated ones (mode 1).
 std::vector<std::string> CamposGrade1(int modo);
