@@ -15,6 +15,7 @@
 #include "scoring/CalculoPremiacao.h"
 #include "scoring/ResumoTrimestre.h"
 #include "scoring/TParametrosTrimestre.h"
+#include "scoring/TrimestreVizinho.h"
 
 namespace quodrel {
 
@@ -38,6 +39,8 @@ public:
     const TParametrosTrimestre& Parametros() const { return parametros_; }
     const Expectativas& ExpectativasAtuais() const { return expectativas_; }
     ModoVisualizacao Modo() const { return modo_; }
+    // The summary of the quarter last opened with AbrirTrimestre.
+    const ResumoTrimestre& Resumo() const { return resumo_; }
 
     // The results, one row per branch; the calculated fields follow the
     // parameters, the mode and the expectations.
@@ -45,6 +48,12 @@ public:
     const TDataSetMemoria& Resultados() const { return banco_.Qry_Premiacao; }
     // What the scoring found for a row in load order (for the colours).
     const ResultadoLinha* Resultado(int linhaFisica) const { return calculadora_.Resultado(linhaFisica); }
+
+    // Every step of the calculation of a row (in load order), by the same
+    // calculation with the parameters, mode and expectations in force.
+    RastroLinha Explicar(int linhaFisica);
+    // The row of a branch in load order; -1 when the quarter has none.
+    int LinhaDaFilial(std::string_view filial) const;
 
     // Takes effect at the next calculation (an opening, a ranking or Recalcular).
     void DefinirModo(ModoVisualizacao m) { modo_ = m; }
@@ -82,6 +91,13 @@ public:
     // The result rows of the last six years (this year and the five before,
     // by the session's clock), by year, quarter and branch.
     TDataSetMemoria& AbrirGraficos();
+    // ---- Parameter maintenance ------------------------------------------------------
+    // The quarter's stored thresholds and weights replaced by p's, all or
+    // nothing. The loaded set does not change: open the quarter to reload it.
+    void GravarParametros(int trimestre, int ano, const TParametrosTrimestre& p);
+    // The stored parameters of one quarter copied onto its neighbour, all or nothing.
+    void CopiarIndices(int trimestre, int ano, Sentido para);
+    ParametrosArmazenados LerParametrosArmazenados(int trimestre, int ano);
 
     TBancoCentral& Banco() { return banco_; }
 
@@ -94,6 +110,7 @@ private:
     Expectativas expectativas_{};
     ModoVisualizacao modo_ = ModoVisualizacao::Normal;
     int trimestre_ = 0, ano_ = 0;
+    ResumoTrimestre resumo_;
     TBancoCentral banco_;
     CalculadoraPremiacao calculadora_;
     TColeta coleta_;

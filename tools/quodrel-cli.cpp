@@ -4,6 +4,12 @@
 //   quodrel-cli collect --database DB --quarter Q --year Y [--paralelo N]
 //   quodrel-cli historico --database DB [--quarter Q --year Y] [--filial NOME] [--acao ACAO]
 //   quodrel-cli esquema atualizar --database DB
+//   quodrel-cli explicar --database DB --quarter Q --year Y --filial NOME [--expectativas B,M,V,G]
+//   quodrel-cli export --database DB --quarter Q --year Y --formato xlsx|csv|pdf --saida ARQUIVO [--view V]
+//                      [--expectativas B,M,V,G]
+//   quodrel-cli parametros exportar --database DB --quarter Q --year Y [--saida FILE]
+//   quodrel-cli parametros importar --database DB --quarter Q --year Y --entrada FILE
+//   quodrel-cli parametros copiar --database DB --quarter Q --year Y --para anterior|posterior
 // Credentials: --user, or ISC_USER; the password from --password-file (its
 // first line), --password, or ISC_PASSWORD.
 // A collection stops on SIGINT or SIGTERM, leaving the quarter as it was
@@ -13,7 +19,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -22,10 +30,14 @@
 #include <thread>
 #include <vector>
 
+#include <QGuiApplication>
 #include <pthread.h>
 #include <time.h>
 
 #include "Csv.h"
+#include "RastroJson.h"
+#include "host/ExportarRanking.h"
+#include "ParametrosJson.h"
 #include "data/Erros.h"
 #include "data/TVumoIBDatabase.h"
 #include "schema/Colunas.h"
@@ -38,6 +50,11 @@ namespace {
 struct ErroUso : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// A request that cannot be answered as asked (a branch not in the quarter):
+// the same exit as a bad argument, without the usage text.
+struct ErroPedido : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 constexpr const char* kUso =
     "uso: quodrel-cli ranking --database BANCO --quarter 1..4 --year ANO [--view Normal|Índices|Pontos]\n"
@@ -48,6 +65,15 @@ constexpr const char* kUso =
     "                         [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n"
     "       quodrel-cli esquema atualizar --database BANCO [--user USUARIO]\n"
     "                         [--password SENHA | --password-file ARQUIVO]\n"
+    "       quodrel-cli explicar --database BANCO --quarter 1..4 --year ANO --filial NOME [--expectativas B,M,V,G]\n"
+    "                         [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n"
+    "       quodrel-cli export --database BANCO --quarter 1..4 --year ANO --formato xlsx|csv|pdf --saida ARQUIVO\n"
+    "                         [--view Normal|Índices|Pontos] [--expectativas B,M,V,G] [--user USUARIO]\n"
+    "                         [--password SENHA | --password-file ARQUIVO]\n"
+    "       quodrel-cli parametros exportar --database BANCO --quarter 1..4 --year ANO [--saida ARQUIVO]\n"
+    "       quodrel-cli parametros importar --database BANCO --quarter 1..4 --year ANO --entrada ARQUIVO\n"
+    "       quodrel-cli parametros copiar --database BANCO --quarter 1..4 --year ANO --para anterior|posterior\n"
+    "                         [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n"
     "     (usuário e senha também por ISC_USER e ISC_PASSWORD; ANO de 1900 a 9999)\n";
 
 struct Argumentos {
@@ -166,21 +192,32 @@ void Conectar(TVumoIBDatabase& db, const Argumentos& a) {
     db.SetConnected(true);
 }
 
-int Ranking(const Argumentos& a) {
-    const int q = Inteiro(a, "quarter", 1, 4);
-    const int y = Inteiro(a, "year", 1900, 9999);
-    const std::string vista = Texto(a, "view", nullptr, "Normal");
-    if (vista != "Normal" && vista != "Índices" && vista != "Pontos")
-        throw ErroUso("--view deve ser Normal, Índices ou Pontos");
+// The quarter as the window opens it, in the view asked for.
+struct PedidoTrimestre {
+    int q, y;
+    std::string vista;
     std::optional<Expectativas> dadas;
-    if (const auto it = a.opcoes.find("expectativas"); it != a.opcoes.end()) dadas = LerExpectativas(it->second);
+};
+PedidoTrimestre LerPedido(const Argumentos& a) {
+    PedidoTrimestre p{Inteiro(a, "quarter", 1, 4), Inteiro(a, "year", 1900, 9999), Texto(a, "view", nullptr, "Normal"),
+                      {}};
+    if (p.vista != "Normal" && p.vista != "Índices" && p.vista != "Pontos")
+        throw ErroUso("--view deve ser Normal, Índices ou Pontos");
+    if (const auto it = a.opcoes.find("expectativas"); it != a.opcoes.end()) p.dadas = LerExpectativas(it->second);
     Texto(a, "database", nullptr, nullptr);
-
-    SessaoTrimestre sessao;
+    return p;
+}
+void Abrir(SessaoTrimestre& sessao, const Argumentos& a, const PedidoTrimestre& p) {
     Conectar(sessao.AIBKIV, a);
-    sessao.DefinirModo(ModoDaLegenda(vista));
+    sessao.DefinirModo(ModoDaLegenda(p.vista));
     // Without given expectations, the window's: those of the first row by branch name.
-    sessao.AbrirTrimestre(q, y, dadas);
+    sessao.AbrirTrimestre(p.q, p.y, p.dadas);
+}
+
+int Ranking(const Argumentos& a) {
+    const PedidoTrimestre pedido = LerPedido(a);
+    SessaoTrimestre sessao;
+    Abrir(sessao, a, pedido);
     auto& ds = sessao.Resultados();
 
     std::vector<const TCampo*> campos;
@@ -198,6 +235,45 @@ int Ranking(const Argumentos& a) {
     return std::cout ? 0 : 1;
 }
 
+int Explicar(const Argumentos& a) {
+    const int q = Inteiro(a, "quarter", 1, 4);
+    const int y = Inteiro(a, "year", 1900, 9999);
+    const std::string filial = Texto(a, "filial", nullptr, nullptr);
+    std::optional<Expectativas> dadas;
+    if (const auto it = a.opcoes.find("expectativas"); it != a.opcoes.end()) dadas = LerExpectativas(it->second);
+    Texto(a, "database", nullptr, nullptr);
+
+    SessaoTrimestre sessao;
+    Conectar(sessao.AIBKIV, a);
+    if (dadas) sessao.DefinirExpectativas(*dadas);
+    // Reading only: an explanation ranks nothing and stores nothing.
+    sessao.AbrirResultados(q, y);
+    const int linha = sessao.LinhaDaFilial(filial);
+    if (linha < 0)
+        throw ErroPedido("a filial \"" + filial + "\" não tem resultados no " + std::to_string(q) + "º trimestre de " +
+                         std::to_string(y));
+    const RastroLinha r = sessao.Explicar(linha);
+    std::cout << RastroComoJson(r, filial, q, y).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}
+
+int Exportar(const Argumentos& a, char** argv) {
+    const PedidoTrimestre pedido = LerPedido(a);
+    const auto formato = FormatoDoNome(Texto(a, "formato", nullptr, nullptr));
+    if (!formato) throw ErroUso("--formato deve ser xlsx, csv ou pdf");
+    const std::string saida = Texto(a, "saida", nullptr, nullptr);
+    // The drawing and the fonts need Qt's graphics, without any screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt sees only the program's name: the options are ours.
+    static int argcQt = 1;
+    QGuiApplication app(argcQt, argv);
+    SessaoTrimestre sessao;
+    Abrir(sessao, a, pedido);
+    ExportarRanking(MontarQuadro(sessao), *formato, saida);
+    std::cerr << "Ranking gravado em " << saida << "\n";
+    return 0;
+}
 // SIGINT and SIGTERM, blocked in every thread of the process and taken by
 // one thread of their own, which cancels the run: the first one stops it
 // cleanly, a second one ends the process at once (the server then rolls back
@@ -304,6 +380,97 @@ int AtualizarEsquema(const Argumentos& a) {
     return 0;
 }
 
+// ---- parametros ----------------------------------------------------------------------
+
+int ExportarParametros(const Argumentos& a) {
+    const int q = Inteiro(a, "quarter", 1, 4);
+    const int y = Inteiro(a, "year", 1900, 9999);
+    Texto(a, "database", nullptr, nullptr);
+    SessaoTrimestre sessao;
+    Conectar(sessao.AIBKIV, a);
+    const std::string json = ParametrosParaJson(q, y, sessao.LerParametrosArmazenados(q, y));
+    const auto saida = a.opcoes.find("saida");
+    if (saida == a.opcoes.end()) {
+        std::cout << json;
+        std::cout.flush();
+        return std::cout ? 0 : 1;
+    }
+    // Written beside and moved in: a failed write leaves the old file whole.
+    const std::string temporario = saida->second + ".tmp";
+    {
+        std::ofstream f(temporario, std::ios::binary | std::ios::trunc);
+        f << json;
+        f.close();
+        if (!f) throw std::runtime_error("não foi possível gravar " + temporario);
+    }
+    std::error_code erro;
+    std::filesystem::rename(temporario, saida->second, erro);
+    if (erro) {
+        std::filesystem::remove(temporario);
+        throw std::runtime_error("não foi possível gravar " + saida->second + ": " + erro.message());
+    }
+    return 0;
+}
+
+int ImportarParametros(const Argumentos& a) {
+    const int q = Inteiro(a, "quarter", 1, 4);
+    const int y = Inteiro(a, "year", 1900, 9999);
+    Texto(a, "database", nullptr, nullptr);
+    const std::string arquivo = Texto(a, "entrada", nullptr, nullptr);
+    std::ifstream f(arquivo, std::ios::binary);
+    if (!f) throw ErroPedido(arquivo + ": não foi possível ler o arquivo");
+    std::stringstream conteudo;
+    conteudo << f.rdbuf();
+    TParametrosTrimestre p;
+    try {
+        p = ParametrosDeJson(conteudo.str());
+    } catch (const ErroArquivoParametros& e) {
+        throw ErroPedido(arquivo + ": " + e.what());
+    }
+    // The file is whole before the database is touched.
+    SessaoTrimestre sessao;
+    Conectar(sessao.AIBKIV, a);
+    sessao.GravarParametros(q, y, p);
+    std::cerr << "Parâmetros do trimestre " << q << "/" << y << " gravados.\n";
+    return 0;
+}
+
+int CopiarParametros(const Argumentos& a) {
+    const int q = Inteiro(a, "quarter", 1, 4);
+    const int y = Inteiro(a, "year", 1900, 9999);
+    Texto(a, "database", nullptr, nullptr);
+    const std::string para = Texto(a, "para", nullptr, nullptr);
+    if (para != "anterior" && para != "posterior") throw ErroUso("--para deve ser anterior ou posterior");
+    const Sentido s = para == "anterior" ? Sentido::Anterior : Sentido::Posterior;
+    SessaoTrimestre sessao;
+    Conectar(sessao.AIBKIV, a);
+    sessao.CopiarIndices(q, y, s);
+    const TrimestreAno destino = TrimestreVizinho(q, y, s);
+    std::cerr << "Parâmetros de " << q << "/" << y << " copiados para " << destino.trimestre << "/" << destino.ano
+              << ".\n";
+    return 0;
+}
+
+int Parametros(int argc, char** argv) {
+    std::string sub = argc > 2 ? argv[2] : "";
+    if (sub.rfind("--", 0) == 0) sub.clear();
+    try {
+        const std::vector<std::string> comuns = {"database", "user", "password", "quarter", "year"};
+        auto com = [&](std::initializer_list<const char*> mais) {
+            std::vector<std::string> v = comuns;
+            v.insert(v.end(), mais.begin(), mais.end());
+            return v;
+        };
+        if (sub.empty()) throw ErroUso("parametros: falta a ação (exportar, importar ou copiar)");
+        if (sub == "exportar") return ExportarParametros(Ler(argc, argv, com({"saida"}), 3));
+        if (sub == "importar") return ImportarParametros(Ler(argc, argv, com({"entrada"}), 3));
+        if (sub == "copiar") return CopiarParametros(Ler(argc, argv, com({"para"}), 3));
+        throw ErroUso("parametros: ação desconhecida: " + sub);
+    } catch (const ErroUso& e) {
+        throw ErroPedido(e.what());
+    }
+}
+
 }  // namespace
 }  // namespace quodrel
 
@@ -313,6 +480,12 @@ int main(int argc, char** argv) {
         const std::string comando = argc > 1 ? argv[1] : "";
         if (comando == "ranking")
             return Ranking(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "view", "expectativas"}));
+        if (comando == "explicar")
+            return Explicar(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "filial", "expectativas"}));
+        if (comando == "export")
+            return Exportar(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "view", "expectativas",
+                                             "formato", "saida"}),
+                            argv);
         if (comando == "collect")
             return Coletar(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "paralelo"}));
         if (comando == "historico")
@@ -321,9 +494,13 @@ int main(int argc, char** argv) {
             if (argc < 3 || std::string(argv[2]) != "atualizar") throw ErroUso("esquema pede: atualizar");
             return AtualizarEsquema(Ler(argc, argv, {"database", "user", "password"}, 3));
         }
+        if (comando == "parametros") return Parametros(argc, argv);
         throw ErroUso(comando.empty() ? "falta o comando" : "comando desconhecido: " + comando);
     } catch (const ErroUso& e) {
         std::cerr << "quodrel-cli: " << e.what() << "\n" << kUso;
+        return 2;
+    } catch (const ErroPedido& e) {
+        std::cerr << "quodrel-cli: " << e.what() << "\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "quodrel-cli: " << e.what() << "\n";
