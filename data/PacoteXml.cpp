@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <memory>
 
 #include "EntidadesXml.h"
 #include "Erros.h"
@@ -319,8 +320,11 @@ struct LeitorPacoteXml::Impl {
         // A cell already there is cleared where it stands: one pass over it,
         // instead of letting it go and making it anew.
         const size_t reaproveitadas = std::min(d.size(), usado);
-        for (size_t i = inicioLinha; i < reaproveitadas; ++i)
-            if (!d[i].Nulo()) d[i].Limpar();
+        for (size_t i = inicioLinha; i < reaproveitadas; ++i) {
+            Valor& c = d[i];
+            if (c.Texto()) c.Limpar();
+            else if (!c.Nulo()) std::construct_at(&c);  // nothing of a number to let go
+        }
         if (usado > d.size()) {
             if (usado > d.capacity()) Reservar(pos);
             d.resize(usado);
