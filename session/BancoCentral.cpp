@@ -6,6 +6,8 @@
 #include "collection/FigurasFilial.h"
 #include "data/Erros.h"
 #include "data/GuardaEscrita.h"
+#include "data/Texto.h"
+#include "data/Utilitarios.h"
 #include "scoring/Catalogo.h"
 
 namespace quodrel {
@@ -348,6 +350,87 @@ void TBancoCentral::GravarColetaPeloServidorWeb(int q, int y, const std::vector<
     Mover(construcao, -y, completa, -y);
     Excluir(q, y);
     Mover(completa, -y, q, y);
+}
+
+// ---- what the manager types for a quarter: goals, observations, expectations ----
+
+namespace {
+// A statement of the web-server mode carries its values as literals. Firebird
+// takes a literal of at most 16383 characters over a UTF-8 attachment (65535
+// bytes over a one-byte one, 32767 bytes on older servers): the smallest is
+// what every server takes.
+constexpr size_t kMaxCaracteresLiteralWeb = 16383;
+
+// Characters of the text as a literal writes them: quotes doubled.
+size_t CaracteresDoLiteral(std::string_view utf8) {
+    size_t n = 0;
+    for (const char c : utf8) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+        if (c == '\'') ++n;
+    }
+    return n;
+}
+}  // namespace
+
+ValoresLinhas TBancoCentral::MetasDoTrimestre(int trimestre, int ano, const std::string& filial) {
+    ValoresLinhas r{};
+    for (size_t i = 0; i < kLinhasProduto.size(); ++i)
+        r[i] = ConsultarFloat(AIBKIV, "SELECT " + std::string(kLinhasProduto[i].meta) +
+                                          " FROM QUODREL WHERE (TRIMESTRE = " + std::to_string(trimestre) +
+                                          ") AND (ANO = " + std::to_string(ano) + ") AND " + "(FILIAL = " +
+                                          LiteralSQL(filial) + ")");
+    return r;
+}
+
+void TBancoCentral::GravarMetas(int trimestre, int ano, const std::string& filial, const ValoresLinhas& metas) {
+    GuardaEscrita guarda(Tr_GKIV);
+    Qry_GKIV.Close();
+    Texto(Qry_GKIV, {"UPDATE QUODREL", "SET META_VENDA_BIKE =:xMETA_VENDA_BIKE, META_VENDA_MOTO =:xMETA_VENDA_MOTO,",
+                     "META_VENDA_BALCAO =:xMETA_VENDA_BALCAO, META_VENDA =:xMETA_VENDA",
+                     "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO) AND (FILIAL =:xFILIAL)"});
+    auto& p = Qry_GKIV.Params();
+    for (size_t i = 0; i < metas.size(); ++i) p[i].AsFloat(metas[i]);
+    p[4].AsInteger(trimestre);
+    p[5].AsInteger(ano);
+    p[6].AsString(filial);
+    Qry_GKIV.ExecSQL();
+    guarda.Confirmar();
+}
+
+void TBancoCentral::GravarObs(int trimestre, int ano, const std::string& filial, const std::string& obs) {
+    AIBKIV.SetConnected(true);  // the mode is known once connected
+    if (AIBKIV.ModoServidorWeb())
+        if (const size_t n = CaracteresDoLiteral(obs); n > kMaxCaracteresLiteralWeb)
+            throw EErroValor("A observação tem " + std::to_string(n) +
+                             " caracteres (aspas contam duas vezes) e, com o servidor web, cabem no máximo " +
+                             std::to_string(kMaxCaracteresLiteralWeb) +
+                             ". Encurte o texto: nada foi gravado.");
+    GuardaEscrita guarda(Tr_GKIV);
+    Qry_GKIV.Close();
+    Texto(Qry_GKIV, {"UPDATE QUODREL", "SET OBS =:xOBS",
+                     "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO) AND (FILIAL =:xFILIAL)"});
+    auto& p = Qry_GKIV.Params();
+    if (obs.empty()) p[0].Clear();
+    else p[0].AsString(obs);
+    p[1].AsInteger(trimestre);
+    p[2].AsInteger(ano);
+    p[3].AsString(filial);
+    Qry_GKIV.ExecSQL();
+    guarda.Confirmar();
+}
+
+void TBancoCentral::GravarExpectativas(int trimestre, int ano, const Expectativas& e) {
+    GuardaEscrita guarda(Tr_GKIV);
+    Qry_GKIV.Close();
+    Texto(Qry_GKIV, {"UPDATE QUODREL", "SET EXPECTATIVA_BIKE =:xBIKE, EXPECTATIVA_MOTO =:xMOTO,",
+                     "EXPECTATIVA_BALCAO =:xBALCAO, EXPECTATIVA_GERAL =:xGERAL",
+                     "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO)"});
+    auto& p = Qry_GKIV.Params();
+    for (size_t i = 0; i < e.size(); ++i) p[i].AsFloat(e[i]);
+    p[4].AsInteger(trimestre);
+    p[5].AsInteger(ano);
+    Qry_GKIV.ExecSQL();
+    guarda.Confirmar();
 }
 
 }  // namespace quodrel

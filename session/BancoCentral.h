@@ -9,6 +9,8 @@
 #include "data/TVumoIBDatabase.h"
 #include "data/TVumoIBQuery.h"
 #include "data/TVumoIBTransaction.h"
+#include "FichaMetas.h"
+#include "scoring/CalculoPremiacao.h"
 #include "scoring/TParametrosTrimestre.h"
 
 namespace quodrel {
@@ -51,6 +53,19 @@ public:
     // left the new rows marked complete and none live: finish it.
     // True when rows were moved.
     bool ConcluirTrocaInterrompida(int trimestre, int ano);
+
+    // ---- what the manager types for a quarter: goals, observations, expectations ----
+    // A branch's four goals in a quarter, one statement each, 0 where the
+    // quarter has no row for it.
+    ValoresLinhas MetasDoTrimestre(int trimestre, int ano, const std::string& filial);
+    // The four goals of one branch's row, all written every time.
+    void GravarMetas(int trimestre, int ano, const std::string& filial, const ValoresLinhas& metas);
+    // The observation of one branch's row; an empty one is stored as none
+    // (NULL). In the web-server mode a text longer than a statement's literal
+    // can carry is refused before anything is sent.
+    void GravarObs(int trimestre, int ano, const std::string& filial, const std::string& obs);
+    // The four growth expectations, the same in every row of the quarter.
+    void GravarExpectativas(int trimestre, int ano, const Expectativas& e);
 
 private:
     void AbrirDoTrimestre(TVumoIBQuery& q, TVumoIBTransaction& tr, std::string_view tabela, int trimestre, int ano);

@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "collection/Periodo.h"
+#include "data/Erros.h"
 #include "data/Texto.h"
+#include "scoring/Catalogo.h"
 #include "scoring/CamposPremiacao.h"
 
 namespace quodrel {
@@ -93,6 +96,45 @@ void SessaoTrimestre::Coletar(int q, int y, const OpcoesColeta& opcoes) {
     const auto lidas = coleta_.LerFiliais(AIBKIV, cadastro, q, y, o);
     banco_.GravarColeta(q, y, lidas, hoje);
     if (o.progresso) o.progresso(0, static_cast<int>(cadastro.size()), "");
+}
+
+// ---- what the manager types for the quarter on screen ----
+
+FichaMetas SessaoTrimestre::LerFichaMetas(int recNo) {
+    auto& ds = banco_.Qry_Premiacao;
+    if (!ds.Active() || recNo < 1 || recNo > ds.RecordCount())
+        throw EErroDataSet("Não há a linha " + std::to_string(recNo) + " nos resultados do trimestre.");
+    ds.SetRecNo(recNo);
+    auto v = [&ds](std::string_view campo) { return ds.FieldByName(campo).AsFloat(); };
+    FichaMetas f;
+    f.filial = ds.FieldByName("FILIAL").AsString();
+    f.trimestreAnoAnterior = v("TRIMESTRE_ANO_ANTERIOR");
+    f.trimestreAnterior = v("TRIMESTRE_ANTERIOR");
+    f.trimestreAtual = v("TRIMESTRE_ATUAL_GERAL");
+    f.mediaAnoAnterior = v("MEDIA_ANO_ANTERIOR");
+    f.mediaAnoAtual = v("MEDIA_ANO_ATUAL");
+    f.vendaTotal = v("VENDA_TOTAL");
+    for (size_t i = 0; i < kLinhasProduto.size(); ++i) {
+        f.bases[i] = v(kLinhasProduto[i].anoAnterior);
+        f.metas[i] = v(kLinhasProduto[i].meta);
+    }
+    const ValoresPeriodo p = CalcularPeriodo(trimestre_, ano_);
+    f.metasAnoAnterior = banco_.MetasDoTrimestre(trimestre_, ano_ - 1, f.filial);
+    f.metasTrimestreAnterior = banco_.MetasDoTrimestre(p.pq, p.py, f.filial);
+    return f;
+}
+
+void SessaoTrimestre::SalvarMetas(const std::string& filial, const ValoresLinhas& metas) {
+    banco_.GravarMetas(trimestre_, ano_, filial, metas);
+}
+
+void SessaoTrimestre::SalvarObs(const std::string& filial, const std::string& obs) {
+    banco_.GravarObs(trimestre_, ano_, filial, obs);
+}
+
+void SessaoTrimestre::SalvarExpectativas(const Expectativas& e) {
+    banco_.GravarExpectativas(trimestre_, ano_, e);
+    expectativas_ = e;
 }
 
 }  // namespace quodrel

@@ -12,6 +12,7 @@
 
 class QAction;
 class QComboBox;
+class QModelIndex;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -68,6 +69,13 @@ private:
     void Grade1TitleBtnClick(int coluna);
     void BtAtualizarClick();
     void HabilitarControles(bool sim);
+
+    // ---- editing a branch's quarter: goals, observation, growth expectations ----
+    void Grade1CellClick(const QModelIndex& indice);
+    void AbrirDetalhar(int recNo);
+    void AbrirObs(int recNo);
+    void ECrescimentoExit();
+    void Button2Click();
 
     std::unique_ptr<SessaoTrimestre> sessao_;
     std::unique_ptr<IMensageiro> mensageiro_;
