@@ -1,5 +1,6 @@
 #include "TFormDetalhar.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +25,10 @@ constexpr const char* kSufixos[4] = {"Bike", "Moto", "Balcao", "Geral"};
 constexpr const char* kLegendasMeta[4] = {"Meta para o Trimestre(Bike):", "Meta para o Trimestre(Moto):",
                                           "Meta para o Trimestre(Balcão):", "Meta para o Trimestre(Geral):"};
 
+constexpr int kEspaco = 10;             // between the grid's columns
+constexpr int kLarguraPercentual = 80;  // the percentage boxes
+constexpr int kLarguraAnterior = 100;   // the earlier goals
+
 QFont Arial(int pixels, bool negrito = false) {
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(pixels);
@@ -46,7 +51,7 @@ TFormDetalhar::TFormDetalhar(const FichaMetas& f, QWidget* pai) : QDialog(pai), 
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(16, 10, 16, 10);
     auto* g = new QGridLayout;
-    g->setHorizontalSpacing(10);
+    g->setHorizontalSpacing(kEspaco);
     g->setVerticalSpacing(3);
     raiz->addLayout(g);
 
@@ -77,9 +82,13 @@ TFormDetalhar::TFormDetalhar(const FichaMetas& f, QWidget* pai) : QDialog(pai), 
         g->addWidget(*gerais[i].second, linha, 1);
         ++linha;
     }
+    // The heading's words stand over the percentage and the two columns of
+    // earlier goals: its blanks are widened until "T. Ant." ends where the
+    // last column does.
     auto* cabecalho = new QLabel(QStringLiteral("    %            T. Ano Ant.         T. Ant."), this);
     cabecalho->setObjectName(QStringLiteral("LCabecalhoMetas"));
     cabecalho->setFont(Arial(11, true));
+    LCabecalho = cabecalho;
     g->addWidget(cabecalho, linha - 1, 2, 1, 3);
 
     for (size_t i = 0; i < 4; ++i) {
@@ -91,7 +100,7 @@ TFormDetalhar::TFormDetalhar(const FichaMetas& f, QWidget* pai) : QDialog(pai), 
         auto* per = new TEditCurrencyXP(this);
         per->setObjectName(Nome("EPer", i));
         per->SetFormatoExibicao(kFormatoPercentualMeta);
-        per->setFixedWidth(80);
+        per->setFixedWidth(kLarguraPercentual);
         // Tab and Enter move between the goals only; a percentage is reached with the mouse.
         per->setFocusPolicy(Qt::ClickFocus);
         EMeta[i] = meta;
@@ -114,9 +123,11 @@ TFormDetalhar::TFormDetalhar(const FichaMetas& f, QWidget* pai) : QDialog(pai), 
     g->addWidget(legenda(QStringLiteral("Venda Total(2 Anos):")), linha, 0);
     LVendaTotal = valor("LVendaTotal", f.vendaTotal);
     g->addWidget(LVendaTotal, linha, 1);
-    g->setColumnStretch(0, 1);
-    g->setColumnMinimumWidth(3, 110);
-    g->setColumnMinimumWidth(4, 110);
+    g->setColumnStretch(5, 1);
+    for (size_t i = 0; i < 4; ++i) {
+        LMetaAno[i]->setFixedWidth(kLarguraAnterior);
+        LMetaTrimestre[i]->setFixedWidth(kLarguraAnterior);
+    }
 
     raiz->addStretch(1);
     auto* botoes = new QHBoxLayout;
@@ -149,10 +160,28 @@ ValoresLinhas TFormDetalhar::Metas() const {
 void TFormDetalhar::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (!e->spontaneous()) {
+        AlinharCabecalho();
         CentralizarNaTela(this);
         EMeta[0]->setFocus(Qt::OtherFocusReason);
         EMeta[0]->selectAll();
     }
+}
+
+void TFormDetalhar::AlinharCabecalho() {
+    if (QLayout* l = layout()) l->activate();
+    QFont f = LCabecalho->font();
+    f.setWordSpacing(0);
+    const int fim = LMetaTrimestre[0]->geometry().right() - LCabecalho->geometry().left();
+    // The text's width grows with the spacing, though not in proportion to
+    // its blanks (a run of blanks is widened once): searched for.
+    qreal baixo = 0, alto = 64;
+    for (int i = 0; i < 20; ++i) {
+        const qreal meio = (baixo + alto) / 2;
+        f.setWordSpacing(meio);
+        (QFontMetrics(f).horizontalAdvance(LCabecalho->text()) < fim ? baixo : alto) = meio;
+    }
+    f.setWordSpacing(baixo);
+    LCabecalho->setFont(f);
 }
 
 void TFormDetalhar::EMetaExit(size_t i) {

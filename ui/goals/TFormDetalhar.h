@@ -31,11 +31,13 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void AlinharCabecalho();
     void EMetaExit(size_t linha);
     void EPerExit(size_t linha);
     void BtOkClick();
 
     ValoresLinhas bases_;
+    QLabel* LCabecalho;
     QLabel *LAnoAnt, *LAnt, *LAtual, *LMediaAnt, *LMediaAtual, *LVendaTotal;
     std::array<TEditCurrencyXP*, 4> EMeta{}, EPer{};
     std::array<QLabel*, 4> LMetaAno{}, LMetaTrimestre{};
