@@ -53,11 +53,16 @@ SessaoTrimestre::Abertura SessaoTrimestre::AbrirTrimestre(int q, int y, std::opt
     Abertura a;
     a.resumo = SomarResumo(ds, parametros_);
     ds.First();
-    if (!dadas)
-        expectativas_ = {QuatroDecimais(ds.FieldByName("EXPECTATIVA_BIKE").AsFloat()),
-                         QuatroDecimais(ds.FieldByName("EXPECTATIVA_MOTO").AsFloat()),
-                         QuatroDecimais(ds.FieldByName("EXPECTATIVA_BALCAO").AsFloat()),
-                         QuatroDecimais(ds.FieldByName("EXPECTATIVA_GERAL").AsFloat())};
+    if (!dadas) {
+        // From the first row the statement returns (by branch name), whatever
+        // order an earlier ranking left active; a NULL reads as 0.
+        Expectativas e{};
+        for (size_t i = 0; i < e.size(); ++i)
+            if (ds.RecordCount() > 0)
+                e[i] = QuatroDecimais(
+                    ds.Celula(0, ds.FieldByName(kLinhasProduto[i].expectativa).Index()).ComoReal());
+        expectativas_ = e;
+    }
     Classificar("CONCEITO");
     const TCampo& atualizado = ds.FieldByName("ATUALIZADO");
     a.desatualizado = atualizado.IsNull() || hoje_().serial - atualizado.AsDate().serial >= 30;
