@@ -1,10 +1,12 @@
 #pragma once
 // Every statement the module runs on the central database, over its
 // components. Each write runs in a guard that rolls back unless committed.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Historico.h"
 #include "collection/ColetarTrimestre.h"
 #include "data/TVumoIBDatabase.h"
 #include "data/TVumoIBQuery.h"
@@ -30,6 +32,13 @@ public:
     TVumoIBTransaction Tr_GKIV;
     TVumoIBQuery Qry_Filiais;
     TVumoIBTransaction Tr_Filiais;
+    TVumoIBQuery Qry_Historico;  // runs in Tr_GKIV, beside the change it records
+
+    // Who and where, as the change history records them.
+    std::string Usuario;
+    std::string Estacao = NomeEstacao();
+    TVumoIBQuery Qry_Graficos;
+    TVumoIBTransaction Tr_Graficos;
 
     // Thresholds of the quarter into p: a key without a row keeps what p had.
     void CarregarIndices(TParametrosTrimestre& p, int trimestre, int ano);
@@ -39,6 +48,10 @@ public:
     // The quarter's rows into Qry_Premiacao, ordered by branch.
     void AbrirResultados(int trimestre, int ano);
 
+    // Every result row from anoInicial on into Qry_Graficos, by year, quarter
+    // and branch, for the history chart.
+    void AbrirGraficos(int anoInicial);
+
     // The ranking's value of a branch, in a short transaction of its own.
     void GravarIdxGeral(int trimestre, int ano, const std::string& filial, double valor);
 
@@ -47,12 +60,23 @@ public:
 
     // The collection's writing: the quarter's rows replaced by the ones read,
     // keeping the goals, observations and expectations typed for it.
-    void GravarColeta(int trimestre, int ano, const std::vector<FilialColetada>& filiais, Data hoje);
+    // One COLETA row of history goes with it (branches and the run's duration).
+    void GravarColeta(int trimestre, int ano, const std::vector<FilialColetada>& filiais, Data hoje,
+                      double segundos = 0);
 
     // A web-mode run that a crash cut between its swap's two statements
     // left the new rows marked complete and none live: finish it.
     // True when rows were moved.
     bool ConcluirTrocaInterrompida(int trimestre, int ano);
+
+    // Whether this central database keeps the change history (checked once
+    // per database).
+    bool HistoricoAtivo();
+    // The changes into the history, inside Tr_GKIV, which the caller commits
+    // with the change itself. Nothing when the history is not enabled.
+    void RegistrarHistorico(const std::vector<MudancaHistorico>& mudancas);
+    // Newest first.
+    std::vector<LinhaHistorico> LerHistorico(const FiltroHistorico& filtro);
 
     // ---- what the manager types for a quarter: goals, observations, expectations ----
     // A branch's four goals in a quarter, one statement each, 0 where the
@@ -76,6 +100,8 @@ private:
     void Mover(int deTrimestre, int deAno, int paraTrimestre, int paraAno);
     int Contar(int trimestre, int ano);
     void GravarColetaPeloServidorWeb(int trimestre, int ano, const std::vector<FilialColetada>& filiais, Data hoje);
+    std::optional<bool> historicoAtivo_;
+    std::string historicoDe_;
 };
 
 }  // namespace quodrel

@@ -1,5 +1,6 @@
 #include "SessaoTrimestre.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "collection/Periodo.h"
@@ -53,19 +54,18 @@ SessaoTrimestre::Abertura SessaoTrimestre::AbrirTrimestre(int q, int y, std::opt
     Abertura a;
     a.resumo = SomarResumo(ds, parametros_);
     ds.First();
-    if (!dadas) {
+    a.vazio = ds.RecordCount() == 0;
+    if (!dadas && !a.vazio) {
         // From the first row the statement returns (by branch name), whatever
         // order an earlier ranking left active; a NULL reads as 0.
         Expectativas e{};
         for (size_t i = 0; i < e.size(); ++i)
-            if (ds.RecordCount() > 0)
-                e[i] = QuatroDecimais(
-                    ds.Celula(0, ds.FieldByName(kLinhasProduto[i].expectativa).Index()).ComoReal());
+            e[i] = QuatroDecimais(ds.Celula(0, ds.FieldByName(kLinhasProduto[i].expectativa).Index()).ComoReal());
         expectativas_ = e;
     }
     Classificar("CONCEITO");
     const TCampo& atualizado = ds.FieldByName("ATUALIZADO");
-    a.desatualizado = atualizado.IsNull() || hoje_().serial - atualizado.AsDate().serial >= 30;
+    a.desatualizado = !a.vazio && (atualizado.IsNull() || hoje_().serial - atualizado.AsDate().serial >= 30);
     ds.First();
     return a;
 }
@@ -96,11 +96,18 @@ void SessaoTrimestre::Coletar(int q, int y, const OpcoesColeta& opcoes) {
     OpcoesColeta o = opcoes;
     if (!o.hoje) o.hoje = hoje_;
     const Data hoje = o.hoje();
+    const auto inicio = std::chrono::steady_clock::now();
     // Reading: nothing of the central database changes yet.
     const auto cadastro = banco_.LerCadastroFiliais();
     const auto lidas = coleta_.LerFiliais(AIBKIV, cadastro, q, y, o);
-    banco_.GravarColeta(q, y, lidas, hoje);
+    const std::chrono::duration<double> duracao = std::chrono::steady_clock::now() - inicio;
+    banco_.GravarColeta(q, y, lidas, hoje, duracao.count());
     if (o.progresso) o.progresso(0, static_cast<int>(cadastro.size()), "");
+}
+
+TDataSetMemoria& SessaoTrimestre::AbrirGraficos() {
+    banco_.AbrirGraficos(Civil(Hoje()).ano - 5);
+    return banco_.Qry_Graficos;
 }
 
 // ---- what the manager types for the quarter on screen ----

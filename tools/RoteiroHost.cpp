@@ -123,6 +123,19 @@ const std::vector<PassoRoteiro>& PassosRoteiro() {
              abas->setCurrentWidget(aba);
              return QString();
          }},
+        {QStringLiteral("indice"), QStringLiteral("Na página Gráfico, a entrada da lista Índice (0 a 18) a desenhar."),
+         QStringLiteral("N"), [](const QString& v) { return Inteiro(v, 0, 18, "índice"); },
+         [](QWidget& j, const QString& v) {
+             auto* abas = Achar<QTabWidget>(j, "PageControl1");
+             QWidget* pagina = abas ? abas->currentWidget() : nullptr;
+             auto* lista = pagina ? pagina->findChild<QComboBox*>(QStringLiteral("CIndice")) : nullptr;
+             if (!lista) return QStringLiteral("a página à frente não tem a lista Índice (use --pagina Grafico)");
+             const int n = v.toInt();
+             if (n >= lista->count()) return QStringLiteral("a lista Índice não tem a entrada %1").arg(n);
+             lista->setCurrentIndex(n);
+             emit lista->activated(n);
+             return QString();
+         }},
         {QStringLiteral("dialogo"), QStringLiteral("Abre o diálogo de uma filial: metas:FILIAL ou obs:FILIAL."),
          QStringLiteral("TIPO:FILIAL"),
          [](const QString& v) {

@@ -2,10 +2,14 @@
 // the scoring from outside:
 //   quodrel-cli ranking --database DB --quarter Q --year Y [--view V] [--expectativas B,M,V,G]
 //   quodrel-cli collect --database DB --quarter Q --year Y
-// Credentials: --user/--password, or ISC_USER/ISC_PASSWORD.
+//   quodrel-cli historico --database DB [--quarter Q --year Y] [--filial NOME] [--acao ACAO]
+//   quodrel-cli esquema atualizar --database DB
+// Credentials: --user, or ISC_USER; the password from --password-file (its
+// first line), --password, or ISC_PASSWORD.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -16,6 +20,7 @@
 #include "data/Erros.h"
 #include "data/TVumoIBDatabase.h"
 #include "schema/Colunas.h"
+#include "schema/CriarBanco.h"
 #include "session/SessaoTrimestre.h"
 
 namespace quodrel {
@@ -27,20 +32,47 @@ struct ErroUso : std::runtime_error {
 
 constexpr const char* kUso =
     "uso: quodrel-cli ranking --database BANCO --quarter 1..4 --year ANO [--view Normal|Índices|Pontos]\n"
-    "                         [--expectativas B,M,V,G] [--user USUARIO] [--password SENHA]\n"
-    "       quodrel-cli collect --database BANCO --quarter 1..4 --year ANO [--user USUARIO] [--password SENHA]\n"
-    "     (usuário e senha também por ISC_USER e ISC_PASSWORD)\n";
+    "                         [--expectativas B,M,V,G] [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n"
+    "       quodrel-cli collect --database BANCO --quarter 1..4 --year ANO [--user USUARIO]\n"
+    "                         [--password SENHA | --password-file ARQUIVO]\n"
+    "       quodrel-cli historico --database BANCO [--quarter 1..4 --year ANO] [--filial NOME] [--acao ACAO]\n"
+    "                         [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n"
+    "       quodrel-cli esquema atualizar --database BANCO [--user USUARIO]\n"
+    "                         [--password SENHA | --password-file ARQUIVO]\n"
+    "     (usuário e senha também por ISC_USER e ISC_PASSWORD; ANO de 1900 a 9999)\n";
 
 struct Argumentos {
     std::string comando;
     std::map<std::string, std::string> opcoes;
 };
 
-Argumentos Ler(int argc, char** argv, const std::vector<std::string>& permitidas) {
+// A number written as plain digits (no blank, no sign) within the bounds.
+bool NumeroEntre(const std::string& v, int min, int max, int& n) {
+    if (v.empty() || v.size() > 9) return false;
+    for (char c : v)
+        if (c < '0' || c > '9') return false;
+    const long x = std::strtol(v.c_str(), nullptr, 10);
+    if (x < min || x > max) return false;
+    n = static_cast<int>(x);
+    return true;
+}
+
+// The options whose values are numbers, with their bounds: a bad one is a
+// bad argument before any database is opened (a year before 1900 has no
+// dates of the host's in it).
+const struct {
+    const char* nome;
+    int min, max;
+} kNumeros[] = {{"quarter", 1, 4}, {"year", 1900, 9999}};
+
+Argumentos Ler(int argc, char** argv, std::vector<std::string> permitidas, int inicio = 2) {
     if (argc < 2) throw ErroUso("falta o comando");
+    // Wherever a password may be given, it may come from a file instead.
+    for (size_t i = 0, n = permitidas.size(); i < n; ++i)
+        if (permitidas[i] == "password") permitidas.push_back("password-file");
     Argumentos a;
     a.comando = argv[1];
-    for (int i = 2; i < argc; ++i) {
+    for (int i = inicio; i < argc; ++i) {
         std::string o = argv[i];
         if (o.rfind("--", 0) != 0) throw ErroUso("argumento inesperado: " + o);
         o = o.substr(2);
@@ -55,18 +87,25 @@ Argumentos Ler(int argc, char** argv, const std::vector<std::string>& permitidas
         bool conhecida = false;
         for (const auto& p : permitidas) conhecida = conhecida || p == o;
         if (!conhecida) throw ErroUso("opção desconhecida: --" + o);
+        for (const auto& n : kNumeros) {
+            int x = 0;
+            if (o == n.nome && !NumeroEntre(valor, n.min, n.max, x))
+                throw ErroUso("valor inválido para --" + o + ": \"" + valor + "\" (de " + std::to_string(n.min) +
+                              " a " + std::to_string(n.max) + ")");
+        }
         a.opcoes[o] = valor;
     }
+    if (a.opcoes.count("password") && a.opcoes.count("password-file"))
+        throw ErroUso("use --password ou --password-file, não os dois");
     return a;
 }
 
 int Inteiro(const Argumentos& a, const std::string& nome, int min, int max) {
     const auto it = a.opcoes.find(nome);
     if (it == a.opcoes.end()) throw ErroUso("falta --" + nome);
-    char* fim = nullptr;
-    const long v = std::strtol(it->second.c_str(), &fim, 10);
-    if (it->second.empty() || *fim || v < min || v > max) throw ErroUso("valor inválido para --" + nome);
-    return static_cast<int>(v);
+    int v = 0;
+    if (!NumeroEntre(it->second, min, max, v)) throw ErroUso("valor inválido para --" + nome);
+    return v;
 }
 
 std::string Texto(const Argumentos& a, const std::string& nome, const char* ambiente, const char* padrao) {
@@ -92,17 +131,35 @@ Expectativas LerExpectativas(const std::string& s) {
     return e;
 }
 
+std::string Usuario(const Argumentos& a) { return Texto(a, "user", "ISC_USER", "SYSDBA"); }
+
+// The password from --password-file: the file's first line, without its
+// line end. Unlike --password, it is not shown to the machine's other users.
+std::string SenhaDoArquivo(const std::string& caminho) {
+    std::ifstream f(caminho, std::ios::binary);
+    if (!f) throw ErroUso("não foi possível ler o arquivo de senha " + caminho);
+    std::string senha;
+    std::getline(f, senha);
+    if (!senha.empty() && senha.back() == '\r') senha.pop_back();
+    return senha;
+}
+
+std::string Senha(const Argumentos& a) {
+    if (const auto it = a.opcoes.find("password-file"); it != a.opcoes.end()) return SenhaDoArquivo(it->second);
+    return Texto(a, "password", "ISC_PASSWORD", "");
+}
+
 void Conectar(TVumoIBDatabase& db, const Argumentos& a) {
     db.DatabaseName = Texto(a, "database", nullptr, nullptr);
     db.Params.Clear();
-    db.Params.Add("user_name=" + Texto(a, "user", "ISC_USER", "SYSDBA"));
-    db.Params.Add("password=" + Texto(a, "password", "ISC_PASSWORD", ""));
+    db.Params.Add("user_name=" + Usuario(a));
+    db.Params.Add("password=" + Senha(a));
     db.SetConnected(true);
 }
 
 int Ranking(const Argumentos& a) {
     const int q = Inteiro(a, "quarter", 1, 4);
-    const int y = Inteiro(a, "year", 1, 9999);
+    const int y = Inteiro(a, "year", 1900, 9999);
     const std::string vista = Texto(a, "view", nullptr, "Normal");
     if (vista != "Normal" && vista != "Índices" && vista != "Pontos")
         throw ErroUso("--view deve ser Normal, Índices ou Pontos");
@@ -134,9 +191,10 @@ int Ranking(const Argumentos& a) {
 
 int Coletar(const Argumentos& a) {
     const int q = Inteiro(a, "quarter", 1, 4);
-    const int y = Inteiro(a, "year", 1, 9999);
+    const int y = Inteiro(a, "year", 1900, 9999);
     Texto(a, "database", nullptr, nullptr);
     SessaoTrimestre sessao;
+    sessao.DefinirUsuario(Usuario(a));
     Conectar(sessao.AIBKIV, a);
     OpcoesColeta o;
     o.progresso = [](int n, int total, const std::string& nome) {
@@ -144,6 +202,46 @@ int Coletar(const Argumentos& a) {
     };
     sessao.Coletar(q, y, o);
     std::cerr << "Trimestre " << q << "/" << y << " atualizado.\n";
+    return 0;
+}
+
+int Historico(const Argumentos& a) {
+    FiltroHistorico f;
+    const bool comTrimestre = a.opcoes.count("quarter"), comAno = a.opcoes.count("year");
+    if (comTrimestre != comAno) throw ErroUso("--quarter e --year vão juntos");
+    if (comTrimestre) {
+        f.trimestre = Inteiro(a, "quarter", 1, 4);
+        f.ano = Inteiro(a, "year", 1900, 9999);
+    }
+    if (const auto it = a.opcoes.find("filial"); it != a.opcoes.end()) f.filial = it->second;
+    if (const auto it = a.opcoes.find("acao"); it != a.opcoes.end()) {
+        bool conhecida = false;
+        for (const auto acao : kAcoesHistorico) conhecida = conhecida || acao == it->second;
+        if (!conhecida) throw ErroUso("--acao deve ser METAS, OBS, EXPECTATIVAS, PARAMETROS, COPIA ou COLETA");
+        f.acao = it->second;
+    }
+    Texto(a, "database", nullptr, nullptr);
+    SessaoTrimestre sessao;
+    Conectar(sessao.AIBKIV, a);
+    if (!sessao.HistoricoAtivo()) {
+        std::cerr << "quodrel-cli: " << kHistoricoDesativado << "\n";
+        return 1;
+    }
+    std::cout << "ID,MOMENTO,USUARIO,ESTACAO,ACAO,TRIMESTRE,ANO,CHAVE,COLUNA,VALOR_ANTERIOR,VALOR_NOVO\r\n";
+    auto opcional = [](const auto& v) { return v ? CelulaCsv(Valor(*v)) : std::string(); };
+    for (const LinhaHistorico& l : sessao.LerHistorico(f))
+        std::cout << l.id << "," << FormatarMomento(l.momento) << "," << CampoCsv(l.usuario) << ","
+                  << CampoCsv(l.estacao) << "," << CampoCsv(l.acao) << "," << opcional(l.trimestre) << ","
+                  << opcional(l.ano) << "," << CampoCsv(l.chave) << "," << CampoCsv(l.coluna) << ","
+                  << opcional(l.anterior) << "," << opcional(l.novo) << "\r\n";
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}
+
+int AtualizarEsquema(const Argumentos& a) {
+    auto cx = isc::Conexao::Anexar(Texto(a, "database", nullptr, nullptr), {Usuario(a), Senha(a)});
+    const bool mudou = schema::AtualizarBancoCentral(cx);
+    std::cerr << (mudou ? "Histórico de alterações criado.\n" : "O banco já está atualizado.\n");
     return 0;
 }
 
@@ -157,6 +255,12 @@ int main(int argc, char** argv) {
         if (comando == "ranking")
             return Ranking(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "view", "expectativas"}));
         if (comando == "collect") return Coletar(Ler(argc, argv, {"database", "user", "password", "quarter", "year"}));
+        if (comando == "historico")
+            return Historico(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "filial", "acao"}));
+        if (comando == "esquema") {
+            if (argc < 3 || std::string(argv[2]) != "atualizar") throw ErroUso("esquema pede: atualizar");
+            return AtualizarEsquema(Ler(argc, argv, {"database", "user", "password"}, 3));
+        }
         throw ErroUso(comando.empty() ? "falta o comando" : "comando desconhecido: " + comando);
     } catch (const ErroUso& e) {
         std::cerr << "quodrel-cli: " << e.what() << "\n" << kUso;

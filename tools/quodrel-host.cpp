@@ -8,11 +8,15 @@
 //                [--valor N] [--registro ARQUIVO] [--screenshot ARQUIVO.png] [--espera MS] [--nao-abrir]
 //                [--ano Y] [--trimestre Q] [--visao Normal|Índices|Pontos] [--pagina Analise|Grafico|Estatistica]
 //                [--dialogo metas:FILIAL|obs:FILIAL]
+//                [--locale NOME] [--indice N]
+// It plays a Brazilian ERP: without a locale of the system (C/POSIX) the
+// module runs in pt_BR unless --locale names another.
 #include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDialog>
 #include <QFile>
+#include <QLocale>
 #include <QLibrary>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -98,6 +102,7 @@ public:
         m_.callProc(leg.constData(), static_cast<uint64_t>(area_->winId()), valor, 0, banco.constData(),
                     usuario.constData(), senha.constData(), "");
     }
+    QWidget* Area() const { return area_; }
     void ConectarAbrir(std::function<void()> f) { connect(abrir_, &QAction::triggered, this, std::move(f)); }
 
     void FecharModulo() {
@@ -168,7 +173,8 @@ int main(int argc, char** argv) {
                   {"registro", "Arquivo onde as chamadas do módulo são anotadas.", "arquivo"},
                   {"screenshot", "Salva a janela neste PNG e sai.", "arquivo"},
                   {"espera", "Milissegundos antes do screenshot.", "ms", "1500"},
-                  {"nao-abrir", "Só mostra o menu, sem abrir o módulo."}});
+                  {"nao-abrir", "Só mostra o menu, sem abrir o módulo."},
+                  {"locale", "Locale do módulo (pt_BR quando o sistema não tem um).", "nome"}});
     quodrel::host::AdicionarOpcoes(p);
     p.process(app);
     if (const QStringList erros = quodrel::host::ValidarOpcoes(p); !erros.isEmpty()) {
@@ -177,6 +183,18 @@ int main(int argc, char** argv) {
     }
     const auto passos = quodrel::host::PassosDados(p);
     gRegistro = p.value("registro");
+
+    QString locale = p.value("locale");
+    if (locale.isEmpty() && QLocale::system().language() == QLocale::C) locale = QStringLiteral("pt_BR");
+    if (!locale.isEmpty()) {
+        const QLocale escolhido(locale);
+        if (escolhido.language() == QLocale::C && locale != QLatin1String("C")) {
+            std::fprintf(stderr, "quodrel-host: locale desconhecido: %s\n", qPrintable(locale));
+            return 2;
+        }
+        QLocale::setDefault(escolhido);
+    }
+    Registrar(QStringLiteral("Locale %1").arg(QLocale().name()));
 
     QLibrary biblioteca(p.value("modulo"));
     if (!biblioteca.load()) {

@@ -2,6 +2,7 @@
 // the expected figures are worked out from those rows by hand.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include "data/TVumoIBTransaction.h"
 #include "data/Utilitarios.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/Processo.h"
 #include "tests/support/ServidorFixo.h"
 #include "tools/ServidorWeb.h"
 
@@ -207,6 +209,13 @@ TEST_F(ColetaTest, PrimeiroDeJaneiroGuardaZeroNaProjecao) {
     EXPECT_EQ(Linhas().at("A").at("MEDIA_ANO_ATUAL").ComoReal(), 0);
 }
 
+TEST_F(ColetaTest, AnoEncerradoProjetaPelosDiasDoAno) {
+    auto o = Opcoes();
+    o.hoje = [] { return DataDe(2025, 1, 2); };
+    sessao.Coletar(2, 2024, o);
+    EXPECT_DOUBLE_EQ(Linhas().at("A").at("MEDIA_ANO_ATUAL").ComoReal(), 2940.0 / 366 * 365 / 4);
+}
+
 TEST_F(ColetaTest, FilialInalcancavelDeixaOTrimestreComoEstava) {
     const auto antes = Linhas();
     teste::Executar(central_, "INSERT INTO FILIAIS_PF (NOME, DB) VALUES ('C', '" + teste::PastaTemporaria() +
@@ -323,14 +332,65 @@ TEST_F(ColetaTest, PeloServidorWebFalhaDeHttpAindaDevolveAsMetas) {
     EXPECT_EQ(linhas.at("A").at("OBS").ComoTexto(), "observação");
 }
 
+// The web server goes away at a write of the run (that write and everything
+// after it fail, as when the process or the server dies there); then the
+// natural retry. At no point is a goal lost, and the quarter holds either its
+// old rows or its complete new ones.
+class ColetaWebCorteTest : public ColetaTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ColetaWebCorteTest, NadaSePerdeComORetomar) {
+    ServidorWebKiv servidor({});
+    httplib::Client destino("127.0.0.1", servidor.Porta());
+    std::atomic<int> escritas{0};
+    std::atomic<bool> morto{false};
+    const int corte = GetParam();
+    teste::ServidorFixo intermediario([&](const httplib::Request& req, httplib::Response& res) {
+        const std::string q = req.get_param_value("q");
+        const bool escrita = q.rfind("INSERT", 0) == 0 || q.rfind("UPDATE", 0) == 0 || q.rfind("DELETE", 0) == 0;
+        if (escrita && escritas++ == corte) morto = true;
+        if (morto) {
+            res.status = 502;
+            return;
+        }
+        const auto r = destino.Post(req.path, req.body, "application/x-www-form-urlencoded");
+        res.status = r ? r->status : 504;
+        if (r) res.set_content(r->body, "text/html");
+    });
+    const auto antes = Linhas();
+    SessaoTrimestre sweb;
+    teste::Configurar(sweb.AIBKIV, central_);
+    sweb.AIBKIV.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + intermediario.Url() + "\r\n");
+    EXPECT_THROW(sweb.Coletar(2, 2024, Opcoes()), EErroTransporte);
+
+    auto completo = [](const std::map<std::string, std::map<std::string, Valor>>& l) {
+        return l.size() == 2 && l.count("A") && l.count("B") && l.at("A").at("META_VENDA_BIKE").ComoReal() == 5000 &&
+               l.at("A").at("OBS").ComoTexto() == "observação" && l.at("A").at("EXPECTATIVA_GERAL").ComoReal() == 7.5;
+    };
+    const auto depois = Linhas();
+    EXPECT_TRUE(depois == antes || completo(depois) || depois.empty()) << "cut at write " << corte;
+    if (depois.empty()) {
+        // Cut between the swap's two statements: the next opening moves the new rows in.
+        SessaoTrimestre leitor;
+        teste::Configurar(leitor.AIBKIV, central_);
+        leitor.AIBKIV.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + servidor.Url() + "\r\n");
+        leitor.AbrirResultados(2, 2024);
+        EXPECT_EQ(leitor.Resultados().RecordCount(), 2);
+        EXPECT_TRUE(completo(Linhas()));
+    }
+
+    morto = false;
+    escritas = -1000000;
+    sweb.Coletar(2, 2024, Opcoes());
+    EXPECT_TRUE(completo(Linhas())) << "after the retry, cut at write " << corte;
+    EXPECT_EQ(ConsultarFloat(central, "SELECT COUNT(*) FROM QUODREL WHERE ANO < 0"), 0) << "no staged row is left";
+    EXPECT_EQ(ConsultarFloat(central, "SELECT META_VENDA_BIKE FROM FILIAIS_PF WHERE NOME = 'A'"), 5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Escritas, ColetaWebCorteTest, ::testing::Range(0, 10),
+                         [](const auto& info) { return "corte_na_escrita_" + std::to_string(info.param); });
+
 int Rodar(const std::string& argumentos, std::string& saida) {
-    const std::string cmd = std::string(QUODREL_CLI) + " " + argumentos + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) saida.append(buf, n);
-    const int st = pclose(p);
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return teste::RodarComando(std::string(QUODREL_CLI) + " " + argumentos, saida);
 }
 
 TEST(QuodrelCliCollect, ColetaEFalhaComCodigos) {

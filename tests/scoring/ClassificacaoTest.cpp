@@ -14,6 +14,7 @@
 #include "schema/Colunas.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/Processo.h"
 #include "tests/support/LinhasTeste.h"
 
 namespace quodrel {
@@ -104,21 +105,8 @@ TEST_F(ClassificacaoTest, OutrosTitulos) {
     EXPECT_EQ(m.registros[0].texto.rfind("Não é possível ordenar por essa coluna: ", 0), 0u);
 }
 
-struct Saida {
-    int codigo;
-    std::string texto;
-};
-
-Saida Rodar(const std::string& argumentos) {
-    const std::string cmd = std::string(QUODREL_CLI) + " " + argumentos + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
-    std::string texto;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p.get())) > 0) texto.append(buf.data(), n);
-    const int st = pclose(p.release());
-    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, texto};
-}
+using Saida = teste::SaidaProcesso;
+Saida Rodar(const std::string& argumentos) { return teste::Rodar(QUODREL_CLI, argumentos); }
 
 std::vector<std::string> Linhas(const std::string& s) {
     std::vector<std::string> r;

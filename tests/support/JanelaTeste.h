@@ -48,8 +48,7 @@ inline void Ativar(QWidget& janela) {
     QWidget* w = janela.window();
     if (w->isActiveWindow()) return;
     w->activateWindow();
-    QTest::qWaitForWindowActive(w);
-    if (!w->isActiveWindow()) QApplication::setActiveWindow(w);
+    if (!QTest::qWaitForWindowActive(w) || !w->isActiveWindow()) QApplication::setActiveWindow(w);
     EXPECT_TRUE(w->isActiveWindow()) << w->objectName().toStdString();
 }
 

@@ -4,31 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <cstdio>
 #include <string>
 
 #include "tests/support/BancoTeste.h"
 #include "tests/support/LinhasTeste.h"
+#include "tests/support/Processo.h"
 
 namespace quodrel {
 namespace {
 
-struct Saida {
-    int codigo = -1;
-    std::string texto;  // standard error
-};
+using Saida = teste::SaidaProcesso;
 
 Saida Rodar(const std::string& argumentos) {
-    const std::string cmd = "QT_QPA_PLATFORM=offscreen " + std::string(QUODREL_HOST) + " --espera 300 " + argumentos +
-                            " 2>&1";
-    Saida s;
-    FILE* f = popen(cmd.c_str(), "r");
-    if (!f) return s;
-    char buf[512];
-    while (fgets(buf, sizeof buf, f)) s.texto += buf;
-    const int r = pclose(f);
-    s.codigo = WIFEXITED(r) ? WEXITSTATUS(r) : -1;
-    return s;
+    return teste::Rodar("QT_QPA_PLATFORM=offscreen " + std::string(QUODREL_HOST), "--espera 300 " + argumentos);
 }
 
 class HostTest : public ::testing::Test {
@@ -46,7 +34,7 @@ protected:
 // Each way of showing the module: the screenshot is saved and the run ends well.
 TEST_F(HostTest, PassosAteOScreenshot) {
     const std::string casos[] = {"--visao Índices", "--pagina Estatistica", "--dialogo metas:ALFA",
-                                 "--dialogo obs:BETA --pagina Estatística", "--visao Pontos --dialogo obs:ALFA"};
+                                 "--dialogo obs:BETA --pagina Estatística", "--visao Pontos --dialogo obs:ALFA", "--pagina Grafico --indice 3"};
     for (const std::string& c : casos) {
         const std::string png = Png("host");
         const Saida s = Rodar(base_ + c + " --screenshot " + png);
@@ -70,6 +58,8 @@ TEST_F(HostTest, ValoresERamosErrados) {
         {"--pagina Resumo", "página inválida: Resumo", 2},
         {"--dialogo metas", "diálogo inválido: metas", 2},
         {"--dialogo detalhe:ALFA", "diálogo inválido: detalhe:ALFA", 2},
+        {"--indice 40", "índice inválido: 40", 2},
+        {"--indice 3", "não tem a lista Índice", 1},
         {"--dialogo metas:OMEGA", "a filial OMEGA não está no trimestre na tela", 1},
         {"--visao Pontos --dialogo metas:ALFA", "não mostra a coluna TRIMESTRE_ATUAL_BIKE", 1},
     };

@@ -8,9 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QMenu>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -27,20 +25,25 @@
 #include "TShape.h"
 #include "data/Erros.h"
 #include "data/Mensageiro.h"
+#include "data/Url.h"
 #include "data/Utilitarios.h"
 #include "platform/LogErros.h"
 #include "scoring/Aritmetica.h"
 #include "scoring/Catalogo.h"
+#include "scoring/CorCelula.h"
 #include "scoring/ResumoTrimestre.h"
 #include "ui/Cores.h"
 #include "ui/FormatarTitulosGrade.h"
 #include "ui/FormatoNumero.h"
 #include "ui/JanelaEsperaWeb.h"
+#include "ui/PainelGradiente.h"
 #include "ui/TratadorErros.h"
+#include "ui/chart/TPaginaGrafico.h"
 #include "ui/FaixaColunas.h"
 #include "ui/goals/TFormDetalhar.h"
 #include "ui/goals/TFormObs.h"
 #include "ui/growth/TPaginaEstatistica.h"
+#include "ui/history/TFormHistorico.h"
 
 namespace quodrel {
 
@@ -56,21 +59,6 @@ QFont Arial(int pixels, bool negrito = false) {
     return f;
 }
 
-// A panel with the light blue gradient of the window's bars.
-class PainelGradiente : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, CorQt(16445929));
-        g.setColorAt(1, CorQt(15587527));
-        p.fillRect(rect(), g);
-    }
-};
-
 // Errors of the grid's own event handling reach the window's handler too.
 class TGrade : public QTableView {
 public:
@@ -83,6 +71,9 @@ protected:
         return r;
     }
 };
+
+// Thrown between branches when the window is asked to close during a run.
+struct EColetaInterrompida {};
 
 void ColorirPorFaixa(TShape* s, double x, const TLimitesIndicador& l) { s->SetCor(CorDoResumo(s->Cor(), x, l)); }
 
@@ -103,7 +94,6 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(Arial(11));
     setAutoFillBackground(true);
-    resize(979, 551);
 
     sessao_->Avisos = mensageiro_.get();
 
@@ -144,10 +134,14 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     Grade1->setShowGrid(true);
     for (size_t i = 0; i < kColunasGrade.size(); ++i) Grade1->setColumnWidth(static_cast<int>(i), kColunasGrade[i].largura);
     la->addWidget(Grade1);
+    MenuGrade1 = new QMenu(Grade1);
+    MenuGrade1->setObjectName(QStringLiteral("MenuGrade1"));
+    HistoricoAlteracoes = MenuGrade1->addAction(QStringLiteral("Histórico de alterações…"));
+    HistoricoAlteracoes->setObjectName(QStringLiteral("HistoricoAlteracoes"));
+    Grade1->setContextMenuPolicy(Qt::CustomContextMenu);
     PageControl1->addTab(analise, QStringLiteral("Análise"));
-    auto* grafico = new QWidget;
-    grafico->setObjectName(QStringLiteral("TabGrafico"));
-    PageControl1->addTab(grafico, QStringLiteral("Gráfico"));
+    Grafico = new TPaginaGrafico(*sessao_);
+    PageControl1->addTab(Grafico, QStringLiteral("Gráfico"));
     Estatistica = new TPaginaEstatistica;
     Estatistica->VincularResultados(Modelo, Grade1->selectionModel(), Modelo->ColunasPrimarias());
     PageControl1->addTab(Estatistica, QStringLiteral("Estatística"));
@@ -172,7 +166,11 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     raiz->addWidget(P1);
 
     FormCreate();
-    show();
+    // Maximized and styled from the start: the opening's first message must
+    // not stand over a small window in the host's corner.
+    FormatarTitulosGrade(Grade1);
+    if (pai) MostrarMaximizado();
+    else showMaximized();
 }
 
 void TFormPrincipal::MontarBarraSuperior(QWidget* barra) {
@@ -267,6 +265,9 @@ void TFormPrincipal::FormCreate() {
     ConectarProtegido(BtAtualizar, &QPushButton::clicked, this, [this] { BtAtualizarClick(); });
     ConectarProtegido(Grade1->horizontalHeader(), &QHeaderView::sectionClicked, this,
                       [this](int coluna) { Grade1TitleBtnClick(coluna); });
+    ConectarProtegido(Grade1, &QWidget::customContextMenuRequested, this,
+                      [this](const QPoint& p) { MenuGrade1->popup(Grade1->viewport()->mapToGlobal(p)); });
+    ConectarProtegido(HistoricoAlteracoes, &QAction::triggered, this, [this] { AbrirHistorico(); });
     ConectarProtegido(Grade1, &QTableView::clicked, this,
                       [this](const QModelIndex& indice) { Grade1CellClick(indice); });
     ConectarProtegido(Estatistica, &TPaginaEstatistica::ExpectativasAlteradas, this, [this] { ECrescimentoExit(); });
@@ -319,6 +320,11 @@ void TFormPrincipal::AbrirTrimestre(int trimestre, int ano) {
     SincronizarEntradas();
     const SessaoTrimestre::Abertura a = sessao_->AbrirTrimestre(trimestre, ano);
     const ResumoTrimestre& r = a.resumo;
+    if (a.vazio) {
+        MostrarTrimestreVazio(trimestre, ano);
+        return;
+    }
+    vazioAvisado_.reset();
     const TParametrosTrimestre& p = sessao_->Parametros();
     LMeta->setText(FormatarNumero(r.meta, kMoeda));
     LTrimestre->setText(FormatarNumero(r.trimestre, kMoeda));
@@ -333,6 +339,18 @@ void TFormPrincipal::AbrirTrimestre(int trimestre, int ano) {
     Estatistica->DefinirValores(sessao_->ExpectativasAtuais());
     if (a.desatualizado) mensageiro_->Informacao("Já faz 30(trinta) ou mais dias que a lista não foi atualizada.");
     Grade1->viewport()->update();
+}
+
+void TFormPrincipal::MostrarTrimestreVazio(int trimestre, int ano) {
+    for (QLabel* l : {LMeta, LTrimestre, LPremiacao}) l->setText(FormatarNumero(0, kMoeda));
+    LConceito->setText(FormatarNumero(0, kPercentual));
+    // Nothing was scored: no colour of another quarter may stand beside these zeros.
+    for (TShape* s : {Shape1, Shape2, Shape3, Shape4}) s->SetCor(kCorBranca);
+    Grade1->viewport()->update();
+    // Said once for the quarter, not again on every change of view.
+    if (vazioAvisado_ == std::pair{trimestre, ano}) return;
+    vazioAvisado_ = {trimestre, ano};
+    mensageiro_->Informacao("Trimestre sem dados. Clique em Atualizar para coletar.");
 }
 
 void TFormPrincipal::CTrimestreClick() { AbrirTrimestre(TrimestreSelecionado(), AnoSelecionado()); }
@@ -353,6 +371,7 @@ void TFormPrincipal::ConfigurarColunas(int modo) {
 }
 
 void TFormPrincipal::Grade1TitleBtnClick(int coluna) {
+    if (coletando_) return;  // the ranking writes IDX_GERAL: never in the middle of a run
     if (coluna < 0 || coluna >= Modelo->columnCount()) return;
     SincronizarEntradas();
     sessao_->Classificar(Modelo->Campos()[static_cast<size_t>(coluna)]);
@@ -360,6 +379,7 @@ void TFormPrincipal::Grade1TitleBtnClick(int coluna) {
 
 void TFormPrincipal::HabilitarControles(bool sim) {
     for (QWidget* w : std::initializer_list<QWidget*>{BtAtualizar, CTrimestre, SAno, BtVisualizacao}) w->setEnabled(sim);
+    Grade1->horizontalHeader()->setSectionsClickable(sim);
 }
 
 void TFormPrincipal::BtAtualizarClick() {
@@ -382,9 +402,32 @@ void TFormPrincipal::BtAtualizarClick() {
         P1->setValue(n);
         P1->repaint();
     };
-    o.processarMensagens = [] { QCoreApplication::processEvents(); };
-    sessao_->Coletar(q, y, o);
+    o.processarMensagens = [this] {
+        QCoreApplication::processEvents();
+        // A close asked for while branches are read stops the run before
+        // anything is written.
+        if (fecharPedido_) throw EColetaInterrompida();
+    };
+    try {
+        sessao_->Coletar(q, y, o);
+    } catch (const EColetaInterrompida&) {
+        P1->setValue(0);
+        coletando_ = false;
+        close();
+        return;
+    }
+    if (fecharPedido_) {
+        // Asked to close once the run could no longer stop: it ended complete.
+        coletando_ = false;
+        close();
+        return;
+    }
     AbrirTrimestre(q, y);
+}
+
+void TFormPrincipal::AbrirHistorico() {
+    TFormHistorico historico(*sessao_, this);
+    historico.exec();
 }
 
 // ---- editing a branch's quarter: goals, observation, growth expectations ----
@@ -430,7 +473,8 @@ void TFormPrincipal::Button2Click() {
 void TFormPrincipal::TratarExcecao(const std::exception& e) {
     QString foco;
     if (QWidget* w = QApplication::focusWidget(); w && (w == this || isAncestorOf(w))) foco = w->objectName();
-    const std::string mensagem = e.what();
+    // Shown and logged with any URL's password masked, whatever raised it.
+    const std::string mensagem = MascararCredenciaisUrl(e.what());
     if (MensagemCampoNulo(mensagem, *mensageiro_)) return;
     if (mensagem.find("deadlock") != std::string::npos) return;
     const QLocale local;
@@ -461,6 +505,8 @@ bool TFormPrincipal::event(QEvent* e) {
 
 void TFormPrincipal::closeEvent(QCloseEvent* e) {
     if (coletando_) {
+        // The run ends first, with nothing written; the close follows it.
+        fecharPedido_ = true;
         e->ignore();
         return;
     }

@@ -6,6 +6,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "IJanelaModulo.h"
 #include "session/SessaoTrimestre.h"
@@ -28,6 +30,7 @@ class DelegadoGrade1;
 class IMensageiro;
 class ModeloPremiacao;
 class TPaginaEstatistica;
+class TPaginaGrafico;
 class TShape;
 
 class TFormPrincipal : public QWidget, public IJanelaModulo {
@@ -69,6 +72,8 @@ private:
     void Grade1TitleBtnClick(int coluna);
     void BtAtualizarClick();
     void HabilitarControles(bool sim);
+    void AbrirHistorico();
+    void MostrarTrimestreVazio(int trimestre, int ano);
 
     // ---- editing a branch's quarter: goals, observation, growth expectations ----
     void Grade1CellClick(const QModelIndex& indice);
@@ -81,6 +86,8 @@ private:
     std::unique_ptr<IMensageiro> mensageiro_;
     std::function<void()> onFechar_;
     bool coletando_ = false;
+    bool fecharPedido_ = false;
+    std::optional<std::pair<int, int>> vazioAvisado_;
 
     QLabel* FCaption;
     QWidget* PVendedores;
@@ -93,10 +100,13 @@ private:
     QTableView* Grade1;
     ModeloPremiacao* Modelo;
     DelegadoGrade1* Delegado;
+    TPaginaGrafico* Grafico;
     TPaginaEstatistica* Estatistica;
     QWidget* Panel1;
     QToolButton* BtVisualizacao;
     QMenu* PopupMenu1;
+    QMenu* MenuGrade1;
+    QAction* HistoricoAlteracoes;
     QAction* Normal1;
     QAction* ndices1;
     QAction* Pontos1;

@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 #include <QAction>
@@ -31,6 +32,7 @@
 #include "tests/support/BancoTeste.h"
 #include "tests/support/LinhasTeste.h"
 #include "tests/support/ServidorFixo.h"
+#include "tools/ServidorWeb.h"
 #include "data/Erros.h"
 #include "data/Mensageiro.h"
 #include "data/TVumoIBQuery.h"
@@ -43,6 +45,7 @@
 #include "ui/main/ModeloPremiacao.h"
 #include "ui/main/TFormPrincipal.h"
 #include "ui/main/TShape.h"
+#include "ui/chart/TPaginaGrafico.h"
 
 namespace quodrel {
 namespace {
@@ -170,10 +173,13 @@ TEST_F(JanelaTest, AberturaResumoECoresEmPortugues) {
     EXPECT_TRUE(j.grab().save(QString::fromStdString(ArtefatoPng("janela-inteira"))));
 }
 
-TEST_F(JanelaTest, TrimestreVazioZeraOResumoEMantemAsCores) {
+TEST_F(JanelaTest, TrimestreVazioDizQueNaoTemDados) {
     TresFiliais();
+    teste::Executar(banco_, "UPDATE QUODREL SET EXPECTATIVA_BIKE = 12.5, EXPECTATIVA_GERAL = 3");
     teste::DialogosTeste dialogos;
     auto& j = Abrir();
+    const Expectativas antes = j.Sessao().ExpectativasAtuais();
+    ASSERT_EQ(antes[0], 12.5);
     W<QComboBox>(j, "CTrimestre")->setCurrentIndex(2);
     emit W<QComboBox>(j, "CTrimestre")->activated(2);
     QApplication::processEvents();
@@ -182,11 +188,22 @@ TEST_F(JanelaTest, TrimestreVazioZeraOResumoEMantemAsCores) {
     EXPECT_EQ(W<QLabel>(j, "LTrimestre")->text(), "0,00");
     EXPECT_EQ(W<QLabel>(j, "LConceito")->text(), "0,00 %");
     EXPECT_EQ(W<QLabel>(j, "LPremiacao")->text(), "0,00");
-    EXPECT_EQ(W<TShape>(j, "Shape1")->Cor(), kCorAzul) << "no band test: the colour stays";
-    EXPECT_EQ(W<TShape>(j, "Shape2")->Cor(), kCorAzul);
-    EXPECT_EQ(dialogos.Textos(), QStringList{"Já faz 30(trinta) ou mais dias que a lista não foi atualizada."})
-        << "no error; a quarter never collected is long past";
+    for (const char* s : {"Shape1", "Shape2", "Shape3", "Shape4"})
+        EXPECT_EQ(W<TShape>(j, s)->Cor(), kCorBranca) << s << ": no colour of the quarter before beside zeros";
+    EXPECT_EQ(j.Sessao().ExpectativasAtuais()[0], 12.5) << "the growth boxes stay as they were";
+    EXPECT_EQ(j.Sessao().ExpectativasAtuais()[3], 3);
+    // A change of view opens the quarter again: the message is not repeated.
+    W<QAction>(j, "ndices1")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Trimestre sem dados. Clique em Atualizar para coletar."})
+        << "once, and no 30-day warning";
     EXPECT_FALSE(std::filesystem::exists(pastaLog_ + "/KIVError.log"));
+    // Back to a quarter with rows: its colours and boxes again.
+    W<QComboBox>(j, "CTrimestre")->setCurrentIndex(1);
+    emit W<QComboBox>(j, "CTrimestre")->activated(1);
+    QApplication::processEvents();
+    EXPECT_EQ(W<TShape>(j, "Shape1")->Cor(), kCorAzul);
+    EXPECT_EQ(dialogos.vistos.size(), 1u);
 }
 
 class AvisoTest : public JanelaTest, public ::testing::WithParamInterface<std::pair<int, bool>> {};
@@ -274,13 +291,21 @@ TEST_F(JanelaTest, AtualizarPedeConfirmacaoEBloqueiaOsControles) {
     EXPECT_EQ(Modelo(j)->rowCount(), 0) << "No changes nothing";
 
     // While the run lets the window work between branches, nothing can start
-    // another run, change the quarter or close the window.
+    // another run or change the quarter (a close stops the run: see the module's tests).
+    // A title click ranks by writing IDX_GERAL: never in the middle of a run.
+    teste::Executar(banco_, "CREATE TABLE TESTE_IDX (N INTEGER)");
+    teste::Executar(banco_, "INSERT INTO TESTE_IDX VALUES (0)");
+    teste::Executar(banco_, "CREATE TRIGGER CONTAR_IDX FOR QUODREL AFTER UPDATE AS BEGIN "
+                            "IF (NEW.IDX_GERAL IS DISTINCT FROM OLD.IDX_GERAL) THEN UPDATE TESTE_IDX SET N = N + 1; END");
     std::vector<bool> liberados;
     QTimer sonda;
     QObject::connect(&sonda, &QTimer::timeout, [&] {
-        if (j.Coletando())
-            liberados.push_back(W<QPushButton>(j, "BtAtualizar")->isEnabled() || W<QComboBox>(j, "CTrimestre")->isEnabled() || W<QSpinBox>(j, "SAno")->isEnabled() ||
-                                j.close());
+        if (!j.Coletando()) return;
+        auto* titulos = W<QTableView>(j, "Grade1")->horizontalHeader();
+        emit titulos->sectionClicked(24);  // P. Total
+        liberados.push_back(W<QPushButton>(j, "BtAtualizar")->isEnabled() || W<QComboBox>(j, "CTrimestre")->isEnabled() ||
+                            W<QSpinBox>(j, "SAno")->isEnabled() || titulos->sectionsClickable() ||
+                            ConsultarFloat(j.Sessao().AIBKIV, "SELECT N FROM TESTE_IDX") != 0);
     });
     sonda.start(0);
     dialogos.vistos.clear();
@@ -296,6 +321,95 @@ TEST_F(JanelaTest, AtualizarPedeConfirmacaoEBloqueiaOsControles) {
     EXPECT_EQ(W<QProgressBar>(j, "P1")->value(), 0);
     EXPECT_EQ(dialogos.Textos(), QStringList{"Deseja realmente atualizar? Isso tomará algum tempo."})
         << "collected today: no warning after the reload";
+}
+
+// A web server that would hang the window or fill its memory ends, within
+// its bound, in a message of its own; the window stays usable, and the
+// URL's password reaches neither the dialog nor the error log.
+TEST_F(JanelaTest, RespostaSemLimiteViraMensagemEAJanelaSegue) {
+    TresFiliais();
+    auto& j = Abrir();
+    ASSERT_EQ(Modelo(j)->rowCount(), 3);
+    using R = ServidorWebKiv::Resposta;
+    const struct {
+        const char* nome;
+        R resposta;
+        const char* ini;
+        const char* mensagem;
+    } casos[] = {
+        {"sem fim", R::SemFim, "WebServerRespostaMaxima=1\r\n", "A resposta do servidor web passa do limite de 1 MiB"},
+        {"bomba zlib", R::BombaZlib, "WebServerRespostaMaxima=1\r\n",
+         "A resposta compactada do servidor web passa do limite de 1 MiB depois de descompactada"},
+        {"lenta", R::Gotejando, "WebServerTempoMaximo=2\r\n", "não concluiu a resposta no prazo de 2 s"},
+    };
+    auto& db = j.Sessao().AIBKIV;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ServidorWebKiv::Opcoes o;
+        o.resposta = c.resposta;
+        o.bytesPorIntervalo = 2000;
+        ServidorWebKiv servidor(o);
+        db.SetConnected(false);
+        db.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=http://ana:s3gr3d0@" + servidor.Url().substr(7) +
+                                       "\r\n" + c.ini);
+        db.SetConnected(true);
+        db.VumoMultiTierProps().Compressed = c.resposta == R::BombaZlib;
+        teste::DialogosTeste dialogos;
+        emit W<QComboBox>(j, "CTrimestre")->activated(W<QComboBox>(j, "CTrimestre")->currentIndex());
+        ASSERT_TRUE(janela_);
+        ASSERT_EQ(dialogos.vistos.size(), 1u);
+        const std::string texto = dialogos.vistos[0].texto.toStdString();
+        EXPECT_NE(texto.find(c.mensagem), std::string::npos) << texto;
+        if (texto.find("127.0.0.1") != std::string::npos)
+            EXPECT_NE(texto.find("ana:***@127.0.0.1"), std::string::npos) << texto;
+        EXPECT_EQ(texto.find("s3gr3d0"), std::string::npos) << texto;
+        EXPECT_GE(servidor.Requisicoes().size(), 1u);
+    }
+    const std::string log = LerLog();
+    EXPECT_NE(log.find("passa do limite de 1 MiB"), std::string::npos) << log;
+    EXPECT_EQ(log.find("s3gr3d0"), std::string::npos) << log;
+
+    // Back on the ordinary connection, the same window opens the quarter again.
+    db.SetConnected(false);
+    db.CaminhoIni = teste::PastaTemporaria() + "/sem-ini.ini";
+    db.SetConnected(true);
+    teste::DialogosTeste dialogos;
+    emit W<QComboBox>(j, "CTrimestre")->activated(W<QComboBox>(j, "CTrimestre")->currentIndex());
+    EXPECT_TRUE(dialogos.vistos.empty()) << dialogos.Textos().join("\n").toStdString();
+    EXPECT_EQ(Modelo(j)->rowCount(), 3);
+    EXPECT_TRUE(W<QPushButton>(j, "BtAtualizar")->isEnabled());
+}
+
+// The "Gráfico" page inside the window: drawn from the window's session, and
+// a statement that fails reaches the window's handler, its dialog and its log.
+TEST_F(JanelaTest, PaginaGraficoNaJanelaEErroNoTratador) {
+    teste::InserirResultado(banco_, "DRAVIA", 4, 2018, Linha(1));  // before the six years to 2024
+    teste::InserirResultado(banco_, "DRAVIA", 1, 2024, Linha(7));
+    teste::InserirResultado(banco_, "DRAVIA", 2, 2024, Linha(9));
+    teste::DialogosTeste dialogos;
+    auto& j = Abrir();
+    dialogos.vistos.clear();  // the quarter was never collected
+    auto* abas = W<QTabWidget>(j, "PageControl1");
+    ASSERT_EQ(abas->tabText(1), "Gráfico");
+    abas->setCurrentIndex(1);
+    auto* pagina = qobject_cast<TPaginaGrafico*>(abas->widget(1));
+    ASSERT_NE(pagina, nullptr);
+    auto* lista = W<QComboBox>(*pagina, "CIndice");
+    lista->setCurrentIndex(0);
+    emit lista->activated(0);
+    EXPECT_EQ(pagina->Historico().Trimestres(), (std::vector<std::string>{"1/2024", "2/2024"}));
+    EXPECT_EQ(pagina->Historico().Pontos(4), (std::vector<PontoHistorico>{{0, 7}, {1, 9}}));
+    EXPECT_TRUE(dialogos.vistos.empty());
+    QApplication::processEvents();
+    EXPECT_TRUE(j.grab().save(QString::fromStdString(ArtefatoPng("janela-grafico"))));
+
+    j.Sessao().AIBKIV.SetConnected(false);
+    j.Sessao().AIBKIV.DatabaseName = teste::NovoCaminho("nao-existe") + ".fdb";
+    emit lista->activated(0);
+    ASSERT_EQ(dialogos.vistos.size(), 1u) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(dialogos.vistos[0].texto.endsWith("Para mais informações fale com o Administrador do Sistema"));
+    EXPECT_EQ(pagina->Historico().Pontos(4).size(), 2u) << "the lines as they were";
+    EXPECT_FALSE(LerLog().empty());
 }
 
 // The wait window stands while a web request blocks the thread, and goes when
