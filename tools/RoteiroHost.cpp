@@ -43,7 +43,7 @@ const char* const kAbasPagina[] = {"TabAnalise", "TabGrafico", "TabEstatistica"}
 QString Inteiro(const QString& v, int de, int ate, const char* oque) {
     bool ok = false;
     const int n = v.toInt(&ok);
-    if (!ok || n < de || n > ate) return QStringLiteral("%1 inválido: %2").arg(QString::fromLatin1(oque), v);
+    if (!ok || n < de || n > ate) return QStringLiteral("%1 inválido: %2").arg(QString::fromUtf8(oque), v);
     return {};
 }
 
