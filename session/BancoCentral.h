@@ -13,6 +13,8 @@
 #include "data/TVumoIBTransaction.h"
 #include "FichaMetas.h"
 #include "scoring/CalculoPremiacao.h"
+#include <functional>
+#include <map>
 #include "scoring/TParametrosTrimestre.h"
 
 namespace quodrel {
@@ -92,6 +94,18 @@ public:
     void GravarExpectativas(int trimestre, int ano, const Expectativas& e);
 
 private:
+    // ---- the typed values' writes and their history ----
+    // Before a write: the stored values of these columns in the quarter's rows
+    // (one branch's, or every branch's when filial is empty), by branch;
+    // nothing when the history is not kept.
+    std::map<std::string, std::vector<Valor>> ValoresParaHistorico(int trimestre, int ano, const std::string& filial,
+                                                                   const std::vector<std::string_view>& colunas);
+    // The write, then what changed into the history, committed together; in
+    // the web-server mode the record follows the change, and a record refused
+    // then is reported after what was written ("As metas foram gravadas").
+    void GravarComHistorico(const std::function<void()>& escrever, const std::vector<MudancaHistorico>& historico,
+                            const std::string& gravado);
+
     void AbrirDoTrimestre(TVumoIBQuery& q, TVumoIBTransaction& tr, std::string_view tabela, int trimestre, int ano);
     void SalvarMetas(int trimestre, int ano);
     void Excluir(int trimestre, int ano);

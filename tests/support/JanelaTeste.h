@@ -159,6 +159,26 @@ protected:
         return -1;
     }
 
+    // The change history's rows in the order written: action, key, column,
+    // before and after ("-" for none), joined by "|".
+    std::vector<std::string> Historico() {
+        ConexaoTeste cx(banco_);
+        cx.c.q.SetSQL(
+            "SELECT ACAO, CHAVE, COLUNA, VALOR_ANTERIOR, VALOR_NOVO FROM QUODREL_HISTORICO "
+            "WHERE ACAO <> 'COLETA' ORDER BY ID");
+        cx.c.q.Open();
+        std::vector<std::string> r;
+        for (cx.c.q.First(); !cx.c.q.Eof(); cx.c.q.Next()) {
+            std::string l;
+            for (size_t i = 0; i < cx.c.q.FieldCount(); ++i) {
+                const TCampo& c = cx.c.q.Fields(i);
+                l += (i ? "|" : "") + (c.IsNull() ? std::string("-") : c.AsString());
+            }
+            r.push_back(l);
+        }
+        return r;
+    }
+
     std::string banco_, pastaLog_, ini_;
     Data hoje_ = DataDe(2024, 6, 30);
     std::unique_ptr<QWidget> container_;

@@ -238,6 +238,7 @@ TEST_F(MetasTest, OkGravaAsQuatroMetasERecarregaFecharNaoGrava) {
         ASSERT_EQ(respostas.vistos, QStringList{"FormDetalhar"});
     }
     EXPECT_EQ(Linhas(), antes) << "Fechar writes nothing";
+    EXPECT_TRUE(Historico().empty());
     {
         teste::RespostasDialogo respostas;
         respostas.acoes.push_back([&](QDialog& d) {
@@ -266,6 +267,9 @@ TEST_F(MetasTest, OkGravaAsQuatroMetasERecarregaFecharNaoGrava) {
         Clicar(alfaDepois, bike);
     }
     EXPECT_EQ(Linhas(), esperado);
+    // What changed, and only that, in the history; the same goals again add nothing.
+    EXPECT_EQ(Historico(), (std::vector<std::string>{"METAS|ALFA|META_VENDA_BIKE|120|90",
+                                                     "METAS|ALFA|META_VENDA|1100|1050"}));
     EXPECT_TRUE(mensagens.vistos.empty());
 }
 
@@ -321,6 +325,9 @@ TEST_F(MetasTest, GravacaoRecusadaMantemALinhaEODigitado) {
     EXPECT_EQ(depois.at("ALFA").at("META_VENDA_BIKE"), Valor(778.0));
     EXPECT_EQ(depois.at("ALFA").at("META_VENDA"), Valor(2000.0));
     EXPECT_EQ(depois.at("BETA"), antes.at("BETA"));
+    EXPECT_EQ(Historico(), (std::vector<std::string>{"METAS|ALFA|META_VENDA_BIKE|120|778",
+                                                     "METAS|ALFA|META_VENDA|1100|2000"}))
+        << "the refused writes left no record";
 }
 
 class ObsTest : public MetasTest, public ::testing::WithParamInterface<bool> {
@@ -361,6 +368,8 @@ TEST_P(ObsTest, IdaEVoltaDaObservacao) {
     EXPECT_EQ(linhas["ALFA"]["OBS"].ComoTexto(),
               "Primeira linha: ação e pão\r\nSegunda 'entre aspas'\r\n\r\nÚltima — fim");
     EXPECT_TRUE(linhas["BETA"]["OBS"].Nulo());
+    ASSERT_EQ(Historico().size(), 1u);
+    EXPECT_EQ(Historico()[0], "OBS|ALFA|OBS|nota|Primeira linha: ação e pão\r\nSegunda 'entre aspas'\r\n\r\nÚltima — fim");
     QString relida;
     NaObs("ALFA", [&](QDialog& d) {
         relida = MObs(d)->toPlainText();
@@ -380,6 +389,7 @@ TEST_P(ObsTest, IdaEVoltaDaObservacao) {
         Botao(d, "BtOk");
     });
     EXPECT_TRUE(Linhas()["ALFA"]["OBS"].Nulo()) << "an emptied observation is none";
+    EXPECT_TRUE(Historico().back().ends_with("|-")) << Historico().back();
     QColor f, t;
     static_cast<DelegadoGrade1*>(Grade1()->itemDelegate())
         ->Cores(Modelo()->index(LinhaDe("ALFA"), Modelo()->ColunasPrimarias() - 1), false, Grade1()->palette(), f, t);

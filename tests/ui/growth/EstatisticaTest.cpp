@@ -183,6 +183,15 @@ TEST_F(EstatisticaTest, SalvarGravaOTrimestreEVoltaAoTrocar) {
         EXPECT_EQ(l.at("EXPECTATIVA_BALCAO"), doTrimestre ? Valor(0.0) : Valor()) << filial;
         EXPECT_EQ(l.at("EXPECTATIVA_GERAL"), doTrimestre ? Valor(1000.1234) : Valor()) << filial;
     }
+    EXPECT_EQ(Historico(),
+              (std::vector<std::string>{"EXPECTATIVAS|ALFA|EXPECTATIVA_BIKE|5|12.5",
+                                        "EXPECTATIVAS|ALFA|EXPECTATIVA_MOTO|-3.5|-2",
+                                        "EXPECTATIVAS|ALFA|EXPECTATIVA_BALCAO|1.25|0",
+                                        "EXPECTATIVAS|ALFA|EXPECTATIVA_GERAL|10|1000.1234",
+                                        "EXPECTATIVAS|BETA|EXPECTATIVA_BIKE|5|12.5",
+                                        "EXPECTATIVAS|BETA|EXPECTATIVA_MOTO|-3.5|-2",
+                                        "EXPECTATIVAS|BETA|EXPECTATIVA_BALCAO|1.25|0",
+                                        "EXPECTATIVAS|BETA|EXPECTATIVA_GERAL|10|1000.1234"}));
     MudarTrimestre(0);
     EXPECT_EQ(Caixas(), (QStringList{"7,00 %", "0,00 %", "0,00 %", "0,00 %"}));
     MudarTrimestre(1);
