@@ -136,9 +136,8 @@ TFormDetalhar::TFormDetalhar(const FichaMetas& f, QWidget* pai) : QDialog(pai), 
     BtOk->setObjectName(QStringLiteral("BtOk"));
     BtFechar = new QPushButton(QStringLiteral("Fechar"), this);
     BtFechar->setObjectName(QStringLiteral("BtFechar"));
-    // Enter belongs to the boxes (it moves to the next one), not to a default button.
-    BtOk->setAutoDefault(false);
-    BtFechar->setAutoDefault(false);
+    // Enter in a box moves to the next one (the box keeps the key); on a
+    // button it presses that button.
     botoes->addWidget(BtOk);
     botoes->addWidget(BtFechar);
     raiz->addLayout(botoes);

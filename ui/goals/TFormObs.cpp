@@ -26,7 +26,6 @@ TFormObs::TFormObs(const std::string& filial, const std::string& obs, QWidget* p
     l->addWidget(MObs, 1);
     BtOk = new QPushButton(QStringLiteral("OK"), this);
     BtOk->setObjectName(QStringLiteral("BtOk"));
-    BtOk->setAutoDefault(false);  // Enter starts a new line
     l->addWidget(BtOk, 0, Qt::AlignRight);
     ConectarProtegido(BtOk, &QPushButton::clicked, this, [this] {
         if (Gravar) Gravar(Texto());

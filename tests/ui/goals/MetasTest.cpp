@@ -214,6 +214,27 @@ TEST_F(MetasTest, MetasAnterioresTrimestre1EAspasNoNome) {
 
 // OK writes the four goals of the row and nothing else, and the quarter comes
 // back with the colours of the new goals; Fechar writes nothing.
+// Tab and Enter walk the four goals only, then the buttons; Enter on OK saves.
+TEST_F(MetasTest, EnterPercorreAsMetasEConfirma) {
+    DuasFiliais();
+    teste::DialogosTeste mensagens;
+    Abrir();
+    QStringList focos;
+    teste::RespostasDialogo respostas;
+    respostas.acoes.push_back([&](QDialog& d) {
+        for (int i = 0; i < 5; ++i) {
+            focos << QApplication::focusWidget()->objectName();
+            if (i == 1) QTest::keyClicks(QApplication::focusWidget(), "7");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        focos << (d.isVisible() ? "aberto" : "fechado");
+    });
+    Clicar(LinhaDe("ALFA"), 2);
+    EXPECT_EQ(focos, (QStringList{"EMetaBike", "EMetaMoto", "EMetaBalcao", "EMetaGeral", "BtOk", "fechado"}));
+    EXPECT_EQ(Linhas().at("ALFA").at("META_VENDA_MOTO"), Valor(7.0));
+    EXPECT_TRUE(mensagens.vistos.empty());
+}
+
 TEST_F(MetasTest, OkGravaAsQuatroMetasERecarregaFecharNaoGrava) {
     DuasFiliais();
     teste::DialogosTeste mensagens;
