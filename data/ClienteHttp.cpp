@@ -6,6 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "Cancelamento.h"
 #include "Erros.h"
 #include "PaginaErroWeb.h"
 #include "Texto.h"
@@ -48,6 +49,8 @@ struct Vigia {
     int prazo = 0;
     bool parado = false;
     bool prazoEsgotado = false;
+    // The calling thread's cancellation: a cancel aborts the transfer.
+    const TCancelamento* cancelamento = nullptr;
 
     bool PassouDoPrazo(std::chrono::steady_clock::time_point agora) const {
         return prazo > 0 && agora - inicio >= std::chrono::seconds(prazo);
@@ -56,6 +59,7 @@ struct Vigia {
 
 int Progresso(void* dados, curl_off_t, curl_off_t recebidos, curl_off_t, curl_off_t enviados) {
     auto* v = static_cast<Vigia*>(dados);
+    if (v->cancelamento && v->cancelamento->Cancelado()) return 1;
     const auto agora = std::chrono::steady_clock::now();
     if (v->PassouDoPrazo(agora)) {
         v->prazoEsgotado = true;
@@ -141,6 +145,8 @@ std::string ClienteHttp::CodificarFormulario(const Campos& campos) {
 }
 
 std::string ClienteHttp::PostarFormulario(const std::string& url, const Campos& campos) {
+    const TCancelamento* cancelamento = CancelamentoAtual();
+    if (cancelamento) cancelamento->Verificar();
     CURL* c = static_cast<CURL*>(curl_);
     // Back to libcurl's defaults, which check the peer's certificate and host
     // name on https; nothing here turns that off.
@@ -171,6 +177,7 @@ std::string ClienteHttp::PostarFormulario(const std::string& url, const Campos& 
     if (!certificados.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, certificados.c_str());
     Vigia vigia;
     vigia.limite = tempoSemDados;
+    vigia.cancelamento = cancelamento;
     vigia.prazo = tempoTotal;
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progresso);
@@ -190,6 +197,7 @@ std::string ClienteHttp::PostarFormulario(const std::string& url, const Campos& 
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     curl_slist_free_all(cabecalhos);
+    if (r == CURLE_ABORTED_BY_CALLBACK && cancelamento && cancelamento->Cancelado()) throw EErroCancelado();
     // Neither the address nor libcurl's text may carry the URL's password out.
     const std::string onde = " (" + MascararCredenciaisUrl(url) + ")";
     const std::string detalhe = MascararCredenciaisUrl(erro[0] ? erro : curl_easy_strerror(r));

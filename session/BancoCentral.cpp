@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "collection/FigurasFilial.h"
@@ -239,6 +240,28 @@ void TBancoCentral::GravarIdxGeral(int trimestre, int ano, const std::string& fi
     guarda.Confirmar();
 }
 
+std::map<std::string, std::optional<double>> TBancoCentral::LerIdxGeral(int trimestre, int ano) {
+    Reiniciar(Tr_Filiais);
+    Qry_Filiais.Close();
+    Texto(Qry_Filiais, {"SELECT FILIAL, IDX_GERAL FROM QUODREL", "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO)"});
+    Qry_Filiais.ParamByName("xTRIMESTRE").AsInteger(trimestre);
+    Qry_Filiais.ParamByName("xANO").AsInteger(ano);
+    Qry_Filiais.Open();
+    std::map<std::string, std::optional<double>> r;
+    const TCampo& filial = Qry_Filiais.FieldByName("FILIAL");
+    const TCampo& idx = Qry_Filiais.FieldByName("IDX_GERAL");
+    for (Qry_Filiais.First(); !Qry_Filiais.Eof(); Qry_Filiais.Next())
+        r[filial.AsString()] = idx.IsNull() ? std::nullopt : std::optional<double>(idx.AsFloat());
+    Qry_Filiais.Close();
+    return r;
+}
+
+bool TBancoCentral::IdxGeralGravado(std::optional<double> gravado, double valor) const {
+    if (!gravado) return false;
+    if (AIBKIV.ModoServidorWeb()) return *gravado == std::strtod(FloatParaTextoSQL(valor).c_str(), nullptr);
+    return *gravado == valor;
+}
+
 std::vector<FilialCadastro> TBancoCentral::LerCadastroFiliais() {
     Reiniciar(Tr_Filiais);
     Qry_Filiais.Close();
@@ -330,7 +353,10 @@ bool TBancoCentral::ConcluirTrocaInterrompida(int q, int y) {
 }
 
 void TBancoCentral::GravarColeta(int q, int y, const std::vector<FilialColetada>& filiais, Data hoje,
-                                 double segundos) {
+                                 double segundos, const std::function<void()>& antesDeCadaComando) {
+    const auto antes = [&] {
+        if (antesDeCadaComando) antesDeCadaComando();
+    };
     AIBKIV.SetConnected(true);
     // Whole milliseconds: the text reads the same in every locale.
     const auto ms = static_cast<long long>(std::llround(segundos * 1000));
@@ -338,7 +364,7 @@ void TBancoCentral::GravarColeta(int q, int y, const std::vector<FilialColetada>
         {std::string(kAcaoColeta), q, y, "", "FILIAIS", std::nullopt,
          std::to_string(filiais.size()) + " filiais; " + std::to_string(ms) + " ms"}};
     if (AIBKIV.ModoServidorWeb()) {
-        GravarColetaPeloServidorWeb(q, y, filiais, hoje);
+        GravarColetaPeloServidorWeb(q, y, filiais, hoje, antes);
         // Statements travel one at a time: the record follows the change.
         try {
             RegistrarHistorico(historico);
@@ -348,12 +374,19 @@ void TBancoCentral::GravarColeta(int q, int y, const std::vector<FilialColetada>
         return;
     }
     GuardaEscrita guarda(Tr_GKIV);
+    antes();
     SalvarMetas(q, y);
+    antes();
     Excluir(q, y);
     TextoInserir(Qry_GKIV);
-    for (const auto& f : filiais) Inserir(q, y, f, hoje);
+    for (const auto& f : filiais) {
+        antes();
+        Inserir(q, y, f, hoje);
+    }
+    antes();
     Restaurar(q, y);
     RegistrarHistorico(historico);
+    antes();
     guarda.Confirmar();
 }
 
@@ -440,14 +473,20 @@ std::vector<LinhaHistorico> TBancoCentral::LerHistorico(const FiltroHistorico& f
     return r;
 }
 
-void TBancoCentral::GravarColetaPeloServidorWeb(int q, int y, const std::vector<FilialColetada>& filiais, Data hoje) {
+void TBancoCentral::GravarColetaPeloServidorWeb(int q, int y, const std::vector<FilialColetada>& filiais, Data hoje,
+                                                const std::function<void()>& antes) {
     const int construcao = MarcaConstrucao(q), completa = MarcaCompleta(q);
+    antes();
     ConcluirTrocaInterrompida(q, y);
     Excluir(completa, -y);
     Excluir(construcao, -y);
     try {
         TextoInserir(Qry_GKIV);
-        for (const auto& f : filiais) Inserir(construcao, -y, f, hoje);
+        for (const auto& f : filiais) {
+            antes();
+            Inserir(construcao, -y, f, hoje);
+        }
+        antes();
     } catch (...) {
         // The live rows were never touched; the half-built ones go.
         try {

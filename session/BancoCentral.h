@@ -1,6 +1,8 @@
 #pragma once
 // Every statement the module runs on the central database, over its
 // components. Each write runs in a guard that rolls back unless committed.
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +58,11 @@ public:
 
     // The ranking's value of a branch, in a short transaction of its own.
     void GravarIdxGeral(int trimestre, int ano, const std::string& filial, double valor);
+    // Every branch's stored IDX_GERAL of the quarter (empty when null).
+    std::map<std::string, std::optional<double>> LerIdxGeral(int trimestre, int ano);
+    // Whether a stored IDX_GERAL is what writing valor would store (the web
+    // server receives four decimals).
+    bool IdxGeralGravado(std::optional<double> gravado, double valor) const;
 
     // FILIAIS_PF as the collection visits it.
     std::vector<FilialCadastro> LerCadastroFiliais();
@@ -63,8 +70,10 @@ public:
     // The collection's writing: the quarter's rows replaced by the ones read,
     // keeping the goals, observations and expectations typed for it.
     // One COLETA row of history goes with it (branches and the run's duration).
+    // antesDeCadaComando runs before each statement until the point where
+    // the new rows are in; what it raises leaves the quarter as it was.
     void GravarColeta(int trimestre, int ano, const std::vector<FilialColetada>& filiais, Data hoje,
-                      double segundos = 0);
+                      double segundos = 0, const std::function<void()>& antesDeCadaComando = {});
 
     // A web-mode run that a crash cut between its swap's two statements
     // left the new rows marked complete and none live: finish it.
@@ -113,7 +122,8 @@ private:
     void Restaurar(int trimestre, int ano);
     void Mover(int deTrimestre, int deAno, int paraTrimestre, int paraAno);
     int Contar(int trimestre, int ano);
-    void GravarColetaPeloServidorWeb(int trimestre, int ano, const std::vector<FilialColetada>& filiais, Data hoje);
+    void GravarColetaPeloServidorWeb(int trimestre, int ano, const std::vector<FilialColetada>& filiais, Data hoje,
+                                     const std::function<void()>& antesDeCadaComando);
     std::optional<bool> historicoAtivo_;
     std::string historicoDe_;
 };

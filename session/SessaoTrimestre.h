@@ -28,6 +28,10 @@ public:
     TVumoIBDatabase AIBKIV;
     // Who is told what the session cannot do (a column that cannot be sorted on).
     IMensageiro* Avisos = &MensageiroPadrao();
+    // Branches a collection reads at once when its options do not say; 0:
+    // the host ini's [Quodrel] ColetaParalela, or else one per branch, up to
+    // the cores and 8.
+    int ColetaParalela = 0;
 
     Data Hoje() const { return hoje_(); }
     int Trimestre() const { return trimestre_; }
@@ -65,8 +69,9 @@ public:
     // Every row scored again in place.
     void Recalcular();
 
-    // The collection of the quarter: every branch read, then the quarter's
-    // rows written anew. A failure anywhere leaves the quarter as it was.
+    // The collection of the quarter: every branch read (side by side), then
+    // the quarter's rows written anew. A failure anywhere, or a cancel before
+    // the new rows are in (EErroCancelado), leaves the quarter as it was.
     void Coletar(int trimestre, int ano, const OpcoesColeta& opcoes);
 
     // The user the host or the command line names, as the change history records it.
@@ -95,6 +100,9 @@ public:
     TBancoCentral& Banco() { return banco_; }
 
 private:
+    // recemLidos: the rows' IDX_GERAL was read just now and is what is stored.
+    void Classificar(std::string_view campo, bool recemLidos);
+
     Relogio hoje_;
     TParametrosTrimestre parametros_;
     Expectativas expectativas_{};

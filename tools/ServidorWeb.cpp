@@ -136,8 +136,13 @@ struct ServidorWebKiv::Impl {
     bool rodando = false;
     mutable std::mutex mutex;
     std::vector<std::map<std::string, std::string>> requisicoes;
-    // One attachment per database and credentials, as a pooled server keeps them.
-    std::map<std::string, isc::Conexao> conexoes;
+    // One attachment per database and credentials, as a pooled server keeps
+    // them; statements on different databases run side by side.
+    struct ConexaoServida {
+        isc::Conexao cx;
+        std::mutex uso;
+    };
+    std::map<std::string, std::unique_ptr<ConexaoServida>> conexoes;
 
     std::map<std::string, std::string> Campos(const std::string& corpo) {
         std::map<std::string, std::string> c;
@@ -146,11 +151,16 @@ struct ServidorWebKiv::Impl {
         return c;
     }
 
-    isc::Conexao& Conexao(const std::string& db, const std::string& u, const std::string& p) {
+    // Called with mutex held.
+    ConexaoServida& Conexao(const std::string& db, const std::string& u, const std::string& p) {
         const std::string chave = db + '\n' + u + '\n' + p;
         auto it = conexoes.find(chave);
-        if (it == conexoes.end()) it = conexoes.emplace(chave, isc::Conexao::Anexar(db, {u, p})).first;
-        return it->second;
+        if (it == conexoes.end()) {
+            auto nova = std::make_unique<ConexaoServida>();
+            nova->cx = isc::Conexao::Anexar(db, {u, p});
+            it = conexoes.emplace(chave, std::move(nova)).first;
+        }
+        return *it->second;
     }
 
     // Sleeps up to ms, less when the server stops meanwhile.
@@ -248,12 +258,18 @@ ServidorWebKiv::ServidorWebKiv(Opcoes o) : impl_(std::make_unique<Impl>()) {
         std::string corpo;
         if (RecusarCorpoGrande(leitor, impl_->opcoes.corpoMaximo, corpo, res)) return;
         const auto c = impl_->Campos(corpo);
-        std::lock_guard<std::mutex> trava(impl_->mutex);
-        impl_->requisicoes.push_back(c);
+        {
+            std::lock_guard<std::mutex> trava(impl_->mutex);
+            impl_->requisicoes.push_back(c);
+        }
         if (impl_->opcoes.resposta != Resposta::Normal) return impl_->ResponderDeMau(res);
         auto campo = [&c](const char* n) { return c.count(n) ? c.at(n) : std::string(); };
         try {
-            auto& cx = impl_->Conexao(campo("db"), campo("u"), campo("p"));
+            std::unique_lock<std::mutex> trava(impl_->mutex);
+            auto& servida = impl_->Conexao(campo("db"), campo("u"), campo("p"));
+            trava.unlock();
+            std::lock_guard<std::mutex> uso(servida.uso);
+            auto& cx = servida.cx;
             auto tr = isc::Transacao::Iniciar(cx);
             auto cmd = isc::Comando::Preparar(cx, tr, campo("q"));
             cmd.Executar(tr, {});

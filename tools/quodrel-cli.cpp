@@ -1,20 +1,29 @@
 // Command-line access to the module's work, for schedulers and for checking
 // the scoring from outside:
 //   quodrel-cli ranking --database DB --quarter Q --year Y [--view V] [--expectativas B,M,V,G]
-//   quodrel-cli collect --database DB --quarter Q --year Y
+//   quodrel-cli collect --database DB --quarter Q --year Y [--paralelo N]
 //   quodrel-cli historico --database DB [--quarter Q --year Y] [--filial NOME] [--acao ACAO]
 //   quodrel-cli esquema atualizar --database DB
 // Credentials: --user, or ISC_USER; the password from --password-file (its
 // first line), --password, or ISC_PASSWORD.
+// A collection stops on SIGINT or SIGTERM, leaving the quarter as it was
+// (exit 130 or 143), unless its rows were already written.
+#include <atomic>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <pthread.h>
+#include <time.h>
 
 #include "Csv.h"
 #include "data/Erros.h"
@@ -33,7 +42,7 @@ struct ErroUso : std::runtime_error {
 constexpr const char* kUso =
     "uso: quodrel-cli ranking --database BANCO --quarter 1..4 --year ANO [--view Normal|Índices|Pontos]\n"
     "                         [--expectativas B,M,V,G] [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n"
-    "       quodrel-cli collect --database BANCO --quarter 1..4 --year ANO [--user USUARIO]\n"
+    "       quodrel-cli collect --database BANCO --quarter 1..4 --year ANO [--paralelo N] [--user USUARIO]\n"
     "                         [--password SENHA | --password-file ARQUIVO]\n"
     "       quodrel-cli historico --database BANCO [--quarter 1..4 --year ANO] [--filial NOME] [--acao ACAO]\n"
     "                         [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n"
@@ -189,18 +198,68 @@ int Ranking(const Argumentos& a) {
     return std::cout ? 0 : 1;
 }
 
+// SIGINT and SIGTERM, blocked in every thread of the process and taken by
+// one thread of their own, which cancels the run: the first one stops it
+// cleanly, a second one ends the process at once (the server then rolls back
+// what was not committed).
+class SinaisDeParada {
+public:
+    explicit SinaisDeParada(TCancelamento& c) : cancelamento_(c) {
+        sigemptyset(&sinais_);
+        sigaddset(&sinais_, SIGINT);
+        sigaddset(&sinais_, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &sinais_, &anterior_);
+        vigia_ = std::thread([this] {
+            const timespec espera{0, 100'000'000};
+            while (!fim_.load()) {
+                const int s = sigtimedwait(&sinais_, nullptr, &espera);
+                if (s != SIGINT && s != SIGTERM) continue;
+                if (recebido_.load() != 0) std::_Exit(128 + s);
+                recebido_.store(s);
+                cancelamento_.Cancelar();
+            }
+        });
+    }
+    ~SinaisDeParada() {
+        fim_.store(true);
+        vigia_.join();
+        pthread_sigmask(SIG_SETMASK, &anterior_, nullptr);
+    }
+    int Recebido() const { return recebido_.load(); }
+
+private:
+    TCancelamento& cancelamento_;
+    sigset_t sinais_{}, anterior_{};
+    std::atomic<bool> fim_{false};
+    std::atomic<int> recebido_{0};
+    std::thread vigia_;
+};
+
 int Coletar(const Argumentos& a) {
     const int q = Inteiro(a, "quarter", 1, 4);
     const int y = Inteiro(a, "year", 1900, 9999);
+    const int paralelo = a.opcoes.count("paralelo") ? Inteiro(a, "paralelo", 1, 64) : 0;
     Texto(a, "database", nullptr, nullptr);
+    TCancelamento cancelamento;
+    SinaisDeParada sinais(cancelamento);
     SessaoTrimestre sessao;
     sessao.DefinirUsuario(Usuario(a));
     Conectar(sessao.AIBKIV, a);
     OpcoesColeta o;
-    o.progresso = [](int n, int total, const std::string& nome) {
-        if (n > 0) std::cerr << "Filial " << n << "/" << total << ": " << nome << "\n";
+    o.paralelo = paralelo;
+    o.cancelamento = &cancelamento;
+    std::set<std::string> iniciadas;
+    o.progresso = [&iniciadas](const ProgressoColeta& p) {
+        for (const auto& nome : p.emLeitura)
+            if (iniciadas.insert(nome).second)
+                std::cerr << "Filial " << iniciadas.size() << "/" << p.total << ": " << nome << "\n";
     };
-    sessao.Coletar(q, y, o);
+    try {
+        sessao.Coletar(q, y, o);
+    } catch (const EErroCancelado&) {
+        std::cerr << "quodrel-cli: Coleta cancelada. Nenhum dado foi alterado.\n";
+        return 128 + (sinais.Recebido() ? sinais.Recebido() : SIGINT);
+    }
     std::cerr << "Trimestre " << q << "/" << y << " atualizado.\n";
     return 0;
 }
@@ -254,7 +313,8 @@ int main(int argc, char** argv) {
         const std::string comando = argc > 1 ? argv[1] : "";
         if (comando == "ranking")
             return Ranking(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "view", "expectativas"}));
-        if (comando == "collect") return Coletar(Ler(argc, argv, {"database", "user", "password", "quarter", "year"}));
+        if (comando == "collect")
+            return Coletar(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "paralelo"}));
         if (comando == "historico")
             return Historico(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "filial", "acao"}));
         if (comando == "esquema") {

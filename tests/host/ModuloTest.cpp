@@ -236,7 +236,8 @@ TEST_F(ModuloTest, FecharDuranteAColetaNaoGravaNada) {
     int fechamentos = 0;
     QTimer sonda;
     QObject::connect(&sonda, &QTimer::timeout, [&] {
-        if (janela && !botao->isEnabled() && fechamentos == 0) {
+        // During a run the update button reads "Cancelar".
+        if (janela && botao->text() == "Cancelar" && fechamentos == 0) {
             ++fechamentos;
             EXPECT_FALSE(janela->close()) << "not while the run goes on";
         }
@@ -320,7 +321,13 @@ TEST_F(ModuloTest, ErrosVaoAoTratadorEAoLog) {
     teste::Executar(banco_, "CREATE TRIGGER FALHAR FOR QUODREL BEFORE UPDATE AS BEGIN "
                             "IF ((SELECT MODO FROM TESTE_MODO) = 1) THEN NEW.ANO = NULL; "
                             "IF ((SELECT MODO FROM TESTE_MODO) = 2) THEN EXCEPTION E_TESTE; END");
-    auto modo = [&](int m) { teste::Executar(banco_, "UPDATE TESTE_MODO SET MODO = " + std::to_string(m)); };
+    // The stored ranking values are cleared first: a ranking only writes the
+    // rows whose value is not already stored.
+    auto modo = [&](int m) {
+        teste::Executar(banco_, "UPDATE TESTE_MODO SET MODO = 0");
+        teste::Executar(banco_, "UPDATE QUODREL SET IDX_GERAL = NULL");
+        teste::Executar(banco_, "UPDATE TESTE_MODO SET MODO = " + std::to_string(m));
+    };
     teste::DialogosTeste dialogos;
     Abrir(7);
     QWidget* janela = Janelas().front();

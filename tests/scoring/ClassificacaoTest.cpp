@@ -16,6 +16,7 @@
 #include "tests/support/BancoTeste.h"
 #include "tests/support/Processo.h"
 #include "tests/support/LinhasTeste.h"
+#include "tools/ServidorWeb.h"
 
 namespace quodrel {
 namespace {
@@ -86,6 +87,42 @@ TEST_F(ClassificacaoTest, PorConceitoGravaIdxGeralEOrdenaEstavel) {
     EXPECT_DOUBLE_EQ(IdxGeral("ALFA"), 30);
     EXPECT_DOUBLE_EQ(IdxGeral("BETA"), 0);
     EXPECT_FALSE(pr_->Banco().Tr_GKIV.Active());
+}
+
+// A ranking writes only the rows whose stored value is not the one it
+// would write: repeated, it writes none; a value another user changed is
+// written again. In both modes (the web server stores four decimals).
+TEST(ClassificacaoRepetida, NaoGravaNenhumaLinha) {
+    ServidorWebKiv servidor({});
+    for (const bool web : {false, true}) {
+        const auto banco = BancoDeClassificacao();
+        teste::Executar(banco, "CREATE TABLE GRAVACOES (FILIAL VARCHAR(30))");
+        teste::Executar(banco, "CREATE TRIGGER CONTAR FOR QUODREL AFTER UPDATE AS BEGIN "
+                               "INSERT INTO GRAVACOES VALUES (NEW.FILIAL); END");
+        TVumoIBDatabase db;
+        teste::Configurar(db, banco);
+        const auto gravacoes = [&] { return ConsultarInteiro(db, "SELECT COUNT(*) FROM GRAVACOES"); };
+        SessaoTrimestre s;
+        teste::Configurar(s.AIBKIV, banco);
+        if (web) s.AIBKIV.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + servidor.Url() + "\r\n");
+        s.AbrirTrimestre(4, 2024);
+        EXPECT_EQ(gravacoes(), 4) << web << ": every row had no value yet";
+        s.Classificar("CONCEITO");
+        s.AbrirTrimestre(4, 2024);
+        EXPECT_EQ(gravacoes(), 4) << web << ": repeated, nothing written";
+        EXPECT_EQ(Ordem(s.Resultados()), (std::vector<std::string>{"DELTA", "ALFA", "CAMPO, SUL", "BETA"}));
+
+        teste::Executar(banco, "UPDATE QUODREL SET IDX_GERAL = 7 WHERE FILIAL = 'ALFA'");
+        const int antes = gravacoes();
+        s.Classificar("CONCEITO");
+        EXPECT_EQ(gravacoes(), antes + 1) << web << ": the value another user changed";
+        EXPECT_EQ(ConsultarFloat(db, "SELECT IDX_GERAL FROM QUODREL WHERE FILIAL = 'ALFA'"), 30);
+
+        // What the web server would store of a value is what counts as stored.
+        EXPECT_EQ(s.Banco().IdxGeralGravado(83.3333, 83.33333333), web);
+        EXPECT_EQ(s.Banco().IdxGeralGravado(83.33333333, 83.33333333), !web);
+        EXPECT_FALSE(s.Banco().IdxGeralGravado(std::nullopt, 0));
+    }
 }
 
 TEST_F(ClassificacaoTest, OutrosTitulos) {

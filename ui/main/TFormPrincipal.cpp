@@ -72,9 +72,6 @@ protected:
     }
 };
 
-// Thrown between branches when the window is asked to close during a run.
-struct EColetaInterrompida {};
-
 void ColorirPorFaixa(TShape* s, double x, const TLimitesIndicador& l) { s->SetCor(CorDoResumo(s->Cor(), x, l)); }
 
 }  // namespace
@@ -378,47 +375,100 @@ void TFormPrincipal::Grade1TitleBtnClick(int coluna) {
 }
 
 void TFormPrincipal::HabilitarControles(bool sim) {
-    for (QWidget* w : std::initializer_list<QWidget*>{BtAtualizar, CTrimestre, SAno, BtVisualizacao}) w->setEnabled(sim);
-    Grade1->horizontalHeader()->setSectionsClickable(sim);
+    // During a run only BtAtualizar (then "Cancelar") answers; the others get
+    // back the state they had.
+    if (!sim) {
+        travados_.clear();
+        for (QWidget* w : std::initializer_list<QWidget*>{CTrimestre, SAno, BtVisualizacao, BtConfig, BtCopiar,
+                                                          PageControl1}) {
+            travados_.emplace_back(w, w->isEnabled());
+            w->setEnabled(false);
+        }
+        Grade1->horizontalHeader()->setSectionsClickable(false);
+        return;
+    }
+    for (const auto& [w, habilitado] : travados_) w->setEnabled(habilitado);
+    travados_.clear();
+    Grade1->horizontalHeader()->setSectionsClickable(true);
+}
+
+QString TextoProgresso(const ProgressoColeta& p) {
+    QString t;
+    if (p.gravando) {
+        t = QStringLiteral("Gravando o trimestre");
+    } else {
+        QStringList nomes;
+        for (const auto& n : p.emLeitura) nomes << QString::fromStdString(n);
+        t = nomes.isEmpty() ? QStringLiteral("Lendo as filiais") : QStringLiteral("Lendo ") + nomes.join(QStringLiteral(", "));
+    }
+    return t + QStringLiteral(" (%1 de %2 filiais lidas)").arg(p.concluidas).arg(p.total);
+}
+
+void TFormPrincipal::MostrarProgresso(const ProgressoColeta& p) {
+    if (p.encerrada) {
+        P1->setTextVisible(false);
+        P1->setValue(0);
+        P1->repaint();
+        return;
+    }
+    P1->setMaximum(std::max(p.total, 1));
+    P1->setValue(p.concluidas);
+    // The bar's format reads % as a placeholder; a branch name may carry one.
+    P1->setFormat(TextoProgresso(p).replace(QLatin1Char('%'), QStringLiteral("%%")));
+    P1->setTextVisible(true);
+    P1->repaint();
+}
+
+void TFormPrincipal::EncerrarColeta() {
+    cancelamento_ = nullptr;
+    coletando_ = false;
+    BtAtualizar->setText(QStringLiteral("Atualizar"));
+    P1->setTextVisible(false);
+    HabilitarControles(true);
 }
 
 void TFormPrincipal::BtAtualizarClick() {
-    if (coletando_) return;
+    if (coletando_) {
+        // The button reads "Cancelar" during a run.
+        if (!cancelamento_ || cancelamento_->Cancelado()) return;
+        if (mensageiro_->Confirmacao("Deseja cancelar a coleta?") && cancelamento_) cancelamento_->Cancelar();
+        return;
+    }
     if (!mensageiro_->Confirmacao("Deseja realmente atualizar? Isso tomará algum tempo.")) return;
     const int q = TrimestreSelecionado(), y = AnoSelecionado();
-    // No second run, no other quarter and no close while messages are processed between branches.
+    // No second run, no other quarter and no close while the window answers
+    // during the run; only the cancel.
+    TCancelamento cancelamento;
+    cancelamento_ = &cancelamento;
     coletando_ = true;
     HabilitarControles(false);
+    BtAtualizar->setText(QStringLiteral("Cancelar"));
     struct Religar {
         TFormPrincipal* f;
         ~Religar() {
-            f->coletando_ = false;
-            f->HabilitarControles(true);
+            if (f->coletando_) f->EncerrarColeta();
         }
     } religar{this};
     OpcoesColeta o;
-    o.progresso = [this](int n, int total, const std::string&) {
-        P1->setMaximum(std::max(total, 1));
-        P1->setValue(n);
-        P1->repaint();
-    };
-    o.processarMensagens = [this] {
-        QCoreApplication::processEvents();
-        // A close asked for while branches are read stops the run before
-        // anything is written.
-        if (fecharPedido_) throw EColetaInterrompida();
-    };
+    o.progresso = [this](const ProgressoColeta& p) { MostrarProgresso(p); };
+    o.processarMensagens = [] { QCoreApplication::processEvents(); };
+    o.cancelamento = &cancelamento;
     try {
         sessao_->Coletar(q, y, o);
-    } catch (const EColetaInterrompida&) {
+    } catch (const EErroCancelado&) {
+        EncerrarColeta();
         P1->setValue(0);
-        coletando_ = false;
-        close();
+        // A close asked for during the run cancelled it: nothing was written.
+        if (fecharPedido_) {
+            close();
+            return;
+        }
+        mensageiro_->Informacao("Coleta cancelada. Nenhum dado foi alterado.");
         return;
     }
+    EncerrarColeta();
     if (fecharPedido_) {
         // Asked to close once the run could no longer stop: it ended complete.
-        coletando_ = false;
         close();
         return;
     }
@@ -505,8 +555,10 @@ bool TFormPrincipal::event(QEvent* e) {
 
 void TFormPrincipal::closeEvent(QCloseEvent* e) {
     if (coletando_) {
-        // The run ends first, with nothing written; the close follows it.
+        // The run is cancelled and ends first, with nothing written (unless
+        // its rows were already in); the close follows it.
         fecharPedido_ = true;
+        if (cancelamento_) cancelamento_->Cancelar();
         e->ignore();
         return;
     }

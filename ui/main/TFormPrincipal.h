@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "IJanelaModulo.h"
 #include "session/SessaoTrimestre.h"
@@ -72,6 +73,8 @@ private:
     void Grade1TitleBtnClick(int coluna);
     void BtAtualizarClick();
     void HabilitarControles(bool sim);
+    void MostrarProgresso(const ProgressoColeta& p);
+    void EncerrarColeta();
     void AbrirHistorico();
     void MostrarTrimestreVazio(int trimestre, int ano);
 
@@ -86,6 +89,8 @@ private:
     std::unique_ptr<IMensageiro> mensageiro_;
     std::function<void()> onFechar_;
     bool coletando_ = false;
+    TCancelamento* cancelamento_ = nullptr;  // the running collection's
+    std::vector<std::pair<QWidget*, bool>> travados_;
     bool fecharPedido_ = false;
     std::optional<std::pair<int, int>> vazioAvisado_;
 
@@ -120,6 +125,9 @@ private:
     QLabel* LPremiacao;
     QProgressBar* P1;
 };
+
+// The progress bar's text during a run: the branches being read, or the writing.
+QString TextoProgresso(const ProgressoColeta& p);
 
 // The fields of Grade1's columns: "Normal" (mode 0) or the calculated ones (mode 1).
 std::vector<std::string> CamposGrade1(int modo);

@@ -29,6 +29,7 @@
 #include "tests/support/DialogosTeste.h"
 #include "data/TVumoIBDatabase.h"
 #include "data/Utilitarios.h"
+#include "tests/collection/FilialExemplo.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/LinhasTeste.h"
 #include "tests/support/ServidorFixo.h"
@@ -290,21 +291,25 @@ TEST_F(JanelaTest, AtualizarPedeConfirmacaoEBloqueiaOsControles) {
     EXPECT_EQ(dialogos.Textos(), QStringList{"Deseja realmente atualizar? Isso tomará algum tempo."});
     EXPECT_EQ(Modelo(j)->rowCount(), 0) << "No changes nothing";
 
-    // While the run lets the window work between branches, nothing can start
-    // another run or change the quarter (a close stops the run: see the module's tests).
+    // While the run lets the window work, nothing can start another run,
+    // change the quarter or touch the grid (a close stops the run: see the
+    // module's tests); the update button offers the cancel.
     // A title click ranks by writing IDX_GERAL: never in the middle of a run.
     teste::Executar(banco_, "CREATE TABLE TESTE_IDX (N INTEGER)");
     teste::Executar(banco_, "INSERT INTO TESTE_IDX VALUES (0)");
     teste::Executar(banco_, "CREATE TRIGGER CONTAR_IDX FOR QUODREL AFTER UPDATE AS BEGIN "
                             "IF (NEW.IDX_GERAL IS DISTINCT FROM OLD.IDX_GERAL) THEN UPDATE TESTE_IDX SET N = N + 1; END");
     std::vector<bool> liberados;
+    int cancelaveis = 0;
     QTimer sonda;
     QObject::connect(&sonda, &QTimer::timeout, [&] {
         if (!j.Coletando()) return;
+        auto* bt = W<QPushButton>(j, "BtAtualizar");
+        if (bt->isEnabled() && bt->text() == "Cancelar") ++cancelaveis;
         auto* titulos = W<QTableView>(j, "Grade1")->horizontalHeader();
         emit titulos->sectionClicked(24);  // P. Total
-        liberados.push_back(W<QPushButton>(j, "BtAtualizar")->isEnabled() || W<QComboBox>(j, "CTrimestre")->isEnabled() ||
-                            W<QSpinBox>(j, "SAno")->isEnabled() || titulos->sectionsClickable() ||
+        liberados.push_back(W<QComboBox>(j, "CTrimestre")->isEnabled() || W<QSpinBox>(j, "SAno")->isEnabled() ||
+                            W<QTableView>(j, "Grade1")->isEnabled() || titulos->sectionsClickable() ||
                             ConsultarFloat(j.Sessao().AIBKIV, "SELECT N FROM TESTE_IDX") != 0);
     });
     sonda.start(0);
@@ -314,6 +319,10 @@ TEST_F(JanelaTest, AtualizarPedeConfirmacaoEBloqueiaOsControles) {
     sonda.stop();
     ASSERT_FALSE(liberados.empty());
     EXPECT_EQ(std::count(liberados.begin(), liberados.end(), true), 0);
+    EXPECT_EQ(cancelaveis, static_cast<int>(liberados.size()));
+    EXPECT_EQ(W<QPushButton>(j, "BtAtualizar")->text(), "Atualizar");
+    EXPECT_TRUE(W<QComboBox>(j, "CTrimestre")->isEnabled());
+    EXPECT_TRUE(W<QTableView>(j, "Grade1")->isEnabled());
     ASSERT_TRUE(janela_) << "the window was not closed during the run";
     EXPECT_EQ(Coluna(1), (std::vector<std::string>{"ALFA", "BETA"}));
     EXPECT_EQ(Modelo(j)->Texto(0, 3).toStdString(), "1.000,00");
@@ -321,6 +330,75 @@ TEST_F(JanelaTest, AtualizarPedeConfirmacaoEBloqueiaOsControles) {
     EXPECT_EQ(W<QProgressBar>(j, "P1")->value(), 0);
     EXPECT_EQ(dialogos.Textos(), QStringList{"Deseja realmente atualizar? Isso tomará algum tempo."})
         << "collected today: no warning after the reload";
+}
+
+// During a run the button reads "Cancelar" and the bar names the branches
+// being read; cancelling interrupts the long branch statement and leaves the
+// quarter as it was.
+TEST_F(JanelaTest, CancelarDuranteAColeta) {
+    TresFiliais();
+    const auto alfa = teste::NovoBancoFilial(), lenta = teste::NovoBancoFilial();
+    teste::PreencherFilialA(alfa);
+    teste::TornarFilialLenta(lenta);
+    teste::Executar(banco_, "INSERT INTO FILIAIS_PF (NOME, DB) VALUES ('ALFA', '" + alfa + "')");
+    teste::Executar(banco_, "INSERT INTO FILIAIS_PF (NOME, DB) VALUES ('LENTA', '" + lenta + "')");
+    teste::DialogosTeste dialogos;
+    auto& j = Abrir();
+    TVumoIBDatabase db;
+    teste::Configurar(db, banco_);
+    const auto antes = teste::LinhasPorFilial(db, "SELECT * FROM QUODREL");
+    const auto textoAntes = Modelo(j)->Texto(0, 2);
+    dialogos.vistos.clear();
+    dialogos.respostas = {QMessageBox::Yes, QMessageBox::Yes};
+
+    QString barra, botao;
+    bool botaoHabilitado = false;
+    QTimer sonda;
+    QObject::connect(&sonda, &QTimer::timeout, [&] {
+        if (!j.Coletando() || !barra.isEmpty() || teste::MarcasDeLentidao(lenta) == 0) return;
+        auto* p1 = W<QProgressBar>(j, "P1");
+        auto* bt = W<QPushButton>(j, "BtAtualizar");
+        barra = p1->text();
+        botao = bt->text();
+        botaoHabilitado = bt->isEnabled();
+        j.grab().save(QString::fromStdString(ArtefatoPng("coleta-em-andamento")));
+        emit bt->clicked();
+    });
+    sonda.start(5);
+    emit W<QPushButton>(j, "BtAtualizar")->clicked();
+    sonda.stop();
+
+    EXPECT_EQ(botao, "Cancelar");
+    EXPECT_TRUE(botaoHabilitado);
+    EXPECT_TRUE(barra.startsWith("Lendo ")) << barra.toStdString();
+    EXPECT_TRUE(barra.contains("LENTA")) << barra.toStdString();
+    EXPECT_EQ(dialogos.Textos(), (QStringList{"Deseja realmente atualizar? Isso tomará algum tempo.",
+                                              "Deseja cancelar a coleta?", "Coleta cancelada. Nenhum dado foi alterado."}));
+    EXPECT_EQ(W<QPushButton>(j, "BtAtualizar")->text(), "Atualizar");
+    EXPECT_TRUE(W<QPushButton>(j, "BtAtualizar")->isEnabled());
+    EXPECT_TRUE(W<QComboBox>(j, "CTrimestre")->isEnabled());
+    EXPECT_EQ(W<QProgressBar>(j, "P1")->value(), 0);
+    EXPECT_FALSE(W<QProgressBar>(j, "P1")->isTextVisible());
+    EXPECT_EQ(teste::LinhasPorFilial(db, "SELECT * FROM QUODREL"), antes);
+    EXPECT_EQ(Modelo(j)->Texto(0, 2), textoAntes) << "the grid shows what it showed";
+
+    // Answering No goes on with the run, which then ends as usual.
+    teste::Executar(banco_, "DELETE FROM FILIAIS_PF WHERE NOME = 'LENTA'");
+    dialogos.vistos.clear();
+    dialogos.respostas = {QMessageBox::Yes, QMessageBox::No};
+    bool perguntou = false;
+    QObject::connect(&sonda, &QTimer::timeout, [&] {
+        if (!j.Coletando() || perguntou) return;
+        perguntou = true;
+        emit W<QPushButton>(j, "BtAtualizar")->clicked();
+    });
+    sonda.start(0);
+    emit W<QPushButton>(j, "BtAtualizar")->clicked();
+    sonda.stop();
+    EXPECT_TRUE(perguntou);
+    EXPECT_EQ(dialogos.Textos(), (QStringList{"Deseja realmente atualizar? Isso tomará algum tempo.",
+                                              "Deseja cancelar a coleta?"}));
+    EXPECT_EQ(Coluna(1), (std::vector<std::string>{"ALFA"}));
 }
 
 // A web server that would hang the window or fill its memory ends, within
