@@ -10,6 +10,7 @@
 #include "collection/FigurasFilial.h"
 #include "data/Erros.h"
 #include "data/GuardaEscrita.h"
+#include "data/Texto.h"
 #include "data/Utilitarios.h"
 #include "scoring/Catalogo.h"
 
@@ -860,6 +861,156 @@ ParametrosArmazenados TBancoCentral::LerParametrosArmazenados(int q, int y) {
         r.pesos = p;
     }
     return r;
+}
+
+// ---- what the manager types for a quarter: goals, observations, expectations ----
+
+namespace {
+// A statement of the web-server mode carries its values as literals. Firebird
+// takes a literal of at most 16383 characters over a UTF-8 attachment (65535
+// bytes over a one-byte one, 32767 bytes on older servers): the smallest is
+// what every server takes.
+constexpr size_t kMaxCaracteresLiteralWeb = 16383;
+
+// Characters of the text as a literal writes them: quotes doubled.
+size_t CaracteresDoLiteral(std::string_view utf8) {
+    size_t n = 0;
+    for (const char c : utf8) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+        if (c == '\'') ++n;
+    }
+    return n;
+}
+}  // namespace
+
+ValoresLinhas TBancoCentral::MetasDoTrimestre(int trimestre, int ano, const std::string& filial) {
+    ValoresLinhas r{};
+    for (size_t i = 0; i < kLinhasProduto.size(); ++i)
+        r[i] = ConsultarFloat(AIBKIV, "SELECT " + std::string(kLinhasProduto[i].meta) +
+                                          " FROM QUODREL WHERE (TRIMESTRE = " + std::to_string(trimestre) +
+                                          ") AND (ANO = " + std::to_string(ano) + ") AND " + "(FILIAL = " +
+                                          LiteralSQL(filial) + ")");
+    return r;
+}
+
+std::map<std::string, std::vector<Valor>> TBancoCentral::ValoresParaHistorico(
+    int trimestre, int ano, const std::string& filial, const std::vector<std::string_view>& colunas) {
+    std::map<std::string, std::vector<Valor>> r;
+    if (!HistoricoAtivo()) return r;
+    std::string lista = "FILIAL";
+    for (const std::string_view c : colunas) lista += ", " + std::string(c);
+    Reiniciar(Tr_Filiais);
+    Qry_Filiais.Close();
+    if (filial.empty()) {
+        Texto(Qry_Filiais, {"SELECT " + lista + " FROM QUODREL", "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO)"});
+    } else {
+        Texto(Qry_Filiais, {"SELECT " + lista + " FROM QUODREL",
+                            "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO) AND (FILIAL =:xFILIAL)"});
+        Qry_Filiais.ParamByName("xFILIAL").AsString(filial);
+    }
+    Qry_Filiais.ParamByName("xTRIMESTRE").AsInteger(trimestre);
+    Qry_Filiais.ParamByName("xANO").AsInteger(ano);
+    Qry_Filiais.Open();
+    for (Qry_Filiais.First(); !Qry_Filiais.Eof(); Qry_Filiais.Next()) {
+        auto& v = r[Qry_Filiais.FieldByName("FILIAL").AsString()];
+        for (const std::string_view c : colunas) v.push_back(Qry_Filiais.FieldByName(c).Value());
+    }
+    Qry_Filiais.Close();
+    return r;
+}
+
+void TBancoCentral::GravarComHistorico(const std::function<void()>& escrever,
+                                       const std::vector<MudancaHistorico>& historico, const std::string& gravado) {
+    AIBKIV.SetConnected(true);
+    GuardaEscrita guarda(Tr_GKIV);
+    escrever();
+    if (AIBKIV.ModoServidorWeb()) {
+        // The change is on the server already: say so if its record is not.
+        try {
+            RegistrarHistorico(historico);
+        } catch (...) {
+            RelancarComPrefixo(gravado + ", mas o histórico de alterações não: ", TipoErro::ServidorWeb);
+        }
+    } else {
+        RegistrarHistorico(historico);
+    }
+    guarda.Confirmar();
+}
+
+void TBancoCentral::GravarMetas(int trimestre, int ano, const std::string& filial, const ValoresLinhas& metas) {
+    std::vector<std::string_view> colunas;
+    for (const LinhaProduto& l : kLinhasProduto) colunas.push_back(l.meta);
+    std::vector<MudancaHistorico> historico;
+    for (const auto& [f, antes] : ValoresParaHistorico(trimestre, ano, filial, colunas))
+        for (size_t i = 0; i < colunas.size(); ++i)
+            AnotarSeMudou(historico, {std::string(kAcaoMetas), trimestre, ano, f, std::string(colunas[i]), {}, {}},
+                          antes[i], Valor(metas[i]));
+    GravarComHistorico(
+        [&] {
+            Qry_GKIV.Close();
+            Texto(Qry_GKIV,
+                  {"UPDATE QUODREL", "SET META_VENDA_BIKE =:xMETA_VENDA_BIKE, META_VENDA_MOTO =:xMETA_VENDA_MOTO,",
+                   "META_VENDA_BALCAO =:xMETA_VENDA_BALCAO, META_VENDA =:xMETA_VENDA",
+                   "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO) AND (FILIAL =:xFILIAL)"});
+            auto& p = Qry_GKIV.Params();
+            for (size_t i = 0; i < metas.size(); ++i) p[i].AsFloat(metas[i]);
+            p[4].AsInteger(trimestre);
+            p[5].AsInteger(ano);
+            p[6].AsString(filial);
+            Qry_GKIV.ExecSQL();
+        },
+        historico, "As metas foram gravadas");
+}
+
+void TBancoCentral::GravarObs(int trimestre, int ano, const std::string& filial, const std::string& obs) {
+    AIBKIV.SetConnected(true);  // the mode is known once connected
+    if (AIBKIV.ModoServidorWeb())
+        if (const size_t n = CaracteresDoLiteral(obs); n > kMaxCaracteresLiteralWeb)
+            throw EErroValor("A observação tem " + std::to_string(n) +
+                             " caracteres (aspas contam duas vezes) e, com o servidor web, cabem no máximo " +
+                             std::to_string(kMaxCaracteresLiteralWeb) + ". Encurte o texto: nada foi gravado.");
+    const Valor nova = obs.empty() ? Valor() : Valor(obs);
+    std::vector<MudancaHistorico> historico;
+    for (const auto& [f, antes] : ValoresParaHistorico(trimestre, ano, filial, {"OBS"}))
+        AnotarSeMudou(historico, {std::string(kAcaoObs), trimestre, ano, f, "OBS", {}, {}}, antes[0], nova);
+    GravarComHistorico(
+        [&] {
+            Qry_GKIV.Close();
+            Texto(Qry_GKIV, {"UPDATE QUODREL", "SET OBS =:xOBS",
+                             "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO) AND (FILIAL =:xFILIAL)"});
+            auto& p = Qry_GKIV.Params();
+            if (obs.empty()) p[0].Clear();
+            else p[0].AsString(obs);
+            p[1].AsInteger(trimestre);
+            p[2].AsInteger(ano);
+            p[3].AsString(filial);
+            Qry_GKIV.ExecSQL();
+        },
+        historico, "A observação foi gravada");
+}
+
+void TBancoCentral::GravarExpectativas(int trimestre, int ano, const Expectativas& e) {
+    std::vector<std::string_view> colunas;
+    for (const LinhaProduto& l : kLinhasProduto) colunas.push_back(l.expectativa);
+    std::vector<MudancaHistorico> historico;
+    for (const auto& [f, antes] : ValoresParaHistorico(trimestre, ano, "", colunas))
+        for (size_t i = 0; i < colunas.size(); ++i)
+            AnotarSeMudou(historico,
+                          {std::string(kAcaoExpectativas), trimestre, ano, f, std::string(colunas[i]), {}, {}},
+                          antes[i], Valor(e[i]));
+    GravarComHistorico(
+        [&] {
+            Qry_GKIV.Close();
+            Texto(Qry_GKIV, {"UPDATE QUODREL", "SET EXPECTATIVA_BIKE =:xBIKE, EXPECTATIVA_MOTO =:xMOTO,",
+                             "EXPECTATIVA_BALCAO =:xBALCAO, EXPECTATIVA_GERAL =:xGERAL",
+                             "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO)"});
+            auto& p = Qry_GKIV.Params();
+            for (size_t i = 0; i < e.size(); ++i) p[i].AsFloat(e[i]);
+            p[4].AsInteger(trimestre);
+            p[5].AsInteger(ano);
+            Qry_GKIV.ExecSQL();
+        },
+        historico, "As expectativas foram gravadas");
 }
 
 }  // namespace quodrel

@@ -30,15 +30,27 @@ ModeloPremiacao::ModeloPremiacao(TDataSetMemoria& ds, QObject* pai) : QAbstractT
 ModeloPremiacao::~ModeloPremiacao() { ds_.DeixarDeObservar(observador_); }
 
 void ModeloPremiacao::DefinirCampos(std::vector<std::string> campos) {
+    primarios_ = std::move(campos);
+    Reconstruir();
+}
+
+void ModeloPremiacao::DefinirCamposSecundarios(std::vector<std::string> campos) {
+    secundarios_ = std::move(campos);
+    Reconstruir();
+}
+
+void ModeloPremiacao::Reconstruir() {
     beginResetModel();
-    campos_ = std::move(campos);
+    campos_ = primarios_;
+    campos_.insert(campos_.end(), secundarios_.begin(), secundarios_.end());
     colunas_.clear();
-    for (const auto& c : campos_) {
+    for (const auto& c : primarios_) {
         const ColunaGrade* g = nullptr;
         for (const auto& k : kColunasGrade)
             if (k.campoNormal == c || k.campoCalculado == c) g = &k;
         colunas_.push_back(g);
     }
+    colunas_.resize(campos_.size(), nullptr);  // the second grid's columns are not the results grid's
     endResetModel();
 }
 
@@ -78,6 +90,7 @@ QVariant ModeloPremiacao::data(const QModelIndex& indice, int papel) const {
     if (!indice.isValid()) return {};
     const std::string& nome = campos_[static_cast<size_t>(indice.column())];
     if (papel == Qt::DisplayRole) return Texto(indice.row(), indice.column());
+    if (papel == kPapelCampo) return QString::fromStdString(nome);
     if (papel == Qt::ToolTipRole && nome == "OBS") {
         const TCampo* c = ds_.FindField("OBS");
         if (c) return QString::fromStdString(ds_.Celula(ds_.LinhaFisica(indice.row() + 1), c->Index()).ComoTexto());

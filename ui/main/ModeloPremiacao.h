@@ -21,8 +21,17 @@ public:
 
     // The field each column shows; rebinding resets the view.
     void DefinirCampos(std::vector<std::string> campos);
+    // The fields of a second grid on the same rows (the growth page's), as the
+    // columns after DefinirCampos's: each grid shows its own range of columns.
+    void DefinirCamposSecundarios(std::vector<std::string> campos);
+    int ColunasPrimarias() const { return static_cast<int>(primarios_.size()); }
+    // Every column's field: DefinirCampos's, then DefinirCamposSecundarios's.
     const std::vector<std::string>& Campos() const { return campos_; }
-    // The grid column of the catalogue that a column shows; nullptr for another field.
+    // The role under which a cell gives the field name of its column (for
+    // tools that find a cell as a user would, by what it shows).
+    static constexpr int kPapelCampo = Qt::UserRole;
+    // The grid column of the catalogue that a column shows; nullptr for another
+    // field and for the second grid's columns.
     const ColunaGrade* Coluna(int coluna) const { return colunas_[static_cast<size_t>(coluna)]; }
     TDataSetMemoria& DataSet() const { return ds_; }
 
@@ -38,6 +47,9 @@ public:
 private:
     TDataSetMemoria& ds_;
     int observador_ = 0;
+    void Reconstruir();
+
+    std::vector<std::string> primarios_, secundarios_;
     std::vector<std::string> campos_;
     std::vector<const ColunaGrade*> colunas_;
     QLocale local_;

@@ -45,6 +45,9 @@
 #include "ui/PainelGradiente.h"
 #include "ui/TratadorErros.h"
 #include "ui/chart/TPaginaGrafico.h"
+#include "ui/FaixaColunas.h"
+#include "ui/goals/TFormDetalhar.h"
+#include "ui/goals/TFormObs.h"
 #include "ui/explain/TPainelExplicacao.h"
 #include "ui/growth/TPaginaEstatistica.h"
 #include "ui/history/TFormHistorico.h"
@@ -117,7 +120,9 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     Grade1->setObjectName(QStringLiteral("Grade1"));
     Modelo = new ModeloPremiacao(sessao_->Resultados(), this);
     Modelo->DefinirCampos(CamposGrade1(0));
+    Modelo->DefinirCamposSecundarios(TPaginaEstatistica::CamposGrade2());
     Grade1->setModel(Modelo);
+    MostrarFaixaColunas(Grade1, 0, Modelo->ColunasPrimarias());
     Delegado = new DelegadoGrade1(*Modelo, *sessao_, this);
     Grade1->setItemDelegate(Delegado);
     Grade1->setFont(Arial(9));
@@ -141,6 +146,7 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     Grafico = new TPaginaGrafico(*sessao_);
     PageControl1->addTab(Grafico, QStringLiteral("Gráfico"));
     Estatistica = new TPaginaEstatistica;
+    Estatistica->VincularResultados(Modelo, Grade1->selectionModel(), Modelo->ColunasPrimarias());
     PageControl1->addTab(Estatistica, QStringLiteral("Estatística"));
     raiz->addWidget(PageControl1, 1);
 
@@ -270,11 +276,16 @@ void TFormPrincipal::FormCreate() {
     ConectarProtegido(Grade1, &QWidget::customContextMenuRequested, this,
                       [this](const QPoint& p) { MenuGrade1->popup(Grade1->viewport()->mapToGlobal(p)); });
     ConectarProtegido(HistoricoAlteracoes, &QAction::triggered, this, [this] { AbrirHistorico(); });
+    ConectarProtegido(Grade1, &QTableView::clicked, this,
+                      [this](const QModelIndex& indice) { Grade1CellClick(indice); });
+    ConectarProtegido(Estatistica, &TPaginaEstatistica::ExpectativasAlteradas, this, [this] { ECrescimentoExit(); });
+    ConectarProtegido(Estatistica, &TPaginaEstatistica::PedidoSalvar, this, [this] { Button2Click(); });
 }
 
 TFormPrincipal::~TFormPrincipal() {
     RemoverTratador(this);
     // The model and the delegate read the results dataset: they go before it does.
+    Estatistica->Grade()->setModel(nullptr);
     Grade1->setModel(nullptr);
     Grade1->setItemDelegate(nullptr);
     delete Modelo;
@@ -297,6 +308,7 @@ void TFormPrincipal::AbrirTrimestreAtual() {
 void TFormPrincipal::Exibir() {
     PageControl1->setCurrentIndex(0);
     FormatarTitulosGrade(Grade1);
+    FormatarTitulosGrade(Estatistica->Grade());
     MostrarMaximizado();
     activateWindow();
 }
@@ -504,6 +516,46 @@ void TFormPrincipal::CopiarIndices(Sentido para) {
     if (!mensageiro_->Confirmacao("Deseja realmente copiar os índices?")) return;
     sessao_->CopiarIndices(TrimestreSelecionado(), AnoSelecionado(), para);
     mensageiro_->Informacao("Concluído");
+}
+
+// ---- editing a branch's quarter: goals, observation, growth expectations ----
+
+void TFormPrincipal::Grade1CellClick(const QModelIndex& indice) {
+    if (!indice.isValid() || indice.column() >= Modelo->ColunasPrimarias()) return;
+    const std::string& campo = Modelo->Campos()[static_cast<size_t>(indice.column())];
+    // The four current-sales columns show these fields in the "Normal" view only.
+    for (size_t i = 0; i < kLinhasProduto.size(); ++i)
+        if (campo == kIndicadores[i].colunaA) return AbrirDetalhar(indice.row() + 1);
+    if (campo == "OBS") AbrirObs(indice.row() + 1);
+}
+
+void TFormPrincipal::AbrirDetalhar(int recNo) {
+    const FichaMetas ficha = sessao_->LerFichaMetas(recNo);
+    TFormDetalhar dialogo(ficha, this);
+    dialogo.Gravar = [this, &ficha](const ValoresLinhas& metas) { sessao_->SalvarMetas(ficha.filial, metas); };
+    if (dialogo.exec() != QDialog::Accepted) return;
+    AbrirTrimestre(sessao_->Trimestre(), sessao_->Ano());
+}
+
+void TFormPrincipal::AbrirObs(int recNo) {
+    auto& ds = sessao_->Resultados();
+    ds.SetRecNo(recNo);
+    const std::string filial = ds.FieldByName("FILIAL").AsString();
+    TFormObs dialogo(filial, ds.FieldByName("OBS").AsString(), this);
+    dialogo.Gravar = [this, &filial](const std::string& obs) { sessao_->SalvarObs(filial, obs); };
+    if (dialogo.exec() != QDialog::Accepted) return;
+    AbrirTrimestre(sessao_->Trimestre(), sessao_->Ano());
+}
+
+void TFormPrincipal::ECrescimentoExit() {
+    // Saved or not, the forecasts of both grids follow the boxes.
+    SincronizarEntradas();
+    sessao_->Recalcular();
+}
+
+void TFormPrincipal::Button2Click() {
+    sessao_->SalvarExpectativas(Estatistica->Valores());
+    mensageiro_->Informacao("Dados salvos com sucesso.");
 }
 
 void TFormPrincipal::TratarExcecao(const std::exception& e) {

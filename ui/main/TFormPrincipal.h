@@ -18,6 +18,7 @@
 class QAction;
 class QPrinter;
 class QComboBox;
+class QModelIndex;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -97,6 +98,13 @@ private:
     void Anterior1Click();
     void Posterior1Click();
     void CopiarIndices(Sentido para);
+
+    // ---- editing a branch's quarter: goals, observation, growth expectations ----
+    void Grade1CellClick(const QModelIndex& indice);
+    void AbrirDetalhar(int recNo);
+    void AbrirObs(int recNo);
+    void ECrescimentoExit();
+    void Button2Click();
 
     std::unique_ptr<SessaoTrimestre> sessao_;
     std::unique_ptr<IMensageiro> mensageiro_;
