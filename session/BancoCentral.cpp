@@ -552,6 +552,28 @@ void TBancoCentral::GravarColeta(int q, int y, const std::vector<FilialColetada>
     guarda.Confirmar();
 }
 
+namespace {
+// The current row of a query over QUODREL_HISTORICO.
+LinhaHistorico LinhaDoHistorico(const TVumoIBQuery& q) {
+    auto opcional = [&](const char* campo) -> std::optional<std::string> {
+        const TCampo& c = q.FieldByName(campo);
+        if (c.IsNull()) return std::nullopt;
+        return c.AsString();
+    };
+    auto inteiro = [&](const char* campo) -> std::optional<int> {
+        const TCampo& c = q.FieldByName(campo);
+        if (c.IsNull()) return std::nullopt;
+        return c.AsInteger();
+    };
+    return {q.FieldByName("ID").AsLargeInt(), q.FieldByName("MOMENTO").AsDateTime(),
+            q.FieldByName("USUARIO").AsString(),  q.FieldByName("ESTACAO").AsString(),
+            q.FieldByName("ACAO").AsString(),     inteiro("TRIMESTRE"),
+            inteiro("ANO"),                       q.FieldByName("CHAVE").AsString(),
+            q.FieldByName("COLUNA").AsString(),   opcional("VALOR_ANTERIOR"),
+            opcional("VALOR_NOVO")};
+}
+}  // namespace
+
 bool TBancoCentral::HistoricoAtivo() {
     AIBKIV.SetConnected(true);
     if (historicoAtivo_ && historicoDe_ == AIBKIV.DatabaseName) return *historicoAtivo_;
@@ -595,6 +617,36 @@ void TBancoCentral::RegistrarHistorico(const std::vector<MudancaHistorico>& muda
     }
 }
 
+std::optional<LinhaHistorico> TBancoCentral::UltimaAlteracao(int trimestre, int ano, const std::string& chave,
+                                                             const std::vector<std::string_view>& acoes,
+                                                             const std::vector<std::string_view>& colunas) {
+    if (acoes.empty() || colunas.empty() || !HistoricoAtivo()) return std::nullopt;
+    // Every value travels as a parameter; only the number of them shapes the text.
+    auto lista = [](const char* prefixo, size_t n) {
+        std::string r;
+        for (size_t i = 0; i < n; ++i) r += (i ? ", :" : ":") + std::string(prefixo) + std::to_string(i);
+        return r;
+    };
+    Reiniciar(Tr_Filiais);
+    Qry_Filiais.Close();
+    Texto(Qry_Filiais, {"SELECT FIRST 1 * FROM QUODREL_HISTORICO",
+                        "WHERE (TRIMESTRE = :xTRIMESTRE) AND (ANO = :xANO) AND (CHAVE = :xCHAVE)",
+                        "AND (ACAO IN (" + lista("xACAO", acoes.size()) + "))",
+                        "AND (COLUNA IN (" + lista("xCOLUNA", colunas.size()) + "))", "ORDER BY MOMENTO DESC, ID DESC"});
+    Qry_Filiais.ParamByName("xTRIMESTRE").AsInteger(trimestre);
+    Qry_Filiais.ParamByName("xANO").AsInteger(ano);
+    Qry_Filiais.ParamByName("xCHAVE").AsString(chave);
+    for (size_t i = 0; i < acoes.size(); ++i)
+        Qry_Filiais.ParamByName("xACAO" + std::to_string(i)).AsString(std::string(acoes[i]));
+    for (size_t i = 0; i < colunas.size(); ++i)
+        Qry_Filiais.ParamByName("xCOLUNA" + std::to_string(i)).AsString(std::string(colunas[i]));
+    Qry_Filiais.Open();
+    std::optional<LinhaHistorico> r;
+    if (!Qry_Filiais.Eof()) r = LinhaDoHistorico(Qry_Filiais);
+    Qry_Filiais.Close();
+    return r;
+}
+
 std::vector<LinhaHistorico> TBancoCentral::LerHistorico(const FiltroHistorico& f) {
     Reiniciar(Tr_Filiais);
     Qry_Filiais.Close();
@@ -615,22 +667,7 @@ std::vector<LinhaHistorico> TBancoCentral::LerHistorico(const FiltroHistorico& f
     if (!f.acao.empty()) Qry_Filiais.ParamByName("xACAO").AsString(f.acao);
     Qry_Filiais.Open();
     std::vector<LinhaHistorico> r;
-    auto opcional = [&](const char* campo) -> std::optional<std::string> {
-        const TCampo& c = Qry_Filiais.FieldByName(campo);
-        if (c.IsNull()) return std::nullopt;
-        return c.AsString();
-    };
-    auto inteiro = [&](const char* campo) -> std::optional<int> {
-        const TCampo& c = Qry_Filiais.FieldByName(campo);
-        if (c.IsNull()) return std::nullopt;
-        return c.AsInteger();
-    };
-    for (Qry_Filiais.First(); !Qry_Filiais.Eof(); Qry_Filiais.Next())
-        r.push_back({Qry_Filiais.FieldByName("ID").AsLargeInt(), Qry_Filiais.FieldByName("MOMENTO").AsDateTime(),
-                     Qry_Filiais.FieldByName("USUARIO").AsString(), Qry_Filiais.FieldByName("ESTACAO").AsString(),
-                     Qry_Filiais.FieldByName("ACAO").AsString(), inteiro("TRIMESTRE"), inteiro("ANO"),
-                     Qry_Filiais.FieldByName("CHAVE").AsString(), Qry_Filiais.FieldByName("COLUNA").AsString(),
-                     opcional("VALOR_ANTERIOR"), opcional("VALOR_NOVO")});
+    for (Qry_Filiais.First(); !Qry_Filiais.Eof(); Qry_Filiais.Next()) r.push_back(LinhaDoHistorico(Qry_Filiais));
     Qry_Filiais.Close();
     return r;
 }

@@ -91,6 +91,11 @@ public:
     void RegistrarHistorico(const std::vector<MudancaHistorico>& mudancas);
     // Newest first.
     std::vector<LinhaHistorico> LerHistorico(const FiltroHistorico& filtro);
+    // The newest row of the quarter for a key (a branch or a threshold key)
+    // whose action and column are among the ones given; none without the history.
+    std::optional<LinhaHistorico> UltimaAlteracao(int trimestre, int ano, const std::string& chave,
+                                                  const std::vector<std::string_view>& acoes,
+                                                  const std::vector<std::string_view>& colunas);
     // ---- Parameter maintenance ------------------------------------------------------
     TVumoIBQuery Qry_GKIV2;
     TVumoIBTransaction Tr_GKIV2;

@@ -107,6 +107,22 @@ void SessaoTrimestre::Classificar(std::string_view campo, bool recemLidos) {
     ds.OrdenarPorColuna("IDX_GERAL", ixDescending, *Avisos);
 }
 
+AlteracoesCelula SessaoTrimestre::AlteracoesDaCelula(const std::string& filial, int indicador) {
+    AlteracoesCelula r;
+    if (!banco_.HistoricoAtivo()) return r;
+    std::vector<std::string_view> limites;
+    for (const ColunaLimite& c : kColunasLimites) limites.push_back(c.coluna);
+    const std::vector<std::string_view> acoesLimites = {kAcaoParametros, kAcaoCopia};
+    r.limitesConceito = banco_.UltimaAlteracao(trimestre_, ano_, std::string(kChavesLimites[static_cast<size_t>(kChaveConceito)]),
+                                               acoesLimites, limites);
+    if (indicador < 0 || static_cast<size_t>(indicador) >= kNumIndicadores) return r;
+    const Indicador& ind = kIndicadores[static_cast<size_t>(indicador)];
+    if (!ind.chave.empty()) r.limites = banco_.UltimaAlteracao(trimestre_, ano_, std::string(ind.chave), acoesLimites, limites);
+    for (const LinhaProduto& l : kLinhasProduto)
+        if (ind.colunaB == l.meta) r.meta = banco_.UltimaAlteracao(trimestre_, ano_, filial, {kAcaoMetas}, {l.meta});
+    return r;
+}
+
 RastroLinha SessaoTrimestre::Explicar(int linhaFisica) {
     return calculadora_.Explicar(banco_.Qry_Premiacao, linhaFisica, EntradasCalculo{&parametros_, modo_, expectativas_});
 }

@@ -89,6 +89,10 @@ public:
     // Whether the central database keeps the change history, and its rows (newest first).
     bool HistoricoAtivo() { return banco_.HistoricoAtivo(); }
     std::vector<LinhaHistorico> LerHistorico(const FiltroHistorico& f) { return banco_.LerHistorico(f); }
+    // When the goal and the thresholds behind a cell of the opened quarter
+    // were last changed, and by whom. indicador: position in kIndicadores, or
+    // -1 for the concept alone.
+    AlteracoesCelula AlteracoesDaCelula(const std::string& filial, int indicador);
     // The result rows of the last six years (this year and the five before,
     // by the session's clock), by year, quarter and branch.
     TDataSetMemoria& AbrirGraficos();

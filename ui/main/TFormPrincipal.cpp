@@ -390,7 +390,7 @@ void TFormPrincipal::HabilitarControles(bool sim) {
     if (!sim) {
         travados_.clear();
         for (QWidget* w : std::initializer_list<QWidget*>{CTrimestre, SAno, BtVisualizacao, BtConfig, BtCopiar,
-                                                          PageControl1}) {
+                                                          BtExportar, BtHistorico, PageControl1}) {
             travados_.emplace_back(w, w->isEnabled());
             w->setEnabled(false);
         }
@@ -486,6 +486,7 @@ void TFormPrincipal::BtAtualizarClick() {
 }
 
 void TFormPrincipal::AbrirHistorico() {
+    if (coletando_) return;
     TFormHistorico historico(*sessao_, this);
     historico.exec();
 }
@@ -663,6 +664,11 @@ void TFormPrincipal::MontarExplicacaoEExportacao() {
     BtExportar->setMenu(MenuExportar);
     BtExportar->setEnabled(false);
     if (auto* l = qobject_cast<QHBoxLayout*>(PVendedores->layout())) l->insertWidget(l->indexOf(BtConfig) + 1, BtExportar);
+    // The change history beside the exports, as in the grid's menu.
+    BtHistorico = new QPushButton(QStringLiteral("Histórico de alterações…"), PVendedores);
+    BtHistorico->setObjectName(QStringLiteral("BtHistorico"));
+    ConectarProtegido(BtHistorico, &QPushButton::clicked, this, [this] { AbrirHistorico(); });
+    if (auto* l = qobject_cast<QHBoxLayout*>(PVendedores->layout())) l->insertWidget(l->indexOf(BtExportar) + 1, BtHistorico);
 
     EscolherArquivo = [this](FormatoExportacao f) {
         const QString filtro = f == FormatoExportacao::Xlsx  ? QStringLiteral("Planilha do Excel (*.xlsx)")
@@ -717,7 +723,8 @@ QWidget* TFormPrincipal::ExplicarCelula(const QModelIndex& indice) {
     const ColunaGrade* coluna = Modelo->Coluna(indice.column());
     const int indicador = coluna && coluna->papel == PapelColuna::Indicador ? coluna->indicador : -1;
     SincronizarEntradas();
-    auto* painel = new TPainelExplicacao(sessao_->Explicar(linha), nome, indicador, this);
+    auto* painel = new TPainelExplicacao(sessao_->Explicar(linha), nome, indicador, this,
+                                         sessao_->AlteracoesDaCelula(nome.toStdString(), indicador));
     painel->setWindowFlag(Qt::Window);
     painel->show();
     return painel;

@@ -133,6 +133,7 @@ private:
     QMenu* PopupMenu1;
     QMenu* MenuGrade1;
     QAction* HistoricoAlteracoes;
+    QPushButton* BtHistorico;
     QAction* Normal1;
     QAction* ndices1;
     QAction* Pontos1;
