@@ -1,6 +1,11 @@
 #include "DelegadoGrade1.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QTextLayout>
+#include <QToolTip>
+#include <cmath>
 
 #include "ModeloPremiacao.h"
 #include "data/TDataSetMemoria.h"
@@ -10,8 +15,60 @@
 
 namespace quodrel {
 
+namespace {
+
+// Where the painter's own text drawing puts a single line aligned in a
+// rectangle, so that the kept text lands on the very same pixels: the line's
+// height without leading, centred or flush as asked, from its advance.
+struct Lugar {
+    QPointF canto;
+    QRectF limites;
+};
+
+Lugar LugarDoTexto(const QString& texto, const QFont& fonte, const QRectF& area, int alinhamento) {
+    QTextLayout leiaute(texto, fonte);
+    leiaute.setCacheEnabled(true);
+    QTextOption opcoes;
+    opcoes.setWrapMode(QTextOption::ManualWrap);
+    opcoes.setFlags(QTextOption::IncludeTrailingSpaces);
+    leiaute.setTextOption(opcoes);
+    leiaute.beginLayout();
+    QTextLine linha = leiaute.createLine();
+    linha.setLineWidth(0x01000000);
+    linha.setPosition(QPointF(0, 0));
+    leiaute.endLayout();
+    const qreal altura = linha.ascent() + linha.descent();
+    const qreal largura = linha.naturalTextWidth();
+    const qreal avanco = linha.horizontalAdvance();
+    qreal y = 0, x = 0, xLimites = 0;
+    if (alinhamento & Qt::AlignBottom) y = area.height() - altura;
+    else if (alinhamento & Qt::AlignVCenter) y = (area.height() - altura) / 2;
+    if (alinhamento & Qt::AlignRight) {
+        xLimites = area.width() - largura;
+        x = area.width() - avanco;
+    } else if (alinhamento & Qt::AlignHCenter) {
+        xLimites = (area.width() - largura) / 2;
+        x = (area.width() - avanco) / 2;
+    }
+    return {QPointF(x, y), QRectF(area.x() + xLimites, area.y() + y, largura, altura)};
+}
+
+}  // namespace
+
 DelegadoGrade1::DelegadoGrade1(ModeloPremiacao& modelo, const SessaoTrimestre& sessao, QObject* pai)
-    : QStyledItemDelegate(pai), modelo_(modelo), sessao_(sessao) {}
+    : QStyledItemDelegate(pai), modelo_(modelo), sessao_(sessao) {
+    connect(&modelo_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& a, const QModelIndex& b) { Esquecer(a.row(), b.row(), a.column(), b.column()); });
+    auto tudo = [this] { EsquecerTudo(); };
+    connect(&modelo_, &QAbstractItemModel::modelReset, this, tudo);
+    connect(&modelo_, &QAbstractItemModel::layoutChanged, this, tudo);
+    connect(&modelo_, &QAbstractItemModel::rowsInserted, this, tudo);
+    connect(&modelo_, &QAbstractItemModel::rowsRemoved, this, tudo);
+    connect(&modelo_, &QAbstractItemModel::rowsMoved, this, tudo);
+    connect(&modelo_, &QAbstractItemModel::columnsInserted, this, tudo);
+    connect(&modelo_, &QAbstractItemModel::columnsRemoved, this, tudo);
+    connect(&modelo_, &QAbstractItemModel::columnsMoved, this, tudo);
+}
 
 uint32_t DelegadoGrade1::CorDaColuna(const std::string& campo, uint32_t corJanela) {
     if (campo == "Posicao" || campo == "FILIAL") return kCorColunaLoja;
@@ -36,9 +93,7 @@ void DelegadoGrade1::Cores(const QModelIndex& indice, bool selecionada, const QP
     if (coluna && indice.row() < ds.RecordCount()) {
         const int linha = ds.LinhaFisica(indice.row() + 1);
         if (const ResultadoLinha* r = sessao_.Resultado(linha)) {
-            bool obsNula = true;
-            if (coluna->papel == PapelColuna::Obs)
-                if (const TCampo* obs = ds.FindField("OBS")) obsNula = ds.Celula(linha, obs->Index()).Nulo();
+            const bool obsNula = coluna->papel != PapelColuna::Obs || !modelo_.TemObservacao(indice.row());
             CorCelula(*r, *coluna, obsNula, selecionada, f, t);
         }
     }
@@ -46,18 +101,117 @@ void DelegadoGrade1::Cores(const QModelIndex& indice, bool selecionada, const QP
     texto = CorQt(t);
 }
 
-void DelegadoGrade1::paint(QPainter* p, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const {
+bool DelegadoGrade1::Cortado(const QStyleOptionViewItem& opcao, const QModelIndex& indice) const {
+    if (!indice.isValid()) return false;
+    const QString texto = modelo_.Texto(indice.row(), indice.column());
+    const int largura = opcao.rect.width() - 2 * kMargem;
+    return !texto.isEmpty() && opcao.fontMetrics.elidedText(texto, Qt::ElideRight, largura) != texto;
+}
+
+void DelegadoGrade1::Esquecer(int primeiraLinha, int ultimaLinha, int primeiraColuna, int ultimaColuna) {
+    if (primeiraLinha < 0 || primeiraColuna < 0) return EsquecerTudo();
+    for (int r = primeiraLinha; r <= ultimaLinha && r < linhas_; ++r)
+        for (int k = primeiraColuna; k <= ultimaColuna && k < colunas_; ++k)
+            celulas_[static_cast<size_t>(r) * static_cast<size_t>(colunas_) + static_cast<size_t>(k)].pronta = false;
+}
+
+void DelegadoGrade1::EsquecerTudo() {
+    celulas_.clear();
+    linhas_ = colunas_ = 0;
+}
+
+const QPen& DelegadoGrade1::Caneta(const QColor& cor) const {
+    for (const QPen& c : canetas_)
+        if (c.color() == cor) return c;
+    canetas_.emplace_back(cor);
+    return canetas_.back();
+}
+
+void DelegadoGrade1::Preencher(Celula& c, QPainter* p, const QStyleOptionViewItem& opcao,
+                               const QModelIndex& indice) const {
     QColor fundo, texto;
-    const bool selecionada = (opcao.state & QStyle::State_Selected) != 0;
-    Cores(indice, selecionada, opcao.palette, fundo, texto);
+    for (int s = 0; s < 2; ++s) {
+        Cores(indice, s == 1, opcao.palette, fundo, texto);
+        c.fundo[s] = fundo;
+        c.caneta[s] = Caneta(texto);
+    }
+    const QRect area = opcao.rect.adjusted(kMargem, 0, -kMargem, 0);
+    const QString cortado = opcao.fontMetrics.elidedText(modelo_.Texto(indice.row(), indice.column()),
+                                                         Qt::ElideRight, area.width());
+    c.texto = QStaticText(cortado);
+    c.texto.setTextFormat(Qt::PlainText);
+    c.recortar = false;
+    c.posicao = {};
+    c.temTexto = !cortado.isEmpty();
+    if (c.temTexto) {
+        // Shaped with the painter's own font, which is what drawing compares it with.
+        c.texto.prepare(QTransform(), p->font());
+        const QRectF areaRelativa(area.topLeft() - opcao.rect.topLeft(), area.size());
+        const Lugar l = LugarDoTexto(cortado, p->font(), areaRelativa, modelo_.Alinhamento(indice.column()));
+        c.posicao = areaRelativa.topLeft() + l.canto;
+        c.recortar = !areaRelativa.contains(l.limites);
+    }
+    c.tamanho = opcao.rect.size();
+    c.pronta = true;
+}
+
+const DelegadoGrade1::Celula& DelegadoGrade1::Preparar(QPainter* p, const QStyleOptionViewItem& opcao,
+                                                       const QModelIndex& indice) const {
+    // The same font object at every cell unless the grid's font changed.
+    if (!medido_ || opcao.font != fonte_ || opcao.palette.cacheKey() != paleta_) {
+        const_cast<DelegadoGrade1*>(this)->EsquecerTudo();
+        fonte_ = opcao.font;
+        paleta_ = opcao.palette.cacheKey();
+        medido_ = true;
+    }
+    if (celulas_.empty()) {
+        linhas_ = modelo_.rowCount();
+        colunas_ = modelo_.columnCount();
+        celulas_.resize(static_cast<size_t>(linhas_) * static_cast<size_t>(colunas_));
+    }
+    const int r = indice.row(), k = indice.column();
+    Celula& c = r < linhas_ && k < colunas_
+                    ? celulas_[static_cast<size_t>(r) * static_cast<size_t>(colunas_) + static_cast<size_t>(k)]
+                    : avulsa_;
+    if (&c == &avulsa_ || !c.pronta || c.tamanho != opcao.rect.size()) Preencher(c, p, opcao, indice);
+    return c;
+}
+
+void DelegadoGrade1::paint(QPainter* p, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const {
+    if (p->font() != opcao.font) p->setFont(opcao.font);
+    const Celula& c = Preparar(p, opcao, indice);
+    const int s = (opcao.state & QStyle::State_Selected) ? 1 : 0;
+    p->fillRect(opcao.rect, c.fundo[s]);
+    if (!c.temTexto) return;
+    p->setPen(c.caneta[s]);
+    const QPointF onde = QPointF(opcao.rect.topLeft()) + c.posicao;
+    if (!c.recortar) {
+        p->drawStaticText(onde, c.texto);
+        return;
+    }
+    // Only a column too narrow even for the ellipsis gets here.
     p->save();
-    p->fillRect(opcao.rect, fundo);
-    p->setPen(texto);
-    p->setFont(opcao.font);
-    const QRect area = opcao.rect.adjusted(2, 0, -2, 0);
-    const int alinhamento = indice.data(Qt::TextAlignmentRole).toInt();
-    p->drawText(area, alinhamento, opcao.fontMetrics.elidedText(indice.data().toString(), Qt::ElideRight, area.width()));
+    p->setClipRect(QRectF(opcao.rect.adjusted(kMargem, 0, -kMargem, 0)), Qt::IntersectClip);
+    p->drawStaticText(onde, c.texto);
     p->restore();
+}
+
+QSize DelegadoGrade1::sizeHint(const QStyleOptionViewItem& opcao, const QModelIndex& indice) const {
+    const QSize base = QStyledItemDelegate::sizeHint(opcao, indice);
+    if (!indice.isValid()) return base;
+    const QString texto = modelo_.Texto(indice.row(), indice.column());
+    const int largura = texto.isEmpty() ? 0 : static_cast<int>(std::ceil(QFontMetricsF(opcao.font).horizontalAdvance(texto)));
+    return QSize(largura + 2 * kMargem, base.height());
+}
+
+bool DelegadoGrade1::helpEvent(QHelpEvent* evento, QAbstractItemView* vista, const QStyleOptionViewItem& opcao,
+                               const QModelIndex& indice) {
+    if (evento && vista && evento->type() == QEvent::ToolTip && Cortado(opcao, indice)) {
+        QToolTip::showText(evento->globalPos(), modelo_.Texto(indice.row(), indice.column()), vista->viewport(),
+                           opcao.rect);
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(evento, vista, opcao, indice);
 }
 
 }  // namespace quodrel

@@ -135,6 +135,9 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     Grade1->verticalHeader()->setDefaultSectionSize(17);
     Grade1->horizontalHeader()->setSectionsClickable(true);
     Grade1->horizontalHeader()->setHighlightSections(false);
+    // Fitting a column to its contents (a double click on a title's border)
+    // looks at every row, not only the ones in sight.
+    Grade1->horizontalHeader()->setResizeContentsPrecision(-1);
     Grade1->horizontalHeader()->setFont(Arial(11, true));
     Grade1->setShowGrid(true);
     for (size_t i = 0; i < kColunasGrade.size(); ++i) Grade1->setColumnWidth(static_cast<int>(i), kColunasGrade[i].largura);
