@@ -17,15 +17,13 @@ namespace quodrel {
 
 namespace {
 
-// Where the painter's own text drawing puts a single line aligned in a
-// rectangle, so that the kept text lands on the very same pixels: the line's
-// height without leading, centred or flush as asked, from its advance.
-struct Lugar {
-    QPointF canto;
-    QRectF limites;
+// A single line of text as the painter's own text drawing lays it out: its
+// height without leading, its width, and its advance with trailing spaces.
+struct Medida {
+    qreal altura = 0, largura = 0, avanco = 0;
 };
 
-Lugar LugarDoTexto(const QString& texto, const QFont& fonte, const QRectF& area, int alinhamento) {
+Medida Medir(const QString& texto, const QFont& fonte) {
     QTextLayout leiaute(texto, fonte);
     leiaute.setCacheEnabled(true);
     QTextOption opcoes;
@@ -37,20 +35,29 @@ Lugar LugarDoTexto(const QString& texto, const QFont& fonte, const QRectF& area,
     linha.setLineWidth(0x01000000);
     linha.setPosition(QPointF(0, 0));
     leiaute.endLayout();
-    const qreal altura = linha.ascent() + linha.descent();
-    const qreal largura = linha.naturalTextWidth();
-    const qreal avanco = linha.horizontalAdvance();
+    return {linha.ascent() + linha.descent(), linha.naturalTextWidth(), linha.horizontalAdvance()};
+}
+
+// Where that drawing puts the line aligned in a rectangle, so that the kept
+// text lands on the very same pixels: the corner to draw it from, relative to
+// the rectangle, and the bounds it takes.
+struct Lugar {
+    QPointF canto;
+    QRectF limites;
+};
+
+Lugar Posicionar(const Medida& m, const QRectF& area, int alinhamento) {
     qreal y = 0, x = 0, xLimites = 0;
-    if (alinhamento & Qt::AlignBottom) y = area.height() - altura;
-    else if (alinhamento & Qt::AlignVCenter) y = (area.height() - altura) / 2;
+    if (alinhamento & Qt::AlignBottom) y = area.height() - m.altura;
+    else if (alinhamento & Qt::AlignVCenter) y = (area.height() - m.altura) / 2;
     if (alinhamento & Qt::AlignRight) {
-        xLimites = area.width() - largura;
-        x = area.width() - avanco;
+        xLimites = area.width() - m.largura;
+        x = area.width() - m.avanco;
     } else if (alinhamento & Qt::AlignHCenter) {
-        xLimites = (area.width() - largura) / 2;
-        x = (area.width() - avanco) / 2;
+        xLimites = (area.width() - m.largura) / 2;
+        x = (area.width() - m.avanco) / 2;
     }
-    return {QPointF(x, y), QRectF(area.x() + xLimites, area.y() + y, largura, altura)};
+    return {QPointF(x, y), QRectF(area.x() + xLimites, area.y() + y, m.largura, m.altura)};
 }
 
 }  // namespace
@@ -83,22 +90,32 @@ uint32_t DelegadoGrade1::CorDaColuna(const std::string& campo, uint32_t corJanel
 
 void DelegadoGrade1::Cores(const QModelIndex& indice, bool selecionada, const QPalette& paleta, QColor& fundo,
                            QColor& texto) const {
+    QColor fundos[2], textos[2];
+    CoresDaCelula(indice, paleta, fundos, textos);
+    fundo = fundos[selecionada ? 1 : 0];
+    texto = textos[selecionada ? 1 : 0];
+}
+
+void DelegadoGrade1::CoresDaCelula(const QModelIndex& indice, const QPalette& paleta, QColor fundo[2],
+                                   QColor texto[2]) const {
     const std::string& campo = modelo_.Campos()[static_cast<size_t>(indice.column())];
     const bool loja = campo == "Posicao" || campo == "FILIAL";
-    uint32_t f = selecionada ? CorWindows(paleta.color(QPalette::Highlight))
-                             : CorDaColuna(campo, CorWindows(paleta.color(QPalette::Base)));
-    uint32_t t = selecionada ? CorWindows(paleta.color(QPalette::HighlightedText)) : (loja ? 255u : kCorPreta);
+    uint32_t f[2] = {CorDaColuna(campo, CorWindows(paleta.color(QPalette::Base))),
+                     CorWindows(paleta.color(QPalette::Highlight))};
+    uint32_t t[2] = {loja ? 255u : kCorPreta, CorWindows(paleta.color(QPalette::HighlightedText))};
     const TDataSetMemoria& ds = modelo_.DataSet();
     const ColunaGrade* coluna = modelo_.Coluna(indice.column());
     if (coluna && indice.row() < ds.RecordCount()) {
         const int linha = ds.LinhaFisica(indice.row() + 1);
         if (const ResultadoLinha* r = sessao_.Resultado(linha)) {
             const bool obsNula = coluna->papel != PapelColuna::Obs || !modelo_.TemObservacao(indice.row());
-            CorCelula(*r, *coluna, obsNula, selecionada, f, t);
+            for (int s = 0; s < 2; ++s) CorCelula(*r, *coluna, obsNula, s == 1, f[s], t[s]);
         }
     }
-    fundo = CorQt(f);
-    texto = CorQt(t);
+    for (int s = 0; s < 2; ++s) {
+        fundo[s] = CorQt(f[s]);
+        texto[s] = CorQt(t[s]);
+    }
 }
 
 bool DelegadoGrade1::Cortado(const QStyleOptionViewItem& opcao, const QModelIndex& indice) const {
@@ -129,15 +146,19 @@ const QPen& DelegadoGrade1::Caneta(const QColor& cor) const {
 
 void DelegadoGrade1::Preencher(Celula& c, QPainter* p, const QStyleOptionViewItem& opcao,
                                const QModelIndex& indice) const {
-    QColor fundo, texto;
-    for (int s = 0; s < 2; ++s) {
-        Cores(indice, s == 1, opcao.palette, fundo, texto);
-        c.fundo[s] = fundo;
-        c.caneta[s] = Caneta(texto);
-    }
+    QColor texto[2];
+    CoresDaCelula(indice, opcao.palette, c.fundo, texto);
+    for (int s = 0; s < 2; ++s) c.caneta[s] = Caneta(texto[s]);
     const QRect area = opcao.rect.adjusted(kMargem, 0, -kMargem, 0);
-    const QString cortado = opcao.fontMetrics.elidedText(modelo_.Texto(indice.row(), indice.column()),
-                                                         Qt::ElideRight, area.width());
+    // Laid out once; only a text wider than the cell is handed to the font
+    // metrics to be cut, as plain painting would, and laid out again.
+    QString cortado = modelo_.Texto(indice.row(), indice.column());
+    Medida m;
+    if (!cortado.isEmpty()) m = Medir(cortado, p->font());
+    if (cortado.size() > 1 && m.avanco > area.width()) {
+        cortado = opcao.fontMetrics.elidedText(cortado, Qt::ElideRight, area.width());
+        m = cortado.isEmpty() ? Medida{} : Medir(cortado, p->font());
+    }
     c.texto = QStaticText(cortado);
     c.texto.setTextFormat(Qt::PlainText);
     c.recortar = false;
@@ -147,7 +168,7 @@ void DelegadoGrade1::Preencher(Celula& c, QPainter* p, const QStyleOptionViewIte
         // Shaped with the painter's own font, which is what drawing compares it with.
         c.texto.prepare(QTransform(), p->font());
         const QRectF areaRelativa(area.topLeft() - opcao.rect.topLeft(), area.size());
-        const Lugar l = LugarDoTexto(cortado, p->font(), areaRelativa, modelo_.Alinhamento(indice.column()));
+        const Lugar l = Posicionar(m, areaRelativa, modelo_.Alinhamento(indice.column()));
         c.posicao = areaRelativa.topLeft() + l.canto;
         c.recortar = !areaRelativa.contains(l.limites);
     }

@@ -56,6 +56,8 @@ private:
         QPointF posicao;        // of the text, from the cell's top left corner
     };
 
+    // Both states of a cell: [0] plain, [1] selected.
+    void CoresDaCelula(const QModelIndex& indice, const QPalette& paleta, QColor fundo[2], QColor texto[2]) const;
     void Esquecer(int primeiraLinha, int ultimaLinha, int primeiraColuna, int ultimaColuna);
     void EsquecerTudo();
     // The cell's kept state, worked out if it is not kept or out of date.

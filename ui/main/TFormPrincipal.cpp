@@ -23,6 +23,7 @@
 #include <cmath>
 
 #include "DelegadoGrade1.h"
+#include "EstiloGrade1.h"
 #include "ModeloPremiacao.h"
 #include "TShape.h"
 #include "data/Erros.h"
@@ -127,6 +128,10 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     Grade1->setModel(Modelo);
     Delegado = new DelegadoGrade1(*Modelo, *sessao_, this);
     Grade1->setItemDelegate(Delegado);
+    if (EstiloGrade1* estilo = EstiloGrade1::DaAplicacao()) {
+        estilo->setParent(Grade1);
+        Grade1->setStyle(estilo);
+    }
     Grade1->setFont(Arial(9));
     Grade1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grade1->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1,6 +1,6 @@
 // Grade1 as painted by its delegate, which keeps each cell's colours and
-// shaped text between paints, against the same grid painted the plain way
-// from scratch: the same bytes after every kind of change that must drop what
+// shaped text between paints, under its own style, against the same grid
+// painted the plain way from scratch under the application's style: the same bytes after every kind of change that must drop what
 // was kept. Then the amounts a column is too narrow for: the tooltip with the
 // whole value and the fit of a column by a double click on its title's border.
 #include <gtest/gtest.h>
@@ -88,7 +88,7 @@ protected:
                                                                QAbstractItemModelTester::FailureReportingMode::Fatal);
         janela_->Sessao().AIBKIV.SetConnected(true);
         janela_->AbrirTrimestreAtual();
-        janela_->MostrarMaximizado();
+        janela_->Exibir();
         QApplication::processEvents();
         direta_ = std::make_unique<teste::PinturaDireta>(*delegado_);
     }
@@ -107,9 +107,13 @@ protected:
         SCOPED_TRACE(caso);
         ASSERT_EQ(grade_->itemDelegate(), delegado_);
         const QImage primeira = Imagem(), segunda = Imagem();
+        // The plain way on the grid as it would be without its own style.
+        QStyle* proprio = grade_->style();
+        grade_->setStyle(QApplication::style());
         grade_->setItemDelegate(direta_.get());
         const QImage direta = Imagem();
         grade_->setItemDelegate(delegado_);
+        grade_->setStyle(proprio);
         ASSERT_EQ(direta.format(), primeira.format());
         ASSERT_EQ(direta.size(), primeira.size());
         const bool iguais = primeira == direta && segunda == direta &&
