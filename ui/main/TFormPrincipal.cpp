@@ -24,6 +24,7 @@
 
 #include "DelegadoGrade1.h"
 #include "EstiloGrade1.h"
+#include "FundoGrade1.h"
 #include "ModeloPremiacao.h"
 #include "TShape.h"
 #include "data/Erros.h"
@@ -132,6 +133,7 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
         estilo->setParent(Grade1);
         Grade1->setStyle(estilo);
     }
+    new FundoGrade1(Grade1);
     Grade1->setFont(Arial(9));
     Grade1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grade1->setSelectionMode(QAbstractItemView::SingleSelection);

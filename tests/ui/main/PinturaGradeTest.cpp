@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
@@ -22,6 +23,7 @@
 #include "scoring/Catalogo.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/DialogosTeste.h"
 #include "tests/support/LinhasTeste.h"
 #include "tests/support/PinturaDireta.h"
 #include "ui/MensageiroDialogos.h"
@@ -107,12 +109,22 @@ protected:
         SCOPED_TRACE(caso);
         ASSERT_EQ(grade_->itemDelegate(), delegado_);
         const QImage primeira = Imagem(), segunda = Imagem();
-        // The plain way on the grid as it would be without its own style.
+        // The plain way on the grid as an item view is by itself: the
+        // application's style, the viewport filled by the widget.
         QStyle* proprio = grade_->style();
+        QObject* fundo = grade_->findChild<QObject*>(QStringLiteral("FundoGrade1"));
+        ASSERT_NE(fundo, nullptr);
+        QWidget* v = grade_->viewport();
         grade_->setStyle(QApplication::style());
+        v->removeEventFilter(fundo);
+        v->setAttribute(Qt::WA_OpaquePaintEvent, false);
+        v->setAutoFillBackground(true);
         grade_->setItemDelegate(direta_.get());
         const QImage direta = Imagem();
         grade_->setItemDelegate(delegado_);
+        v->setAutoFillBackground(false);
+        v->setAttribute(Qt::WA_OpaquePaintEvent, true);
+        v->installEventFilter(fundo);
         grade_->setStyle(proprio);
         ASSERT_EQ(direta.format(), primeira.format());
         ASSERT_EQ(direta.size(), primeira.size());
@@ -181,6 +193,19 @@ TEST_F(PinturaGradeTest, OsMesmosPixelsDepoisDeCadaMudanca) {
 
     grade_->verticalHeader()->setDefaultSectionSize(24);
     Comparar("altura");
+
+    // Wider than the window: scrolled, the cells start left of the viewport.
+    grade_->setColumnWidth(1, 700);
+    QApplication::processEvents();
+    ASSERT_GT(grade_->horizontalScrollBar()->maximum(), 0);
+    grade_->horizontalScrollBar()->setValue(grade_->horizontalScrollBar()->maximum() / 2);
+    Comparar("rolada");
+
+    // A quarter with no rows: only background.
+    teste::DialogosTeste dialogos;  // whatever it says of a quarter never collected
+    janela_->AbrirTrimestre(3, 2024);
+    ASSERT_EQ(modelo_->rowCount(), 0);
+    Comparar("vazia");
 }
 
 TEST_F(PinturaGradeTest, ValorCortadoMostraTudoNaDica) {
