@@ -5,8 +5,8 @@
 // painting and not a new 1 MB-per-row pixmap at each iteration. Four ways in
 // the same run:
 //  - Direta: every cell painted from scratch the plain way (colours asked,
-//    text formatted, cut and drawn) under the application's style: the grid
-//    as it was, the yardstick;
+//    text formatted, cut and drawn) on a plain item view (the application's
+//    style, the viewport's own fill): the grid as it was, the yardstick;
 //  - Guardada: the grid's delegate with what it kept from the paint before;
 //  - PrimeiraPintura: the grid's delegate after every cell was dropped, as
 //    after a recalculation;
@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "ContadorAlocacoes.h"
 #include "data/TVumoIBDatabase.h"
@@ -106,7 +107,6 @@ struct Janela {
         direta = std::make_unique<Contado<teste::PinturaDireta>>(*guardada);
         vazia = std::make_unique<Contado<SemCelulas>>();
         imagem = QImage(grade->size(), grade->grab().toImage().format());
-        proprio = grade->style();
     }
     ~Janela() {
         grade->setItemDelegate(nullptr);
@@ -130,7 +130,6 @@ struct Janela {
     std::unique_ptr<Contado<teste::PinturaDireta>> direta;
     std::unique_ptr<Contado<SemCelulas>> vazia;
     QImage imagem;
-    QStyle* proprio = nullptr;  // the grid's own style
 };
 
 enum class Modo { Direta, Guardada, PrimeiraPintura, SoAGrade };
@@ -139,10 +138,15 @@ void BM_PintarGrade200Filiais(benchmark::State& st, Modo modo) {
     Janela j;
     const long celulasPorPintura = static_cast<long>(kFiliais) * j.modelo->columnCount();
     // Both ways must give the same grid, or the comparison means nothing.
-    j.grade->setStyle(QApplication::style());
-    j.grade->setItemDelegate(j.direta.get());
-    const QImage esperada = j.PintarDoZero();
-    j.grade->setStyle(j.proprio);
+    QImage esperada;
+    {
+        teste::GradeComum comum(*j.grade, *j.direta);
+        if (!comum.Completa()) {
+            st.SkipWithError("the grid has no background of its own to set aside");
+            return;
+        }
+        esperada = j.PintarDoZero();
+    }
     j.grade->setItemDelegate(j.guardada.get());
     j.PintarDoZero();
     if (j.PintarDoZero() != esperada) {
@@ -151,9 +155,12 @@ void BM_PintarGrade200Filiais(benchmark::State& st, Modo modo) {
     }
     long celulas = 0;
     int64_t naCelula = 0;
+    std::optional<teste::GradeComum> comum;
     auto contarDe = [&](auto& d) {
-        j.grade->setItemDelegate(d.get());
-        j.Pintar();  // what the first paint works out is not what is measured, except below
+        if (!comum) j.grade->setItemDelegate(d.get());
+        // One paint before timing: what it works out is kept and not timed;
+        // PrimeiraPintura drops it again at every iteration.
+        j.Pintar();
         d->celulas = 0;
         d->alocacoes = 0;
         return [&d, &celulas, &naCelula] {
@@ -164,7 +171,7 @@ void BM_PintarGrade200Filiais(benchmark::State& st, Modo modo) {
     std::function<void()> colher;
     switch (modo) {
         case Modo::Direta:
-            j.grade->setStyle(QApplication::style());
+            comum.emplace(*j.grade, *j.direta);
             colher = contarDe(j.direta);
             break;
         case Modo::Guardada:

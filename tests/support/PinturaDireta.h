@@ -4,8 +4,10 @@
 // column and drawn aligned in the cell. What the grid's own delegate keeps
 // between paints must give exactly these pixels; the benchmarks measure it
 // against this.
+#include <QApplication>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTableView>
 
 #include "ui/main/DelegadoGrade1.h"
 
@@ -33,6 +35,39 @@ public:
 
 private:
     const DelegadoGrade1& cores_;
+};
+
+// For as long as it lives, Grade1 as a plain item view: the application's
+// style, the viewport filled by the widget itself, and the given delegate.
+class GradeComum {
+public:
+    GradeComum(QTableView& grade, QAbstractItemDelegate& delegado)
+        : grade_(grade), estilo_(grade.style()), delegado_(grade.itemDelegate()),
+          fundo_(grade.findChild<QObject*>(QStringLiteral("FundoGrade1"))) {
+        QWidget* v = grade_.viewport();
+        grade_.setStyle(QApplication::style());
+        if (fundo_) v->removeEventFilter(fundo_);
+        v->setAttribute(Qt::WA_OpaquePaintEvent, false);
+        v->setAutoFillBackground(true);
+        grade_.setItemDelegate(&delegado);
+    }
+    ~GradeComum() {
+        QWidget* v = grade_.viewport();
+        grade_.setItemDelegate(delegado_);
+        v->setAutoFillBackground(false);
+        v->setAttribute(Qt::WA_OpaquePaintEvent, true);
+        if (fundo_) v->installEventFilter(fundo_);
+        grade_.setStyle(estilo_);
+    }
+    GradeComum(const GradeComum&) = delete;
+    GradeComum& operator=(const GradeComum&) = delete;
+    bool Completa() const { return fundo_ != nullptr; }
+
+private:
+    QTableView& grade_;
+    QStyle* estilo_;
+    QAbstractItemDelegate* delegado_;
+    QObject* fundo_;
 };
 
 }  // namespace quodrel::teste

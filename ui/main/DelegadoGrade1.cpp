@@ -178,11 +178,15 @@ void DelegadoGrade1::Preencher(Celula& c, QPainter* p, const QStyleOptionViewIte
 
 const DelegadoGrade1::Celula& DelegadoGrade1::Preparar(QPainter* p, const QStyleOptionViewItem& opcao,
                                                        const QModelIndex& indice) const {
-    // The same font object at every cell unless the grid's font changed.
-    if (!medido_ || opcao.font != fonte_ || opcao.palette.cacheKey() != paleta_) {
+    // The same font object at every cell unless the grid's font changed. The
+    // palette's group changes with the window's activation and the grid's
+    // enabling, without a new palette.
+    if (!medido_ || opcao.font != fonte_ || opcao.palette.cacheKey() != paleta_ ||
+        opcao.palette.currentColorGroup() != grupo_) {
         const_cast<DelegadoGrade1*>(this)->EsquecerTudo();
         fonte_ = opcao.font;
         paleta_ = opcao.palette.cacheKey();
+        grupo_ = opcao.palette.currentColorGroup();
         medido_ = true;
     }
     if (celulas_.empty()) {

@@ -22,7 +22,8 @@ class SessaoTrimestre;
 // so what a cell shows is worked out once and kept: its colours (plain and
 // selected), its text cut to the column and shaped, and where that text sits.
 // What is kept is dropped when the model's values, rows or order change, when
-// the cell's size changes, and when the grid's font or palette does.
+// the cell's size changes, and when the grid's font or palette (or the
+// palette's group: active, inactive, disabled) does.
 class DelegadoGrade1 : public QStyledItemDelegate {
 public:
     DelegadoGrade1(ModeloPremiacao& modelo, const SessaoTrimestre& sessao, QObject* pai = nullptr);
@@ -72,6 +73,7 @@ private:
     mutable int linhas_ = 0, colunas_ = 0;
     mutable QFont fonte_;
     mutable qint64 paleta_ = 0;
+    mutable QPalette::ColorGroup grupo_ = QPalette::Active;
     mutable bool medido_ = false;
     // One pen per colour in use: a pen made from a colour at each cell would
     // be a new allocation at each cell.

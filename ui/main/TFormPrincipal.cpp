@@ -129,8 +129,9 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     Grade1->setModel(Modelo);
     Delegado = new DelegadoGrade1(*Modelo, *sessao_, this);
     Grade1->setItemDelegate(Delegado);
+    // The style outlives the grid: the window deletes it after its pages.
     if (EstiloGrade1* estilo = EstiloGrade1::DaAplicacao()) {
-        estilo->setParent(Grade1);
+        estilo->setParent(this);
         Grade1->setStyle(estilo);
     }
     new FundoGrade1(Grade1);

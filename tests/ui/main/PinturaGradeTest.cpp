@@ -109,23 +109,13 @@ protected:
         SCOPED_TRACE(caso);
         ASSERT_EQ(grade_->itemDelegate(), delegado_);
         const QImage primeira = Imagem(), segunda = Imagem();
-        // The plain way on the grid as an item view is by itself: the
-        // application's style, the viewport filled by the widget.
-        QStyle* proprio = grade_->style();
-        QObject* fundo = grade_->findChild<QObject*>(QStringLiteral("FundoGrade1"));
-        ASSERT_NE(fundo, nullptr);
-        QWidget* v = grade_->viewport();
-        grade_->setStyle(QApplication::style());
-        v->removeEventFilter(fundo);
-        v->setAttribute(Qt::WA_OpaquePaintEvent, false);
-        v->setAutoFillBackground(true);
-        grade_->setItemDelegate(direta_.get());
-        const QImage direta = Imagem();
-        grade_->setItemDelegate(delegado_);
-        v->setAutoFillBackground(false);
-        v->setAttribute(Qt::WA_OpaquePaintEvent, true);
-        v->installEventFilter(fundo);
-        grade_->setStyle(proprio);
+        QImage direta;
+        {
+            teste::GradeComum comum(*grade_, *direta_);
+            ASSERT_TRUE(comum.Completa());
+            direta = Imagem();
+        }
+        ASSERT_EQ(grade_->itemDelegate(), delegado_);
         ASSERT_EQ(direta.format(), primeira.format());
         ASSERT_EQ(direta.size(), primeira.size());
         const bool iguais = primeira == direta && segunda == direta &&
@@ -180,8 +170,19 @@ TEST_F(PinturaGradeTest, OsMesmosPixelsDepoisDeCadaMudanca) {
     p.setColor(QPalette::Highlight, QColor(200, 30, 30));
     p.setColor(QPalette::HighlightedText, QColor(250, 250, 0));
     p.setColor(QPalette::Base, QColor(240, 240, 255));
+    p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(90, 90, 90));
+    p.setColor(QPalette::Disabled, QPalette::HighlightedText, QColor(0, 200, 200));
+    p.setColor(QPalette::Disabled, QPalette::Base, QColor(225, 225, 225));
     grade_->setPalette(p);
     Comparar("paleta");
+
+    // Disabled, the palette is the same but its group is not.
+    grade_->setCurrentIndex(modelo_->index(0, 1));
+    Comparar("selecao-com-paleta");
+    grade_->setEnabled(false);
+    Comparar("desabilitada");
+    grade_->setEnabled(true);
+    Comparar("habilitada");
 
     emit grade_->horizontalHeader()->sectionClicked(1);  // ranked by name: the same rows in another order
     Comparar("ordem");
