@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QScreen>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QScrollBar>
@@ -207,6 +208,38 @@ TEST_F(PinturaGradeTest, OsMesmosPixelsDepoisDeCadaMudanca) {
     janela_->AbrirTrimestre(3, 2024);
     ASSERT_EQ(modelo_->rowCount(), 0);
     Comparar("vazia");
+}
+
+// On the screen the grid repaints only what changed, over what its backing
+// store holds: a moved selection and a hover repaint a few cells.
+TEST_F(PinturaGradeTest, NaTelaOsMesmosPixels) {
+    QWidget* topo = grade_->window();
+    auto tela = [&] {
+        QApplication::processEvents();
+        // What the window's backing store holds, not a new rendering.
+        const QPoint canto = grade_->mapTo(topo, QPoint(0, 0));
+        return topo->screen()
+            ->grabWindow(topo->winId(), canto.x(), canto.y(), grade_->width(), grade_->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    auto plana = [&] {
+        teste::GradeComum comum(*grade_, *direta_);
+        grade_->viewport()->update();
+        return tela();
+    };
+    topo->repaint();
+    const QImage inicio = tela();
+    inicio.save(QString::fromStdString(Artefato("grade-tela")));
+    EXPECT_EQ(inicio, plana());
+    grade_->setCurrentIndex(modelo_->index(2, 5));
+    const QImage selecionada = tela();
+    EXPECT_NE(selecionada, inicio);
+    EXPECT_EQ(selecionada, plana());
+    grade_->setCurrentIndex(modelo_->index(4, 20));
+    const QImage outra = tela();
+    EXPECT_EQ(outra, plana());
+    if (outra != plana()) outra.save(QString::fromStdString(Artefato("tela-delegado")));
 }
 
 TEST_F(PinturaGradeTest, ValorCortadoMostraTudoNaDica) {
