@@ -1,9 +1,13 @@
-// Opening and ranking a quarter of 200 branches end to end, and the
-// calculation handler alone per row (with its allocations counted).
+// Opening and ranking a quarter of 200 branches end to end, the ranking
+// against its own floor, and the calculation handler alone per row (with its
+// allocations counted).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <new>
 
 #include "data/TVumoIBDatabase.h"
@@ -68,6 +72,75 @@ void BM_AbrirEClassificar200Filiais(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_AbrirEClassificar200Filiais)->Unit(benchmark::kMillisecond);
+
+double Segundos(const std::function<void()>& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void MinEMediana(benchmark::internal::Benchmark* b) {
+    b->Iterations(5)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
+    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
+// The floor of a ranking that writes every row: the bare SELECT of the rows
+// and one short transaction per row with its one-row UPDATE, nothing scored.
+double SelectECommits(TVumoIBDatabase& db, double deslocamento) {
+    return Segundos([&] {
+        teste::ConsultaTeste c(db);
+        c.q.SetSQL("SELECT FILIAL, IDX_GERAL FROM QUODREL WHERE (TRIMESTRE = 1) AND (ANO = 2024)");
+        c.q.Open();
+        std::vector<std::string> filiais;
+        for (c.q.First(); !c.q.Eof(); c.q.Next()) filiais.push_back(c.q.Fields(0).AsString());
+        teste::ConsultaTeste u(db);
+        u.q.SetSQL("UPDATE QUODREL SET IDX_GERAL = :xGERAL WHERE (TRIMESTRE = 1) AND (ANO = 2024) AND (FILIAL = :xFILIAL)");
+        for (size_t i = 0; i < filiais.size(); ++i) {
+            u.tr.SetActive(false);
+            u.tr.StartTransaction();
+            u.q.ParamByName("xGERAL").AsFloat(deslocamento + static_cast<double>(i));
+            u.q.ParamByName("xFILIAL").AsString(filiais[i]);
+            u.q.ExecSQL();
+            u.tr.Commit();
+        }
+    });
+}
+
+// A ranking that has every row to write (the stored values were changed)
+// against the bare SELECT plus the same commits.
+void BM_ClassificacaoQueGravaTudo(benchmark::State& st) {
+    SessaoTrimestre pr;
+    teste::Configurar(pr.AIBKIV, Banco200());
+    TVumoIBDatabase db;
+    teste::Configurar(db, Banco200());
+    double deslocamento = 1e6;
+    for (auto _ : st) {
+        const double piso = SelectECommits(db, deslocamento += 1000);
+        pr.AbrirResultados(1, 2024);
+        const double classificar = Segundos([&] { pr.Classificar("CONCEITO"); });
+        st.SetIterationTime(classificar);
+        st.counters["select_e_commits_ms"] = piso * 1000;
+        st.counters["razao"] = classificar / piso;
+    }
+}
+BENCHMARK(BM_ClassificacaoQueGravaTudo)->Apply(MinEMediana);
+
+// Opening a quarter already ranked (the window's AbrirTrimestre: the open,
+// the summary, the ranking that finds every value stored) against the open
+// of its rows alone.
+void BM_AberturaJaClassificadaContraAbertura(benchmark::State& st) {
+    SessaoTrimestre pr;
+    teste::Configurar(pr.AIBKIV, Banco200());
+    pr.AbrirTrimestre(1, 2024);
+    for (auto _ : st) {
+        const double abrir = Segundos([&] { pr.AbrirResultados(1, 2024); });
+        const double abrirEClassificar = Segundos([&] { pr.AbrirTrimestre(1, 2024); });
+        st.SetIterationTime(abrirEClassificar);
+        st.counters["abertura_ms"] = abrir * 1000;
+        st.counters["razao"] = abrirEClassificar / abrir;
+    }
+}
+BENCHMARK(BM_AberturaJaClassificadaContraAbertura)->Apply(MinEMediana);
 
 void BM_CalculoPorLinha(benchmark::State& st) {
     SessaoTrimestre pr;

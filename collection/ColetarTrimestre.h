@@ -1,11 +1,13 @@
 #pragma once
 // The collection's reading: every branch's database visited and its figures
-// read. Nothing here writes; the quarter session writes what was read.
+// read, several branches at once. Nothing here writes; the quarter session
+// writes what was read.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "FigurasFilial.h"
+#include "data/Cancelamento.h"
 #include "data/TVumoIBDatabase.h"
 #include "data/TVumoIBQuery.h"
 #include "data/TVumoIBTransaction.h"
@@ -17,15 +19,32 @@ namespace quodrel {
 using Relogio = std::function<Data()>;
 Data HojeLocal();
 
+// Where a run stands.
+struct ProgressoColeta {
+    int concluidas = 0;  // branches read
+    int total = 0;
+    std::vector<std::string> emLeitura;  // branches being read now, in FILIAIS_PF order
+    bool gravando = false;               // reading is over, the quarter's rows are being written
+    bool encerrada = false;              // the run has ended and written its rows
+    bool operator==(const ProgressoColeta&) const = default;
+};
+
 struct OpcoesColeta {
-    // Before each branch: its number (from 1), the number of branches, its name;
-    // (0, total, "") once the run has ended.
-    std::function<void(int, int, const std::string&)> progresso;
-    // Between branches, so that the window can repaint.
+    // Whenever the run's state changes, on the thread that runs it.
+    std::function<void(const ProgressoColeta&)> progresso;
+    // Called often while branches are read (and between the rows written), on
+    // the thread that runs the run, so that a window can repaint and answer.
     std::function<void()> processarMensagens;
     // Empty: the session's clock (or the system's, read alone).
     Relogio hoje;
+    // Branches read at once; 0 or less: one per branch, up to the cores and 8.
+    int paralelo = 0;
+    // A cancel stops the run within one statement and leaves the quarter as it was.
+    TCancelamento* cancelamento = nullptr;
 };
+
+// How many branches are read at once for a request (0: the default).
+int FiliaisAoMesmoTempo(int pedido, int filiais);
 
 // A FILIAIS_PF row as the collection needs it.
 struct FilialCadastro {
@@ -37,17 +56,26 @@ struct FilialColetada {
     FigurasFilial figuras;
 };
 
-// The branch side of the run, with its components as the window held them.
-class TColeta {
-public:
-    TColeta();
-
+// The components that visit one branch, as the window held them; each
+// reading thread has its own.
+struct TLeitorFilial {
+    TLeitorFilial();
     TVumoIBDatabase DBFiliais;
     TVumoIBQuery Qry_GFiliais;
     TVumoIBTransaction Tr_GFiliais;
 
-    // Each branch in turn, with the central connection's credentials and ini;
-    // an error names the branch and its database.
+    // DBFiliais on the branch's database with the central connection's
+    // credentials and ini, and the branch's figures.
+    FigurasFilial Ler(const TVumoIBDatabase& central, const FilialCadastro& f, const ValoresPeriodo& periodo,
+                      Data hoje);
+};
+
+class TColeta {
+public:
+    // Every branch read, up to opcoes.paralelo at once, each reader on its own
+    // connections; the result is in FILIAIS_PF order whatever the order of
+    // reading. The first failure stops the other readers at once and is
+    // raised naming its branch and database; a cancel raises EErroCancelado.
     std::vector<FilialColetada> LerFiliais(const TVumoIBDatabase& central, const std::vector<FilialCadastro>& filiais,
                                            int trimestre, int ano, const OpcoesColeta& opcoes);
 };

@@ -24,8 +24,8 @@ double BalanceteComRecurso(const TVumoIBDatabase& db, std::string_view coluna, c
 }
 }  // namespace
 
-double ProjetarAnoAtual(double totalAno, Data hoje) {
-    const int d = DiaDoAno(hoje) - 1;
+double ProjetarAnoAtual(double totalAno, int ano, Data hoje) {
+    const int d = Civil(hoje).ano > ano ? (AnoBissexto(ano) ? 366 : 365) : DiaDoAno(hoje) - 1;
     if (d == 0) return 0;
     return totalAno / d * 365 / 4;
 }
@@ -58,7 +58,7 @@ FigurasFilial LerFigurasFilial(TVumoIBDatabase& db, TVumoIBQuery& qf, TVumoIBTra
     f.trimestreAnteriorBalcao = F(VendasBalcao(p.py, p.pq));
     f.trimestreAnoAnterior = F(VendasTrimestreAnoAnterior(p.y - 1, p.q));
     f.mediaAnoAnterior = F(VendasAno(p.y - 1));
-    f.mediaAnoAtual = ProjetarAnoAtual(F(VendasAnoAtual(p.y)), hoje);
+    f.mediaAnoAtual = ProjetarAnoAtual(F(VendasAnoAtual(p.y)), p.y, hoje);
     f.vendaTotal = F(kVendaTotal);
     f.rentabilidade = F(Rentabilidade(rentCusto, p.y, p.q));
     f.inadimplenciaTrimestre = F(InadimplenciaTrimestre(p.S, Data{p.E.serial - 2}));

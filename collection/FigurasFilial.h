@@ -88,8 +88,12 @@ FigurasFilial LerFigurasFilial(TVumoIBDatabase& DBFiliais, TVumoIBQuery& Qry_GFi
 int32_t ContarPedidosDevolvidos(TVumoIBDatabase& DBFiliais, TVumoIBQuery& Qry_GFiliais,
                                 TVumoIBTransaction& Tr_GFiliais, int trimestre, int ano);
 
-// The current year's sales projected to a quarter: T / d × 365 / 4, d the
-// whole days since 1 January; 0 on 1 January, when there is no whole day yet.
-double ProjetarAnoAtual(double totalAno, Data hoje);
+// Year ano's sales projected to a quarter: T / d × 365 / 4. While today is
+// in that year (or before it), d is the whole days since 1 January of today's
+// year, and on 1 January, with no whole day yet, the projection is 0. Once
+// the year has ended its sales are all in, so d is the days of that year
+// (365 or 366): collected on 2 January, the whole last year's total over one
+// day would give 364 times the real average.
+double ProjetarAnoAtual(double totalAno, int ano, Data hoje);
 
 }  // namespace quodrel

@@ -6,7 +6,11 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "Cancelamento.h"
 #include "Erros.h"
+#include "PaginaErroWeb.h"
+#include "Texto.h"
+#include "Url.h"
 
 namespace quodrel {
 
@@ -16,22 +20,51 @@ void IniciarCurl() {
     std::call_once(flag, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-size_t Receber(char* dados, size_t tam, size_t n, void* destino) {
-    static_cast<std::string*>(destino)->append(dados, tam * n);
-    return tam * n;
+// The reply, counted as it arrives: past the cap the transfer is abandoned
+// (the declared size is refused before that, but a reply need not declare one).
+struct Destino {
+    std::string* resposta;
+    uint64_t limite;
+    bool excedeu = false;
+};
+
+size_t Receber(char* dados, size_t tam, size_t n, void* d) {
+    auto* destino = static_cast<Destino*>(d);
+    const size_t bytes = tam * n;
+    if (bytes > destino->limite - destino->resposta->size()) {
+        destino->excedeu = true;
+        return 0;
+    }
+    destino->resposta->append(dados, bytes);
+    return bytes;
 }
 
-// Abandons a transfer when no byte went either way for too long.
+// Abandons a transfer when no byte went either way for too long, or when
+// the whole request has run past its deadline.
 struct Vigia {
-    std::chrono::steady_clock::time_point ultimo = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point inicio = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point ultimo = inicio;
     curl_off_t enviados = -1, recebidos = -1;
     int limite = 0;
+    int prazo = 0;
     bool parado = false;
+    bool prazoEsgotado = false;
+    // The calling thread's cancellation: a cancel aborts the transfer.
+    const TCancelamento* cancelamento = nullptr;
+
+    bool PassouDoPrazo(std::chrono::steady_clock::time_point agora) const {
+        return prazo > 0 && agora - inicio >= std::chrono::seconds(prazo);
+    }
 };
 
 int Progresso(void* dados, curl_off_t, curl_off_t recebidos, curl_off_t, curl_off_t enviados) {
     auto* v = static_cast<Vigia*>(dados);
+    if (v->cancelamento && v->cancelamento->Cancelado()) return 1;
     const auto agora = std::chrono::steady_clock::now();
+    if (v->PassouDoPrazo(agora)) {
+        v->prazoEsgotado = true;
+        return 1;
+    }
     if (recebidos != v->recebidos || enviados != v->enviados) {
         v->recebidos = recebidos;
         v->enviados = enviados;
@@ -43,6 +76,11 @@ int Progresso(void* dados, curl_off_t, curl_off_t recebidos, curl_off_t, curl_of
         return 1;
     }
     return 0;
+}
+
+bool ErroDeCertificado(CURLcode r) {
+    return r == CURLE_PEER_FAILED_VERIFICATION || r == CURLE_SSL_CONNECT_ERROR || r == CURLE_SSL_CERTPROBLEM ||
+           r == CURLE_SSL_CACERT_BADFILE || r == CURLE_SSL_ISSUER_ERROR || r == CURLE_SSL_PINNEDPUBKEYNOTMATCH;
 }
 
 bool NaoReservado(unsigned char c) {
@@ -62,7 +100,9 @@ ClienteHttp::~ClienteHttp() {
 }
 
 ClienteHttp::ClienteHttp(ClienteHttp&& o) noexcept
-    : tempoConexao(o.tempoConexao), tempoSemDados(o.tempoSemDados), curl_(o.curl_), proxy_(std::move(o.proxy_)) {
+    : tempoConexao(o.tempoConexao), tempoSemDados(o.tempoSemDados), tempoTotal(o.tempoTotal),
+      velocidadeMinima(o.velocidadeMinima), respostaMaxima(o.respostaMaxima), certificados(std::move(o.certificados)),
+      curl_(o.curl_), proxy_(std::move(o.proxy_)) {
     o.curl_ = nullptr;
 }
 
@@ -74,6 +114,10 @@ ClienteHttp& ClienteHttp::operator=(ClienteHttp&& o) noexcept {
         proxy_ = std::move(o.proxy_);
         tempoConexao = o.tempoConexao;
         tempoSemDados = o.tempoSemDados;
+        tempoTotal = o.tempoTotal;
+        velocidadeMinima = o.velocidadeMinima;
+        respostaMaxima = o.respostaMaxima;
+        certificados = std::move(o.certificados);
     }
     return *this;
 }
@@ -101,10 +145,15 @@ std::string ClienteHttp::CodificarFormulario(const Campos& campos) {
 }
 
 std::string ClienteHttp::PostarFormulario(const std::string& url, const Campos& campos) {
+    const TCancelamento* cancelamento = CancelamentoAtual();
+    if (cancelamento) cancelamento->Verificar();
     CURL* c = static_cast<CURL*>(curl_);
+    // Back to libcurl's defaults, which check the peer's certificate and host
+    // name on https; nothing here turns that off.
     curl_easy_reset(c);
     const std::string corpo = CodificarFormulario(campos);
     std::string resposta;
+    Destino destino{&resposta, respostaMaxima};
     char erro[CURL_ERROR_SIZE] = {};
     curl_slist* cabecalhos = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
@@ -113,12 +162,23 @@ std::string ClienteHttp::PostarFormulario(const std::string& url, const Campos& 
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(corpo.size()));
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Receber);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &resposta);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &destino);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(tempoConexao));
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(respostaMaxima));
+    if (velocidadeMinima > 0 && tempoSemDados > 0) {
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, velocidadeMinima);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(tempoSemDados));
+    }
+    // The deadline is watched below, to the second; libcurl's own timeout is
+    // only a backstop should the watch not be called.
+    if (tempoTotal > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(tempoTotal) + 5);
+    if (!certificados.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, certificados.c_str());
     Vigia vigia;
     vigia.limite = tempoSemDados;
+    vigia.cancelamento = cancelamento;
+    vigia.prazo = tempoTotal;
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progresso);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &vigia);
@@ -137,19 +197,31 @@ std::string ClienteHttp::PostarFormulario(const std::string& url, const Campos& 
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     curl_slist_free_all(cabecalhos);
-    if (r == CURLE_OPERATION_TIMEDOUT || (r == CURLE_ABORTED_BY_CALLBACK && vigia.parado))
-        throw EErroTransporte("O servidor web não respondeu a tempo (" + url + ")");
+    if (r == CURLE_ABORTED_BY_CALLBACK && cancelamento && cancelamento->Cancelado()) throw EErroCancelado();
+    // Neither the address nor libcurl's text may carry the URL's password out.
+    const std::string onde = " (" + MascararCredenciaisUrl(url) + ")";
+    const std::string detalhe = MascararCredenciaisUrl(erro[0] ? erro : curl_easy_strerror(r));
+    if (vigia.prazoEsgotado || (r == CURLE_OPERATION_TIMEDOUT && vigia.PassouDoPrazo(std::chrono::steady_clock::now())))
+        throw EErroTransporte("O servidor web não concluiu a resposta no prazo de " + std::to_string(tempoTotal) +
+                              " s" + onde);
+    if (destino.excedeu || r == CURLE_FILESIZE_EXCEEDED)
+        throw EErroTransporte("A resposta do servidor web passa do limite de " + FormatarTamanho(respostaMaxima) + onde);
+    if ((r == CURLE_ABORTED_BY_CALLBACK && vigia.parado) || (r == CURLE_OPERATION_TIMEDOUT && resposta.empty()))
+        throw EErroTransporte("O servidor web não respondeu a tempo" + onde);
+    if (r == CURLE_OPERATION_TIMEDOUT)
+        throw EErroTransporte("O servidor web envia a resposta devagar demais (menos de " +
+                              std::to_string(velocidadeMinima) + " bytes por segundo durante " +
+                              std::to_string(tempoSemDados) + " s)" + onde);
     if (r == CURLE_COULDNT_CONNECT || r == CURLE_COULDNT_RESOLVE_HOST || r == CURLE_COULDNT_RESOLVE_PROXY)
-        throw EErroTransporte("Não foi possível conectar ao servidor web (" + url + "): " +
-                                 (erro[0] ? erro : curl_easy_strerror(r)));
-    if (r != CURLE_OK)
-        throw EErroTransporte("Falha na comunicação com o servidor web (" + url + "): " +
-                                 (erro[0] ? erro : curl_easy_strerror(r)));
+        throw EErroTransporte("Não foi possível conectar ao servidor web" + onde + ": " + detalhe);
+    if (ErroDeCertificado(r))
+        throw EErroTransporte("O certificado do servidor web não foi aceito" + onde + ": " + detalhe);
+    if (r != CURLE_OK) throw EErroTransporte("Falha na comunicação com o servidor web" + onde + ": " + detalhe);
     if (status == 407) throw EErroTransporte("O proxy recusou a autenticação (HTTP 407)", status);
     // The host's server answers its error page with a failure status; the
     // caller recognises that page by its content.
-    if (status >= 400 && resposta.find("<TITLE>KIV.Net</TITLE>") == std::string::npos)
-        throw EErroTransporte("O servidor web respondeu com o código HTTP " + std::to_string(status), status);
+    if (status >= 400 && !EhPaginaErroWeb(resposta))
+        throw EErroTransporte("O servidor web respondeu com o código HTTP " + std::to_string(status) + onde, status);
     return resposta;
 }
 

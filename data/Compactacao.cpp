@@ -3,10 +3,11 @@
 #include <zlib.h>
 
 #include "Erros.h"
+#include "Texto.h"
 
 namespace quodrel {
 
-std::string Descompactar(std::string_view zlib) {
+std::string Descompactar(std::string_view zlib, size_t limite) {
     if (zlib.empty()) return {};
     z_stream z{};
     if (inflateInit(&z) != Z_OK) throw EErroPacote("Não foi possível iniciar a descompactação");
@@ -24,7 +25,13 @@ std::string Descompactar(std::string_view zlib) {
             inflateEnd(&z);
             throw EErroPacote("Resposta compactada inválida: " + msg);
         }
-        saida.append(buf, sizeof buf - z.avail_out);
+        const size_t n = sizeof buf - z.avail_out;
+        if (n > limite - saida.size()) {
+            inflateEnd(&z);
+            throw EErroPacote("A resposta compactada do servidor web passa do limite de " + FormatarTamanho(limite) +
+                              " depois de descompactada");
+        }
+        saida.append(buf, n);
     } while (r != Z_STREAM_END);
     inflateEnd(&z);
     return saida;

@@ -38,6 +38,9 @@ void RelancarComPrefixo(const std::string& prefixo, TipoErro fallback) {
         throw EErroAritmetico(prefixo + e.what());
     } catch (const EErroColeta& e) {
         throw EErroColeta(prefixo + e.what());
+    } catch (const EErroCancelado&) {
+        // A cancellation is nobody's failure: it goes on as it is.
+        throw;
     } catch (const EErroQuodrel& e) {
         throw EErroQuodrel(e.Tipo(), prefixo + e.what());
     } catch (const std::exception& e) {

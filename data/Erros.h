@@ -15,7 +15,8 @@ enum class TipoErro : uint8_t {
     DataSet,      // a misuse of the data components (unknown field or parameter, a closed dataset)
     Aritmetico,   // a division by zero or a result that is no finite number
     Coleta,       // the collection run, for what is not one of the kinds above
-    Valor         // a value that cannot be stored as it is
+    Valor,        // a value that cannot be stored as it is
+    Cancelamento  // the user (or a signal) stopped the work
 };
 
 class EErroQuodrel : public std::runtime_error {
@@ -96,6 +97,12 @@ public:
 class EErroColeta : public EErroQuodrel {
 public:
     explicit EErroColeta(const std::string& mensagem) : EErroQuodrel(TipoErro::Coleta, mensagem) {}
+};
+
+// Work stopped on request before it was done; what it was to change is unchanged.
+class EErroCancelado : public EErroQuodrel {
+public:
+    EErroCancelado() : EErroQuodrel(TipoErro::Cancelamento, "Operação cancelada") {}
 };
 
 // Raises the error being handled again, of the same kind and with the same

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Cancelamento.h"
 #include "Erros.h"
 
 namespace quodrel::isc {
@@ -29,6 +30,8 @@ std::string MensagemDoStatus(const ISC_STATUS* status) {
 }
 
 [[noreturn]] void Lancar(const ISC_STATUS* status, const std::string& contexto) {
+    // Only a cancellation of ours interrupts a statement this way.
+    if (status[0] == 1 && status[1] == isc_cancelled) throw EErroCancelado();
     throw EErroBancoDados(MensagemDoStatus(status), isc_sqlcode(status),
                           status[0] == 1 ? static_cast<int64_t>(status[1]) : 0, contexto);
 }
@@ -76,13 +79,18 @@ std::string ComoTextoSql(const Valor& v) {
 
 Conexao::~Conexao() { Desanexar(); }
 
-Conexao::Conexao(Conexao&& o) noexcept : handle_(o.handle_) { o.handle_ = 0; }
+Conexao::Conexao(Conexao&& o) noexcept : handle_(o.handle_), cancelamento_(o.cancelamento_) {
+    o.handle_ = 0;
+    o.cancelamento_ = nullptr;
+}
 
 Conexao& Conexao::operator=(Conexao&& o) noexcept {
     if (this != &o) {
         Desanexar();
         handle_ = o.handle_;
+        cancelamento_ = o.cancelamento_;
         o.handle_ = 0;
+        o.cancelamento_ = nullptr;
     }
     return *this;
 }
@@ -90,11 +98,17 @@ Conexao& Conexao::operator=(Conexao&& o) noexcept {
 Conexao Conexao::Anexar(const std::string& banco, const Credenciais& c) {
     ISC_STATUS_ARRAY st{};
     const auto dpb = MontarDpb(c);
+    TCancelamento* cancelamento = CancelamentoAtual();
+    if (cancelamento) cancelamento->Verificar();
     Conexao cx;
     isc_attach_database(st, 0, banco.c_str(), &cx.handle_, static_cast<short>(dpb.size()), dpb.data());
     if (st[0] == 1 && st[1] != 0) {
         cx.handle_ = 0;
         Lancar(st, "conectando a " + banco);
+    }
+    if (cancelamento) {
+        cancelamento->Registrar(cx.handle_);
+        cx.cancelamento_ = cancelamento;
     }
     return cx;
 }
@@ -123,6 +137,10 @@ Conexao Conexao::Criar(const std::string& banco, const Credenciais& c) {
 
 void Conexao::Desanexar() {
     if (handle_ == 0) return;
+    if (cancelamento_) {
+        cancelamento_->Desregistrar(handle_);
+        cancelamento_ = nullptr;
+    }
     ISC_STATUS_ARRAY st{};
     isc_detach_database(st, &handle_);
     handle_ = 0;
@@ -336,6 +354,8 @@ const std::vector<DescricaoColuna>& Comando::Colunas() const {
 }
 
 void Comando::Executar(Transacao& t, const std::vector<Valor>& parametros) {
+    // No statement starts once the work it belongs to was cancelled.
+    if (TCancelamento* c = CancelamentoAtual()) c->Verificar();
     auto& e = *estado_;
     ISC_STATUS_ARRAY st{};
     FecharCursor();

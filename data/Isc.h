@@ -8,6 +8,10 @@
 
 #include "Valor.h"
 
+namespace quodrel {
+class TCancelamento;
+}
+
 namespace quodrel::isc {
 
 struct Credenciais {
@@ -37,6 +41,9 @@ public:
 
 private:
     uint32_t handle_ = 0;
+    // The calling thread's cancellation when it attached: it may interrupt
+    // what runs here until the detach.
+    TCancelamento* cancelamento_ = nullptr;
 };
 
 class Transacao {

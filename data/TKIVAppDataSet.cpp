@@ -1,20 +1,55 @@
 #include "TKIVAppDataSet.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "Erros.h"
 #include "JanelaEspera.h"
 #include "Compactacao.h"
 #include "PacoteXml.h"
+#include "PaginaErroWeb.h"
 #include "Texto.h"
 #include "Utilitarios.h"
 
 namespace quodrel {
 
+namespace {
+std::string CodigoU(uint32_t c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", c);
+    return buf;
+}
+}  // namespace
+
+void VerificarTextoParaServidorWeb(std::string_view texto, const std::string& quem, size_t maximo) {
+    size_t i = 0, caracteres = 0;
+    while (i < texto.size()) {
+        const size_t aqui = i;
+        uint32_t c = 0;
+        if (!LerCodigoUtf8(texto, i, c))
+            throw EErroValor(quem + " não é um texto válido: os bytes a partir da posição " + std::to_string(aqui + 1) +
+                             " não formam UTF-8");
+        if (c == 0)
+            throw EErroValor(quem + " contém o caractere nulo (NUL), que o servidor web não recebe");
+        if (!ExisteEmWin1252(c))
+            throw EErroValor(quem + " contém o caractere \u201C" + std::string(texto.substr(aqui, i - aqui)) +
+                             "\u201D (" + CodigoU(c) +
+                             "), que não existe em Windows-1252, o conjunto de caracteres do servidor web");
+        ++caracteres;
+    }
+    if (caracteres > maximo)
+        throw EErroValor(quem + " tem " + std::to_string(caracteres) +
+                         " caracteres; um texto escrito no comando enviado ao servidor web tem no máximo " +
+                         std::to_string(maximo));
+}
+
 std::string LiteralDoParametro(const TParam& p) {
     const Valor& v = p.Value();
     // A missing value is NULL, not an empty text that would break the statement.
     if (v.Nulo()) return "NULL";
+    const std::string quem = "O valor do parâmetro " + p.Name();
     switch (p.DataType()) {
         case TFieldType::ftSmallint:
         case TFieldType::ftInteger:
@@ -23,7 +58,9 @@ std::string LiteralDoParametro(const TParam& p) {
         case TFieldType::ftBytes:
         case TFieldType::ftVarBytes: return std::to_string(v.ComoInteiro());
         case TFieldType::ftFloat:
-        case TFieldType::ftCurrency: return FloatParaTextoSQL(v.ComoReal());
+        case TFieldType::ftCurrency:
+            if (!std::isfinite(v.ComoReal())) throw EErroValor(quem + " não é um número finito");
+            return FloatParaTextoSQL(v.ComoReal());
         case TFieldType::ftDate:
         case TFieldType::ftDateTime:
         case TFieldType::ftTimeStamp: return "'" + FormatarDataSQL(v.ComoData()) + "'";
@@ -33,7 +70,11 @@ std::string LiteralDoParametro(const TParam& p) {
             std::snprintf(buf, sizeof buf, "'%02d:%02d:%02d'", s / 3600, s / 60 % 60, s % 60);
             return buf;
         }
-        default: return LiteralSQL(v.ComoTexto());
+        default: {
+            const std::string t = v.ComoTexto();
+            VerificarTextoParaServidorWeb(t, quem, kMaximoLiteralServidorWeb);
+            return LiteralSQL(t);
+        }
     }
 }
 
@@ -92,16 +133,12 @@ std::string TKIVAppDataSet::MontarSQLComParametros(const std::string& sql) const
 }
 
 std::string TKIVAppDataSet::ExtrairMensagemErroWeb(const std::string& resposta) {
-    static const std::string inicio = "<p align=center><strong><font face=Arial color=#990000 size=6>";
-    static const std::string fim = "</font></strong></p>";
-    const size_t a = resposta.find(inicio);
-    if (a == std::string::npos) return {};
-    const std::string resto = Aparar(std::string_view(resposta).substr(a));
-    const size_t b = resto.find(fim, inicio.size());
-    return resto.substr(inicio.size(), b == std::string::npos ? std::string::npos : b - inicio.size());
+    return MensagemPaginaErroWeb(resposta);
 }
 
-std::string TKIVAppDataSet::DescompactarStream(std::string_view origem) { return Descompactar(origem); }
+std::string TKIVAppDataSet::DescompactarStream(std::string_view origem) const {
+    return Descompactar(origem, static_cast<size_t>(std::min<uint64_t>(http_.respostaMaxima, SIZE_MAX)));
+}
 
 void TKIVAppDataSet::CarregarDados(std::string_view pacote) {
     size_t i = 0;
@@ -139,20 +176,25 @@ void TKIVAppDataSet::AplicarProxy() {
 }
 
 void TKIVAppDataSet::ExecutarNoServidorWeb(const std::string& sql, bool mostrarEspera) {
+    // Every value is written in and checked before the wait window shows or
+    // anything is sent: a value the server would change is refused here.
+    const std::string texto = MontarSQLComParametros(sql);
+    VerificarTextoParaServidorWeb(texto, "O comando", std::string::npos);
     const auto espera = mostrarEspera ? AbrirJanelaEspera() : nullptr;
     AplicarProxy();
-    const std::string texto = MontarSQLComParametros(sql);
     TDataSetMemoria::Close();
     ClienteHttp::Campos campos = {{"db", DataBaseName}, {"u", User}, {"p", Password}, {"q", texto}};
     const bool leitura = ComecaCom(Minusculas(Aparar(texto)), "select ");
     const bool compactada = Compressed && leitura;
     campos.insert(campos.begin(), {"z", compactada ? "true" : "false"});
     const std::string resposta = http_.PostarFormulario(URL + "/" + WebServer + "/sql", campos);
-    // The error page comes as text even when a compressed packet was asked for.
-    if (resposta.find("<TITLE>KIV.Net</TITLE>") != std::string::npos)
-        throw EErroServidorWeb(ExtrairMensagemErroWeb(resposta));
+    // The error page comes as text even when a compressed packet was asked
+    // for: it is recognised before anything is inflated.
+    if (EhPaginaErroWeb(resposta)) throw EErroServidorWeb(ExtrairMensagemErroWeb(resposta));
     if (compactada) {
-        CarregarDados(DescompactarStream(resposta));
+        const std::string pacote = DescompactarStream(resposta);
+        if (EhPaginaErroWeb(pacote)) throw EErroServidorWeb(ExtrairMensagemErroWeb(pacote));
+        CarregarDados(pacote);
         return;
     }
     if (!leitura) return;

@@ -42,7 +42,18 @@ void TVumoIBDatabase::LerConfiguracaoIni() {
     props_.ProxyPort = ini.LerInteiro("General", "ProxyPorta", 0);
     props_.ProxyUser = ini.LerTexto("General", "ProxyUsuario", "");
     props_.ProxyPass = ini.LerTexto("General", "ProxySenha", "");
+    // A bound cannot be switched off: a missing, zero or negative value gives the default.
+    const TVumoMultiTierProps padrao;
+    auto positivo = [&ini](const char* chave, int32_t p) {
+        const int v = ini.LerInteiro("General", chave, p);
+        return v > 0 ? v : p;
+    };
+    props_.TempoMaximo = positivo("WebServerTempoMaximo", padrao.TempoMaximo);
+    props_.VelocidadeMinima = positivo("WebServerVelocidadeMinima", padrao.VelocidadeMinima);
+    props_.RespostaMaxima = positivo("WebServerRespostaMaxima", padrao.RespostaMaxima);
+    props_.Certificados = ini.LerTexto("General", "WebServerCertificados", "");
 }
+
 
 void TVumoIBDatabase::DoConnect() {
     LerConfiguracaoIni();
@@ -55,6 +66,7 @@ void TVumoIBDatabase::DoConnect() {
     if (AlwaysConnected) {
         // The login goes out without the proxy settings, as the host's own client does.
         ClienteHttp cliente;
+        AplicarLimites(props_, cliente);
         resposta = cliente.PostarFormulario(props_.URL + "/" + props_.WebServer + "/login",
                                             {{"db", DatabaseName},
                                              {"u", Params.Values("user_name")},

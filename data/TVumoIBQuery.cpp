@@ -70,6 +70,7 @@ void TVumoIBQuery::AbrirOuExecutarWeb(bool abrir) {
     DataBaseName = db_->DatabaseName;
     User = db_->Params.Values("user_name");
     Password = db_->Params.Values("password");
+    AplicarLimites(p, Http());
     ExecutarNoServidorWeb(sql_.Text(), p.ShowWait);
     if (abrir && !Active()) throw EErroDataSet("O servidor web não devolveu dados para a consulta");
 }

@@ -51,6 +51,12 @@ std::string LiteralSQL(std::string_view s) {
     return r;
 }
 
+std::string FormatarTamanho(uint64_t bytes) {
+    constexpr uint64_t mib = uint64_t{1} << 20;
+    if (bytes >= mib && bytes % mib == 0) return std::to_string(bytes / mib) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
 namespace {
 // Code points of 0x80..0x9F in Windows-1252; 0 where the code page has none.
 constexpr char16_t kFaixa80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -159,6 +165,18 @@ bool Utf8Valido(std::string_view s) {
         if (!Decodificar(s, i, cp)) return false;
     }
     return true;
+}
+
+bool LerCodigoUtf8(std::string_view s, size_t& i, uint32_t& codigo) {
+    if (i >= s.size()) return false;
+    return Decodificar(s, i, codigo);
+}
+
+bool ExisteEmWin1252(uint32_t codigo) {
+    if (codigo < 0x80 || (codigo >= 0xA0 && codigo <= 0xFF)) return true;
+    for (const char16_t c : kFaixa80)
+        if (c != 0 && c == codigo) return true;
+    return false;
 }
 
 std::u16string Utf8ParaUtf16(std::string_view s) {

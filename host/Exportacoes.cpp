@@ -9,6 +9,7 @@
 #include "data/Mensageiro.h"
 #include "data/Texto.h"
 #include "ui/MensageiroDialogos.h"
+#include "ui/TraducaoQt.h"
 #include "ui/main/TFormPrincipal.h"
 
 using namespace quodrel;
@@ -35,6 +36,7 @@ void CallProc(const char* legenda, uint64_t janelaPai, int32_t valorHospedeiro, 
         const std::string caption = Texto8Bits(legenda), db = Texto8Bits(banco), user = Texto8Bits(usuario),
                           pass = Texto8Bits(senha);
         try {
+            InstalarTraducaoQt();
             QWidget* pai = QWidget::find(static_cast<WId>(janelaPai));
             IJanelaModulo* janela = new TFormPrincipal(pai, std::make_unique<SessaoTrimestre>(HojeLocal),
                                                        std::make_unique<MensageiroDialogos>(pai));
@@ -46,6 +48,7 @@ void CallProc(const char* legenda, uint64_t janelaPai, int32_t valorHospedeiro, 
             });
             plataforma::ChamarHospedeiro("SetLibOpen", gValorHospedeiro);
             janela->SetCaption(QString::fromStdString(caption));
+            janela->Sessao().DefinirUsuario(user);
             TVumoIBDatabase& banco = janela->Sessao().AIBKIV;
             banco.SetConnected(false);
             banco.DatabaseName = db;

@@ -6,6 +6,7 @@
 
 #include "Plataforma.h"
 #include "data/Texto.h"
+#include "data/Url.h"
 
 namespace quodrel {
 
@@ -27,8 +28,9 @@ void GravarLogErro(const std::string& mensagem, const std::string& tipo, const s
     const bool existia = stat(caminho.c_str(), &st) == 0;
     FILE* f = std::fopen(caminho.c_str(), existia ? "ab" : "wb");
     if (!f) return;
+    // A URL's password never reaches the file, whoever wrote the message.
     auto linha = [f](const std::string& s) {
-        const std::string t = Utf8ParaWin1252(s) + "\r\n";
+        const std::string t = Utf8ParaWin1252(MascararCredenciaisUrl(s)) + "\r\n";
         return std::fwrite(t.data(), 1, t.size(), f) == t.size();
     };
     bool ok = existia ? linha("") && linha(std::string(62, '-')) && linha("") : linha(std::string(62, '=')) && linha("");

@@ -60,6 +60,25 @@ void ExecutarScript(isc::Conexao& conexao, std::string_view script) {
 void CriarBancoCentral(const std::string& caminho, const isc::Credenciais& c) {
     auto cx = isc::Conexao::Criar(caminho, c);
     ExecutarScript(cx, ScriptCentral());
+    ExecutarScript(cx, ScriptHistorico());
+}
+
+bool TemHistorico(isc::Conexao& conexao) {
+    auto tr = isc::Transacao::Iniciar(conexao);
+    auto cmd = isc::Comando::Preparar(conexao, tr,
+                                      "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QUODREL_HISTORICO'");
+    cmd.Executar(tr, {});
+    std::vector<Valor> linha;
+    const bool tem = cmd.Buscar(linha) && !linha.empty() && linha[0].ComoInteiro() > 0;
+    cmd.FecharCursor();
+    tr.Confirmar();
+    return tem;
+}
+
+bool AtualizarBancoCentral(isc::Conexao& conexao) {
+    if (TemHistorico(conexao)) return false;
+    ExecutarScript(conexao, ScriptHistorico());
+    return true;
 }
 
 void CriarBancoFilial(const std::string& caminho, const isc::Credenciais& c) {

@@ -102,12 +102,20 @@ void CalculadoraPremiacao::CalcularLinha(const EntradasCalculo& e, ResultadoLinh
         double x = 0;
         const ResultadoIndice ri = CalcularIndice(ind.formula, a, b, Leitura::Pontuacao, x);
 
+        // The band of the same index serves the colour and the points.
+        int faixaDoIndice = -1;
         if (r.coloridos == kNumIndicadores) {
             double xg = x;
             ResultadoIndice rg = ri;
-            if (LeituraDifereNaGrade(ind.formula)) rg = CalcularIndice(ind.formula, a, b, Leitura::Grade, xg);
-            if (rg == ResultadoIndice::Falha) r.coloridos = static_cast<uint8_t>(i);
-            else r.faixaCor[i] = static_cast<uint8_t>(FaixaDaCor(ind, xg, p));
+            const bool difere = LeituraDifereNaGrade(ind.formula);
+            if (difere) rg = CalcularIndice(ind.formula, a, b, Leitura::Grade, xg);
+            if (rg == ResultadoIndice::Falha) {
+                r.coloridos = static_cast<uint8_t>(i);
+            } else {
+                const int faixa = FaixaDaCor(ind, c.chave, xg, p);
+                r.faixaCor[i] = static_cast<uint8_t>(faixa);
+                if (!difere) faixaDoIndice = faixa;
+            }
         }
         if (!pontuando) continue;
         if (ri == ResultadoIndice::Falha) {
@@ -141,7 +149,7 @@ void CalculadoraPremiacao::CalcularLinha(const EntradasCalculo& e, ResultadoLinh
             default: break;
         }
         if (configuravel) {
-            const int faixa = ClassificarFaixa(x, p.Limites(c.chave), ind.direcao);
+            const int faixa = faixaDoIndice >= 0 ? faixaDoIndice : ClassificarFaixa(x, p.Limites(c.chave), ind.direcao);
             if (faixa != SemFaixa) {
                 const double vk = p.Variacao(faixa);
                 pontos[i] = p.Peso(ind.slot) * vk / 100;

@@ -107,6 +107,21 @@ inline constexpr int kChaveVendasGeral = IndiceChave("VENDAS_GERAL");
 inline constexpr size_t kNumIndicadores = 19;  // kIndicadores without the concept
 inline constexpr const Indicador& kConceito = kIndicadores[kNumIndicadores];
 
+// The history chart's list: one entry per indicator in kIndicadores' order,
+// each drawing the indicator's stored figure (colunaA).
+inline constexpr std::array<std::string_view, kNumIndicadores> kEntradasGrafico = {
+    "VENDA BIKE", "VENDA MOTO", "VENDA BALCÃO", "VENDA GERAL", "RENTABILIDADE", "INADIMPLÊNCIA TRIMESTRE",
+    "INADIMPLÊNCIA ACUMULADA", "PERDIDOS", "ENDEVIDAMENTO QUELVA", "ENDEVIDAMENTO QUELVA ATRASADO",
+    "CAPITAL DE GIRO", "DESPESAS", "VARIEDADE", "LINHAS", "DEVOLUÇÃO DE ITENS", "DEVOLUÇÃO DE PEDIDOS",
+    "DEVOLUÇÃO TOTAL", "FOLHA/FATURAMENTO", "FATURAMENTO/FUNCIONÁRIO"};
+// The indicator an entry draws; with no entry chosen (-1) the overall sales.
+constexpr const Indicador& IndicadorDoGrafico(int entrada) {
+    if (entrada >= 0 && entrada < static_cast<int>(kNumIndicadores)) return kIndicadores[static_cast<size_t>(entrada)];
+    size_t geral = 0;
+    while (kIndicadores[geral].chave != "VENDAS_GERAL") ++geral;
+    return kIndicadores[geral];
+}
+
 // The four product lines of the growth figures and forecasts. Captions are
 // made from the letter: "T.A.B.", "C.Q.(B)", "M.P.B.", …
 struct LinhaProduto {

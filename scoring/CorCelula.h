@@ -27,12 +27,13 @@ struct ResultadoLinha {
     bool premioDevido = false;
 };
 
-// The band an indicator's cell shows for the grid's reading of its index.
-inline int FaixaDaCor(const Indicador& ind, double x, const TParametrosTrimestre& p) {
+// The band an indicator's cell shows for the grid's reading of its index;
+// chave is IndiceChave(ind.chave), looked up once by the caller.
+inline int FaixaDaCor(const Indicador& ind, int chave, double x, const TParametrosTrimestre& p) {
     switch (ind.formula) {
         case Formula::Endividamento: return FaixaEndividamento(x);
         case Formula::Penalidade: return x > 0 ? Vermelha : Azul;
-        default: return ClassificarFaixa(x, p.Limites(IndiceChave(ind.chave)), ind.direcao);
+        default: return ClassificarFaixa(x, p.Limites(chave), ind.direcao);
     }
 }
 

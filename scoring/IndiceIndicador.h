@@ -22,7 +22,7 @@ constexpr bool LeituraDifereNaGrade(Formula f) {
     return f == Formula::VendaBalcao || f == Formula::DespesasArredondado;
 }
 
-inline ResultadoIndice CalcularIndice(Formula f, double a, double b, Leitura l, double& x) {
+[[gnu::always_inline]] inline ResultadoIndice CalcularIndice(Formula f, double a, double b, Leitura l, double& x) {
     auto dividir = [&x](double dividendo, double divisor) {
         if (divisor == 0) return false;
         x = dividendo / divisor;

@@ -1,11 +1,14 @@
 #include "BancoCentral.h"
 
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "collection/FigurasFilial.h"
 #include "data/Erros.h"
 #include "data/GuardaEscrita.h"
+#include "data/Utilitarios.h"
 #include "scoring/Catalogo.h"
 
 namespace quodrel {
@@ -135,13 +138,16 @@ constexpr int MarcaCompleta(int trimestre) { return -(trimestre + 4); }
 }  // namespace
 
 TBancoCentral::TBancoCentral(TVumoIBDatabase& db)
-    : AIBKIV(db), Tr_Premiacao(&db), Tr_Indices(&db), Tr_Pesos(&db), Tr_GKIV(&db), Tr_Filiais(&db) {
-    for (auto* q : {&Qry_Premiacao, &Qry_Indices, &Qry_Pesos, &Qry_GKIV, &Qry_Filiais}) q->SetDatabase(&db);
+    : AIBKIV(db), Tr_Premiacao(&db), Tr_Indices(&db), Tr_Pesos(&db), Tr_GKIV(&db), Tr_Filiais(&db), Tr_Graficos(&db) {
+    for (auto* q : {&Qry_Premiacao, &Qry_Indices, &Qry_Pesos, &Qry_GKIV, &Qry_Filiais, &Qry_Historico, &Qry_Graficos})
+        q->SetDatabase(&db);
+    Qry_Historico.SetTransaction(&Tr_GKIV);
     Qry_Premiacao.SetTransaction(&Tr_Premiacao);
     Qry_Indices.SetTransaction(&Tr_Indices);
     Qry_Pesos.SetTransaction(&Tr_Pesos);
     Qry_GKIV.SetTransaction(&Tr_GKIV);
     Qry_Filiais.SetTransaction(&Tr_Filiais);
+    Qry_Graficos.SetTransaction(&Tr_Graficos);
     Texto(Qry_Premiacao, {"SELECT ", "QUODREL.*", "FROM QUODREL", "WHERE ",
                           "(QUODREL.TRIMESTRE =:xTRIMESTRE) AND (QUODREL.ANO =:xANO)", "ORDER BY QUODREL.FILIAL"});
 }
@@ -208,6 +214,17 @@ void TBancoCentral::AbrirResultados(int trimestre, int ano) {
     Qry_Premiacao.Open();
 }
 
+void TBancoCentral::AbrirGraficos(int anoInicial) {
+    Tr_Graficos.SetActive(false);
+    Tr_Graficos.SetActive(true);
+    Qry_Graficos.Close();
+    // The year is a number the module computed, never text from outside.
+    Texto(Qry_Graficos, {"select * from quodrel", "where ano >= " + std::to_string(anoInicial),
+                         "order by ano, trimestre, filial"});
+    Qry_Graficos.Open();
+    Qry_Graficos.First();
+}
+
 void TBancoCentral::GravarIdxGeral(int trimestre, int ano, const std::string& filial, double valor) {
     Tr_GKIV.SetActive(false);
     GuardaEscrita guarda(Tr_GKIV);
@@ -220,6 +237,28 @@ void TBancoCentral::GravarIdxGeral(int trimestre, int ano, const std::string& fi
     Qry_GKIV.ParamByName("xFILIAL").AsString(filial);
     Qry_GKIV.ExecSQL();
     guarda.Confirmar();
+}
+
+std::map<std::string, std::optional<double>> TBancoCentral::LerIdxGeral(int trimestre, int ano) {
+    Reiniciar(Tr_Filiais);
+    Qry_Filiais.Close();
+    Texto(Qry_Filiais, {"SELECT FILIAL, IDX_GERAL FROM QUODREL", "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO)"});
+    Qry_Filiais.ParamByName("xTRIMESTRE").AsInteger(trimestre);
+    Qry_Filiais.ParamByName("xANO").AsInteger(ano);
+    Qry_Filiais.Open();
+    std::map<std::string, std::optional<double>> r;
+    const TCampo& filial = Qry_Filiais.FieldByName("FILIAL");
+    const TCampo& idx = Qry_Filiais.FieldByName("IDX_GERAL");
+    for (Qry_Filiais.First(); !Qry_Filiais.Eof(); Qry_Filiais.Next())
+        r[filial.AsString()] = idx.IsNull() ? std::nullopt : std::optional<double>(idx.AsFloat());
+    Qry_Filiais.Close();
+    return r;
+}
+
+bool TBancoCentral::IdxGeralGravado(std::optional<double> gravado, double valor) const {
+    if (!gravado) return false;
+    if (AIBKIV.ModoServidorWeb()) return *gravado == std::strtod(FloatParaTextoSQL(valor).c_str(), nullptr);
+    return *gravado == valor;
 }
 
 std::vector<FilialCadastro> TBancoCentral::LerCadastroFiliais() {
@@ -312,29 +351,141 @@ bool TBancoCentral::ConcluirTrocaInterrompida(int q, int y) {
     return true;
 }
 
-void TBancoCentral::GravarColeta(int q, int y, const std::vector<FilialColetada>& filiais, Data hoje) {
+void TBancoCentral::GravarColeta(int q, int y, const std::vector<FilialColetada>& filiais, Data hoje,
+                                 double segundos, const std::function<void()>& antesDeCadaComando) {
+    const auto antes = [&] {
+        if (antesDeCadaComando) antesDeCadaComando();
+    };
     AIBKIV.SetConnected(true);
+    // Whole milliseconds: the text reads the same in every locale.
+    const auto ms = static_cast<long long>(std::llround(segundos * 1000));
+    const std::vector<MudancaHistorico> historico = {
+        {std::string(kAcaoColeta), q, y, "", "FILIAIS", std::nullopt,
+         std::to_string(filiais.size()) + " filiais; " + std::to_string(ms) + " ms"}};
     if (AIBKIV.ModoServidorWeb()) {
-        GravarColetaPeloServidorWeb(q, y, filiais, hoje);
+        GravarColetaPeloServidorWeb(q, y, filiais, hoje, antes);
+        // Statements travel one at a time: the record follows the change.
+        try {
+            RegistrarHistorico(historico);
+        } catch (...) {
+            RelancarComPrefixo("A coleta foi gravada, mas o histórico de alterações não: ", TipoErro::ServidorWeb);
+        }
         return;
     }
     GuardaEscrita guarda(Tr_GKIV);
+    antes();
     SalvarMetas(q, y);
+    antes();
     Excluir(q, y);
     TextoInserir(Qry_GKIV);
-    for (const auto& f : filiais) Inserir(q, y, f, hoje);
+    for (const auto& f : filiais) {
+        antes();
+        Inserir(q, y, f, hoje);
+    }
+    antes();
     Restaurar(q, y);
+    RegistrarHistorico(historico);
+    antes();
     guarda.Confirmar();
 }
 
-void TBancoCentral::GravarColetaPeloServidorWeb(int q, int y, const std::vector<FilialColetada>& filiais, Data hoje) {
+bool TBancoCentral::HistoricoAtivo() {
+    AIBKIV.SetConnected(true);
+    if (historicoAtivo_ && historicoDe_ == AIBKIV.DatabaseName) return *historicoAtivo_;
+    Reiniciar(Tr_Filiais);
+    Qry_Filiais.Close();
+    Texto(Qry_Filiais, {"SELECT COUNT(*) AS N FROM RDB$RELATIONS", "WHERE RDB$RELATION_NAME = 'QUODREL_HISTORICO'"});
+    Qry_Filiais.Open();
+    historicoAtivo_ = Qry_Filiais.FieldByName("N").AsInteger() > 0;
+    historicoDe_ = AIBKIV.DatabaseName;
+    Qry_Filiais.Close();
+    return *historicoAtivo_;
+}
+
+void TBancoCentral::RegistrarHistorico(const std::vector<MudancaHistorico>& mudancas) {
+    if (mudancas.empty() || !HistoricoAtivo()) return;
+    Texto(Qry_Historico,
+          {"INSERT INTO QUODREL_HISTORICO",
+           "(ID, MOMENTO, USUARIO, ESTACAO, ACAO, TRIMESTRE, ANO, CHAVE, COLUNA, VALOR_ANTERIOR, VALOR_NOVO)",
+           "VALUES (NEXT VALUE FOR GEN_QUODREL_HISTORICO, CURRENT_TIMESTAMP, :xUSUARIO, :xESTACAO, :xACAO,",
+           "        :xTRIMESTRE, :xANO, :xCHAVE, :xCOLUNA, :xANTERIOR, :xNOVO)"});
+    auto texto = [&](const char* nome, const std::optional<std::string>& v) {
+        TParam& p = Qry_Historico.ParamByName(nome);
+        if (v) p.AsString(*v);
+        else p.Clear();
+    };
+    for (const MudancaHistorico& m : mudancas) {
+        texto("xUSUARIO", Usuario);
+        texto("xESTACAO", Estacao);
+        texto("xACAO", m.acao);
+        TParam& t = Qry_Historico.ParamByName("xTRIMESTRE");
+        TParam& a = Qry_Historico.ParamByName("xANO");
+        if (m.trimestre) t.AsInteger(m.trimestre);
+        else t.Clear();
+        if (m.ano) a.AsInteger(m.ano);
+        else a.Clear();
+        texto("xCHAVE", m.chave.empty() ? std::nullopt : std::optional(m.chave));
+        texto("xCOLUNA", m.coluna.empty() ? std::nullopt : std::optional(m.coluna));
+        texto("xANTERIOR", m.anterior);
+        texto("xNOVO", m.novo);
+        Qry_Historico.ExecSQL();
+    }
+}
+
+std::vector<LinhaHistorico> TBancoCentral::LerHistorico(const FiltroHistorico& f) {
+    Reiniciar(Tr_Filiais);
+    Qry_Filiais.Close();
+    std::vector<std::string> linhas = {"SELECT * FROM QUODREL_HISTORICO", "WHERE (ID > 0)"};
+    if (f.trimestre) linhas.emplace_back("AND (TRIMESTRE = :xTRIMESTRE)");
+    if (f.ano) linhas.emplace_back("AND (ANO = :xANO)");
+    if (!f.filial.empty()) linhas.emplace_back("AND (CHAVE = :xFILIAL)");
+    if (!f.acao.empty()) linhas.emplace_back("AND (ACAO = :xACAO)");
+    linhas.emplace_back("ORDER BY MOMENTO DESC, ID DESC");
+    auto& s = Qry_Filiais.SQL();
+    s.BeginUpdate();
+    s.Clear();
+    for (const auto& l : linhas) s.Add(l);
+    s.EndUpdate();
+    if (f.trimestre) Qry_Filiais.ParamByName("xTRIMESTRE").AsInteger(f.trimestre);
+    if (f.ano) Qry_Filiais.ParamByName("xANO").AsInteger(f.ano);
+    if (!f.filial.empty()) Qry_Filiais.ParamByName("xFILIAL").AsString(f.filial);
+    if (!f.acao.empty()) Qry_Filiais.ParamByName("xACAO").AsString(f.acao);
+    Qry_Filiais.Open();
+    std::vector<LinhaHistorico> r;
+    auto opcional = [&](const char* campo) -> std::optional<std::string> {
+        const TCampo& c = Qry_Filiais.FieldByName(campo);
+        if (c.IsNull()) return std::nullopt;
+        return c.AsString();
+    };
+    auto inteiro = [&](const char* campo) -> std::optional<int> {
+        const TCampo& c = Qry_Filiais.FieldByName(campo);
+        if (c.IsNull()) return std::nullopt;
+        return c.AsInteger();
+    };
+    for (Qry_Filiais.First(); !Qry_Filiais.Eof(); Qry_Filiais.Next())
+        r.push_back({Qry_Filiais.FieldByName("ID").AsLargeInt(), Qry_Filiais.FieldByName("MOMENTO").AsDateTime(),
+                     Qry_Filiais.FieldByName("USUARIO").AsString(), Qry_Filiais.FieldByName("ESTACAO").AsString(),
+                     Qry_Filiais.FieldByName("ACAO").AsString(), inteiro("TRIMESTRE"), inteiro("ANO"),
+                     Qry_Filiais.FieldByName("CHAVE").AsString(), Qry_Filiais.FieldByName("COLUNA").AsString(),
+                     opcional("VALOR_ANTERIOR"), opcional("VALOR_NOVO")});
+    Qry_Filiais.Close();
+    return r;
+}
+
+void TBancoCentral::GravarColetaPeloServidorWeb(int q, int y, const std::vector<FilialColetada>& filiais, Data hoje,
+                                                const std::function<void()>& antes) {
     const int construcao = MarcaConstrucao(q), completa = MarcaCompleta(q);
+    antes();
     ConcluirTrocaInterrompida(q, y);
     Excluir(completa, -y);
     Excluir(construcao, -y);
     try {
         TextoInserir(Qry_GKIV);
-        for (const auto& f : filiais) Inserir(construcao, -y, f, hoje);
+        for (const auto& f : filiais) {
+            antes();
+            Inserir(construcao, -y, f, hoje);
+        }
+        antes();
     } catch (...) {
         // The live rows were never touched; the half-built ones go.
         try {

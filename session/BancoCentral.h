@@ -1,10 +1,14 @@
 #pragma once
 // Every statement the module runs on the central database, over its
 // components. Each write runs in a guard that rolls back unless committed.
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Historico.h"
 #include "collection/ColetarTrimestre.h"
 #include "data/TVumoIBDatabase.h"
 #include "data/TVumoIBQuery.h"
@@ -28,6 +32,13 @@ public:
     TVumoIBTransaction Tr_GKIV;
     TVumoIBQuery Qry_Filiais;
     TVumoIBTransaction Tr_Filiais;
+    TVumoIBQuery Qry_Historico;  // runs in Tr_GKIV, beside the change it records
+
+    // Who and where, as the change history records them.
+    std::string Usuario;
+    std::string Estacao = NomeEstacao();
+    TVumoIBQuery Qry_Graficos;
+    TVumoIBTransaction Tr_Graficos;
 
     // Thresholds of the quarter into p: a key without a row keeps what p had.
     void CarregarIndices(TParametrosTrimestre& p, int trimestre, int ano);
@@ -37,20 +48,42 @@ public:
     // The quarter's rows into Qry_Premiacao, ordered by branch.
     void AbrirResultados(int trimestre, int ano);
 
+    // Every result row from anoInicial on into Qry_Graficos, by year, quarter
+    // and branch, for the history chart.
+    void AbrirGraficos(int anoInicial);
+
     // The ranking's value of a branch, in a short transaction of its own.
     void GravarIdxGeral(int trimestre, int ano, const std::string& filial, double valor);
+    // Every branch's stored IDX_GERAL of the quarter (empty when null).
+    std::map<std::string, std::optional<double>> LerIdxGeral(int trimestre, int ano);
+    // Whether a stored IDX_GERAL is what writing valor would store (the web
+    // server receives four decimals).
+    bool IdxGeralGravado(std::optional<double> gravado, double valor) const;
 
     // FILIAIS_PF as the collection visits it.
     std::vector<FilialCadastro> LerCadastroFiliais();
 
     // The collection's writing: the quarter's rows replaced by the ones read,
     // keeping the goals, observations and expectations typed for it.
-    void GravarColeta(int trimestre, int ano, const std::vector<FilialColetada>& filiais, Data hoje);
+    // One COLETA row of history goes with it (branches and the run's duration).
+    // antesDeCadaComando runs before each statement until the point where
+    // the new rows are in; what it raises leaves the quarter as it was.
+    void GravarColeta(int trimestre, int ano, const std::vector<FilialColetada>& filiais, Data hoje,
+                      double segundos = 0, const std::function<void()>& antesDeCadaComando = {});
 
     // A web-mode run that a crash cut between its swap's two statements
     // left the new rows marked complete and none live: finish it.
     // True when rows were moved.
     bool ConcluirTrocaInterrompida(int trimestre, int ano);
+
+    // Whether this central database keeps the change history (checked once
+    // per database).
+    bool HistoricoAtivo();
+    // The changes into the history, inside Tr_GKIV, which the caller commits
+    // with the change itself. Nothing when the history is not enabled.
+    void RegistrarHistorico(const std::vector<MudancaHistorico>& mudancas);
+    // Newest first.
+    std::vector<LinhaHistorico> LerHistorico(const FiltroHistorico& filtro);
 
 private:
     void AbrirDoTrimestre(TVumoIBQuery& q, TVumoIBTransaction& tr, std::string_view tabela, int trimestre, int ano);
@@ -60,7 +93,10 @@ private:
     void Restaurar(int trimestre, int ano);
     void Mover(int deTrimestre, int deAno, int paraTrimestre, int paraAno);
     int Contar(int trimestre, int ano);
-    void GravarColetaPeloServidorWeb(int trimestre, int ano, const std::vector<FilialColetada>& filiais, Data hoje);
+    void GravarColetaPeloServidorWeb(int trimestre, int ano, const std::vector<FilialColetada>& filiais, Data hoje,
+                                     const std::function<void()>& antesDeCadaComando);
+    std::optional<bool> historicoAtivo_;
+    std::string historicoDe_;
 };
 
 }  // namespace quodrel

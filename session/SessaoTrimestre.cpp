@@ -1,7 +1,9 @@
 #include "SessaoTrimestre.h"
 
+#include <chrono>
 #include <cmath>
 
+#include "data/LeitorIni.h"
 #include "data/Texto.h"
 #include "scoring/CamposPremiacao.h"
 
@@ -50,19 +52,23 @@ SessaoTrimestre::Abertura SessaoTrimestre::AbrirTrimestre(int q, int y, std::opt
     Abertura a;
     a.resumo = SomarResumo(ds, parametros_);
     ds.First();
-    if (!dadas)
+    a.vazio = ds.RecordCount() == 0;
+    if (!dadas && !a.vazio)
         expectativas_ = {QuatroDecimais(ds.FieldByName("EXPECTATIVA_BIKE").AsFloat()),
                          QuatroDecimais(ds.FieldByName("EXPECTATIVA_MOTO").AsFloat()),
                          QuatroDecimais(ds.FieldByName("EXPECTATIVA_BALCAO").AsFloat()),
                          QuatroDecimais(ds.FieldByName("EXPECTATIVA_GERAL").AsFloat())};
-    Classificar("CONCEITO");
+    // The rows were just read: their IDX_GERAL is what is stored.
+    Classificar("CONCEITO", true);
     const TCampo& atualizado = ds.FieldByName("ATUALIZADO");
-    a.desatualizado = atualizado.IsNull() || hoje_().serial - atualizado.AsDate().serial >= 30;
+    a.desatualizado = !a.vazio && (atualizado.IsNull() || hoje_().serial - atualizado.AsDate().serial >= 30);
     ds.First();
     return a;
 }
 
-void SessaoTrimestre::Classificar(std::string_view campo) {
+void SessaoTrimestre::Classificar(std::string_view campo) { Classificar(campo, false); }
+
+void SessaoTrimestre::Classificar(std::string_view campo, bool recemLidos) {
     auto& ds = banco_.Qry_Premiacao;
     if (Maiusculas(campo) == "POSICAO") return;
     if (!EhCampoDePremio(campo)) {
@@ -73,9 +79,22 @@ void SessaoTrimestre::Classificar(std::string_view campo) {
         ControlesDesligados desligados(ds);
         const TCampo& valor = ds.FieldByName(campo);
         const TCampo& filial = ds.FieldByName("FILIAL");
+        // A row whose stored value is already right is not written again: a
+        // ranking repeated on unchanged rows commits nothing.
+        std::map<std::string, std::optional<double>> gravados;
+        if (recemLidos) {
+            const TCampo& idx = ds.FieldByName("IDX_GERAL");
+            for (ds.First(); !ds.Eof(); ds.Next())
+                gravados[filial.AsString()] = idx.IsNull() ? std::nullopt : std::optional<double>(idx.AsFloat());
+        } else {
+            // Other users may have ranked since the rows were read.
+            gravados = banco_.LerIdxGeral(trimestre_, ano_);
+        }
         for (ds.First(); !ds.Eof(); ds.Next()) {
             const double v = valor.AsFloat();
-            banco_.GravarIdxGeral(trimestre_, ano_, filial.AsString(), v);
+            const auto g = gravados.find(filial.AsString());
+            if (g == gravados.end() || !banco_.IdxGeralGravado(g->second, v))
+                banco_.GravarIdxGeral(trimestre_, ano_, filial.AsString(), v);
             ds.AtribuirArmazenado("IDX_GERAL", Valor(v));
         }
     }
@@ -87,12 +106,32 @@ void SessaoTrimestre::Recalcular() { banco_.Qry_Premiacao.Recalcular(); }
 void SessaoTrimestre::Coletar(int q, int y, const OpcoesColeta& opcoes) {
     OpcoesColeta o = opcoes;
     if (!o.hoje) o.hoje = hoje_;
+    if (o.paralelo <= 0) o.paralelo = ColetaParalela;
+    // The host's ini may set it for the window's runs, read at each run as
+    // the web-server settings are at each connect.
+    if (o.paralelo <= 0) o.paralelo = LeitorIni(AIBKIV.CaminhoIni).LerInteiro("Quodrel", "ColetaParalela", 0);
     const Data hoje = o.hoje();
+    TCancelamento* const cancelamento = o.cancelamento;
+    if (cancelamento) cancelamento->Verificar();
+    const auto inicio = std::chrono::steady_clock::now();
     // Reading: nothing of the central database changes yet.
     const auto cadastro = banco_.LerCadastroFiliais();
     const auto lidas = coleta_.LerFiliais(AIBKIV, cadastro, q, y, o);
-    banco_.GravarColeta(q, y, lidas, hoje);
-    if (o.progresso) o.progresso(0, static_cast<int>(cadastro.size()), "");
+    const std::chrono::duration<double> duracao = std::chrono::steady_clock::now() - inicio;
+    const int total = static_cast<int>(cadastro.size());
+    if (o.progresso) o.progresso({total, total, {}, true, false});
+    // Writing: a cancel is still honoured, and rolled back, up to the point
+    // where the new rows are in; after it the run ends as a complete run.
+    banco_.GravarColeta(q, y, lidas, hoje, duracao.count(), [&] {
+        if (o.processarMensagens) o.processarMensagens();
+        if (cancelamento) cancelamento->Verificar();
+    });
+    if (o.progresso) o.progresso({0, total, {}, false, true});
+}
+
+TDataSetMemoria& SessaoTrimestre::AbrirGraficos() {
+    banco_.AbrirGraficos(Civil(Hoje()).ano - 5);
+    return banco_.Qry_Graficos;
 }
 
 }  // namespace quodrel

@@ -4,7 +4,9 @@
 // the quarter's parameters, the growth expectations, the view mode and the
 // results dataset with each row's scoring.
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "BancoCentral.h"
 #include "collection/ColetarTrimestre.h"
@@ -25,6 +27,10 @@ public:
     TVumoIBDatabase AIBKIV;
     // Who is told what the session cannot do (a column that cannot be sorted on).
     IMensageiro* Avisos = &MensageiroPadrao();
+    // Branches a collection reads at once when its options do not say; 0:
+    // the host ini's [Quodrel] ColetaParalela, or else one per branch, up to
+    // the cores and 8.
+    int ColetaParalela = 0;
 
     Data Hoje() const { return hoje_(); }
     int Trimestre() const { return trimestre_; }
@@ -46,12 +52,14 @@ public:
 
     struct Abertura {
         ResumoTrimestre resumo;
-        bool desatualizado = false;  // collected 30 or more days ago, or never
+        bool desatualizado = false;  // collected 30 or more days ago
+        bool vazio = false;          // never collected: no rows at all
     };
     // Parameters and rows of the quarter, each row scored as it loads.
     void AbrirResultados(int trimestre, int ano);
     // AbrirResultados, then the quarter's summary, the expectations of its
-    // first branch (four decimals) unless given, ranked by concept.
+    // first branch (four decimals) unless given, ranked by concept. A quarter
+    // without rows keeps the expectations it had.
     Abertura AbrirTrimestre(int trimestre, int ano, std::optional<Expectativas> dadas = std::nullopt);
     // The title-click ranking: nothing for Posicao; the award and concept
     // fields store each row's value as IDX_GERAL (one transaction per row) and
@@ -60,13 +68,27 @@ public:
     // Every row scored again in place.
     void Recalcular();
 
-    // The collection of the quarter: every branch read, then the quarter's
-    // rows written anew. A failure anywhere leaves the quarter as it was.
+    // The collection of the quarter: every branch read (side by side), then
+    // the quarter's rows written anew. A failure anywhere, or a cancel before
+    // the new rows are in (EErroCancelado), leaves the quarter as it was.
     void Coletar(int trimestre, int ano, const OpcoesColeta& opcoes);
+
+    // The user the host or the command line names, as the change history records it.
+    void DefinirUsuario(std::string usuario) { banco_.Usuario = std::move(usuario); }
+    const std::string& Usuario() const { return banco_.Usuario; }
+    // Whether the central database keeps the change history, and its rows (newest first).
+    bool HistoricoAtivo() { return banco_.HistoricoAtivo(); }
+    std::vector<LinhaHistorico> LerHistorico(const FiltroHistorico& f) { return banco_.LerHistorico(f); }
+    // The result rows of the last six years (this year and the five before,
+    // by the session's clock), by year, quarter and branch.
+    TDataSetMemoria& AbrirGraficos();
 
     TBancoCentral& Banco() { return banco_; }
 
 private:
+    // recemLidos: the rows' IDX_GERAL was read just now and is what is stored.
+    void Classificar(std::string_view campo, bool recemLidos);
+
     Relogio hoje_;
     TParametrosTrimestre parametros_;
     Expectativas expectativas_{};

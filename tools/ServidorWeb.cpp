@@ -1,6 +1,11 @@
 #include "ServidorWeb.h"
 
 #include <httplib.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 
 #include "EscritaPacote.h"
 #include "data/Erros.h"
@@ -51,15 +56,57 @@ std::string DecodificarUrl(std::string_view s) {
 
 // The whole body is read by the handler: the library's own form parsing
 // refuses bodies above a few kilobytes, and a statement with a long
-// observation is longer than that.
-std::string LerCorpo(const httplib::ContentReader& leitor) {
-    std::string corpo;
-    leitor([&corpo](const char* dados, size_t n) {
-        corpo.append(dados, n);
-        return true;
+// observation is longer than that. Past the cap nothing more is kept: false.
+// The rest is still read and dropped, up to as much again, so that the
+// client, still sending, gets to read the refusal; a body longer than that
+// has its connection cut.
+bool LerCorpo(const httplib::ContentReader& leitor, uint64_t maximo, std::string& corpo) {
+    bool cabe = true;
+    uint64_t descartado = 0;
+    const bool lido = leitor([&](const char* dados, size_t n) {
+        if (cabe && n <= maximo - corpo.size()) {
+            corpo.append(dados, n);
+            return true;
+        }
+        cabe = false;
+        corpo.clear();
+        descartado += n;
+        return descartado <= maximo;
     });
-    return corpo;
+    return lido && cabe;
 }
+
+// A zlib stream of tamanho zero bytes, made piece by piece: a few kilobytes
+// that inflate to as much as asked.
+std::string BombaZlib(uint64_t tamanho) {
+    z_stream z{};
+    deflateInit(&z, Z_BEST_COMPRESSION);
+    static const char zeros[65536] = {};
+    std::string saida;
+    char buf[65536];
+    uint64_t restante = tamanho;
+    int flush;
+    do {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(restante, sizeof zeros));
+        restante -= n;
+        flush = restante == 0 ? Z_FINISH : Z_NO_FLUSH;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros));
+        z.avail_in = static_cast<uInt>(n);
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buf);
+            z.avail_out = sizeof buf;
+            deflate(&z, flush);
+            saida.append(buf, sizeof buf - z.avail_out);
+        } while (z.avail_out == 0);
+    } while (flush != Z_FINISH);
+    deflateEnd(&z);
+    return saida;
+}
+
+// The start of a packet whose rows never end.
+constexpr std::string_view kInicioPacoteSemFim =
+    "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+    "<FIELD attrname=\"X\" fieldtype=\"i4\"/></FIELDS></METADATA><ROWDATA>";
 
 }  // namespace
 
@@ -81,11 +128,21 @@ std::vector<std::pair<std::string, std::string>> DecodificarFormulario(std::stri
 }
 
 struct ServidorWebKiv::Impl {
-    httplib::Server servidor;
+    std::unique_ptr<httplib::Server> servidor;
+    Opcoes opcoes;
+    std::atomic<bool> parando{false};
+    // False once the listening thread has ended, however it ended.
+    mutable std::mutex estadoMutex;
+    bool rodando = false;
     mutable std::mutex mutex;
     std::vector<std::map<std::string, std::string>> requisicoes;
-    // One attachment per database and credentials, as a pooled server keeps them.
-    std::map<std::string, isc::Conexao> conexoes;
+    // One attachment per database and credentials, as a pooled server keeps
+    // them; statements on different databases run side by side.
+    struct ConexaoServida {
+        isc::Conexao cx;
+        std::mutex uso;
+    };
+    std::map<std::string, std::unique_ptr<ConexaoServida>> conexoes;
 
     std::map<std::string, std::string> Campos(const std::string& corpo) {
         std::map<std::string, std::string> c;
@@ -94,19 +151,99 @@ struct ServidorWebKiv::Impl {
         return c;
     }
 
-    isc::Conexao& Conexao(const std::string& db, const std::string& u, const std::string& p) {
+    // Called with mutex held.
+    ConexaoServida& Conexao(const std::string& db, const std::string& u, const std::string& p) {
         const std::string chave = db + '\n' + u + '\n' + p;
         auto it = conexoes.find(chave);
-        if (it == conexoes.end()) it = conexoes.emplace(chave, isc::Conexao::Anexar(db, {u, p})).first;
-        return it->second;
+        if (it == conexoes.end()) {
+            auto nova = std::make_unique<ConexaoServida>();
+            nova->cx = isc::Conexao::Anexar(db, {u, p});
+            it = conexoes.emplace(chave, std::move(nova)).first;
+        }
+        return *it->second;
+    }
+
+    // Sleeps up to ms, less when the server stops meanwhile.
+    void Dormir(int ms) const {
+        for (int i = 0; i < ms && !parando; i += 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    // The misbehaving replies of Opcoes::resposta.
+    void ResponderDeMau(httplib::Response& res) {
+        const Opcoes& o = opcoes;
+        switch (o.resposta) {
+            case Resposta::Normal: return;
+            case Resposta::Gotejando:
+            case Resposta::SemFim:
+                res.set_chunked_content_provider("text/xml", [this, enviado = size_t{0}](size_t, httplib::DataSink& sink) mutable {
+                    if (parando) return false;
+                    if (enviado < kInicioPacoteSemFim.size()) {
+                        const size_t n = opcoes.resposta == Resposta::Gotejando
+                                             ? std::min<size_t>(static_cast<size_t>(opcoes.bytesPorIntervalo),
+                                                                kInicioPacoteSemFim.size() - enviado)
+                                             : kInicioPacoteSemFim.size();
+                        if (!sink.write(kInicioPacoteSemFim.data() + enviado, n)) return false;
+                        enviado += n;
+                    } else if (opcoes.resposta == Resposta::Gotejando) {
+                        const std::string linhas(static_cast<size_t>(opcoes.bytesPorIntervalo), ' ');
+                        if (!sink.write(linhas.data(), linhas.size())) return false;
+                    } else {
+                        static const std::string linhas = [] {
+                            std::string l;
+                            while (l.size() < 65536) l += "<ROW X=\"1\"/>";
+                            return l;
+                        }();
+                        if (!sink.write(linhas.data(), linhas.size())) return false;
+                    }
+                    if (opcoes.resposta == Resposta::Gotejando) Dormir(opcoes.intervaloMs);
+                    return true;
+                });
+                return;
+            case Resposta::TamanhoDeclarado:
+                res.set_content_provider(static_cast<size_t>(o.tamanho), "text/xml",
+                                         [this](size_t offset, size_t length, httplib::DataSink& sink) {
+                                             static const std::string espacos(65536, ' ');
+                                             if (parando) return false;
+                                             (void)offset;
+                                             return sink.write(espacos.data(), std::min(length, espacos.size()));
+                                         });
+                return;
+            case Resposta::BombaZlib: res.set_content(BombaZlib(o.tamanho), "application/octet-stream"); return;
+        }
     }
 };
 
+namespace {
+bool RecusarCorpoGrande(const httplib::ContentReader& leitor, uint64_t maximo, std::string& corpo,
+                        httplib::Response& res) {
+    if (LerCorpo(leitor, maximo, corpo)) return false;
+    res.status = 413;
+    res.set_header("Connection", "close");
+    res.set_content(PaginaErroKiv("A requisição passa do limite de " + FormatarTamanho(maximo) + " do servidor web"),
+                    "text/html");
+    return true;
+}
+}  // namespace
+
 ServidorWebKiv::ServidorWebKiv(Opcoes o) : impl_(std::make_unique<Impl>()) {
-    auto& s = impl_->servidor;
+    impl_->opcoes = o;
+    https_ = !o.certificado.empty() && !o.chave.empty();
+    if (https_) {
+        impl_->servidor = std::make_unique<httplib::SSLServer>(o.certificado.c_str(), o.chave.c_str());
+        if (!impl_->servidor->is_valid())
+            throw std::runtime_error("Não foi possível ler o certificado " + o.certificado + " e a chave " + o.chave);
+    } else {
+        impl_->servidor = std::make_unique<httplib::Server>();
+    }
+    auto& s = *impl_->servidor;
+    // A body that declares a size past what LerCorpo reads is refused by the
+    // library before it is read.
+    s.set_payload_max_length(static_cast<size_t>(std::min<uint64_t>(o.corpoMaximo * 2, SIZE_MAX / 2)));
     const std::string base = "/" + o.aplicacao;
     s.Post(base + "/login", [this](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& leitor) {
-        const auto c = impl_->Campos(LerCorpo(leitor));
+        std::string corpo;
+        if (RecusarCorpoGrande(leitor, impl_->opcoes.corpoMaximo, corpo, res)) return;
+        const auto c = impl_->Campos(corpo);
         std::lock_guard<std::mutex> trava(impl_->mutex);
         impl_->requisicoes.push_back(c);
         try {
@@ -118,12 +255,21 @@ ServidorWebKiv::ServidorWebKiv(Opcoes o) : impl_(std::make_unique<Impl>()) {
         }
     });
     s.Post(base + "/sql", [this](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& leitor) {
-        const auto c = impl_->Campos(LerCorpo(leitor));
-        std::lock_guard<std::mutex> trava(impl_->mutex);
-        impl_->requisicoes.push_back(c);
+        std::string corpo;
+        if (RecusarCorpoGrande(leitor, impl_->opcoes.corpoMaximo, corpo, res)) return;
+        const auto c = impl_->Campos(corpo);
+        {
+            std::lock_guard<std::mutex> trava(impl_->mutex);
+            impl_->requisicoes.push_back(c);
+        }
+        if (impl_->opcoes.resposta != Resposta::Normal) return impl_->ResponderDeMau(res);
         auto campo = [&c](const char* n) { return c.count(n) ? c.at(n) : std::string(); };
         try {
-            auto& cx = impl_->Conexao(campo("db"), campo("u"), campo("p"));
+            std::unique_lock<std::mutex> trava(impl_->mutex);
+            auto& servida = impl_->Conexao(campo("db"), campo("u"), campo("p"));
+            trava.unlock();
+            std::lock_guard<std::mutex> uso(servida.uso);
+            auto& cx = servida.cx;
             auto tr = isc::Transacao::Iniciar(cx);
             auto cmd = isc::Comando::Preparar(cx, tr, campo("q"));
             cmd.Executar(tr, {});
@@ -146,21 +292,34 @@ ServidorWebKiv::ServidorWebKiv(Opcoes o) : impl_(std::make_unique<Impl>()) {
     });
     porta_ = o.porta > 0 ? (s.bind_to_port("127.0.0.1", o.porta) ? o.porta : -1) : s.bind_to_any_port("127.0.0.1");
     if (porta_ <= 0) throw std::runtime_error("Não foi possível escutar em 127.0.0.1");
-    thread_ = std::thread([this] { impl_->servidor.listen_after_bind(); });
-    while (!impl_->servidor.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    impl_->rodando = true;
+    thread_ = std::thread([this] {
+        impl_->servidor->listen_after_bind();
+        std::lock_guard<std::mutex> trava(impl_->estadoMutex);
+        impl_->rodando = false;
+    });
+    while (!impl_->servidor->is_running() && Rodando()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 ServidorWebKiv::~ServidorWebKiv() { Parar(); }
 
+std::string ServidorWebKiv::Url() const {
+    return std::string(https_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(porta_);
+}
+
 void ServidorWebKiv::Parar() {
-    impl_->servidor.stop();
+    // One thread joins; the others wait here until it has.
+    std::lock_guard<std::mutex> parada(paradaMutex_);
+    impl_->parando = true;
+    impl_->servidor->stop();
     if (thread_.joinable()) thread_.join();
     std::lock_guard<std::mutex> trava(impl_->mutex);
     impl_->conexoes.clear();
 }
 
-void ServidorWebKiv::Aguardar() {
-    if (thread_.joinable()) thread_.join();
+bool ServidorWebKiv::Rodando() const {
+    std::lock_guard<std::mutex> trava(impl_->estadoMutex);
+    return impl_->rodando;
 }
 
 std::vector<std::map<std::string, std::string>> ServidorWebKiv::Requisicoes() const {

@@ -2,6 +2,7 @@
 // Plays the host's web server application on loopback: "/<app>/login"
 // answers "true" or "false", "/<app>/sql" runs the statement against Firebird
 // and answers a data packet (compressed for z=true), or the error page.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,9 +17,27 @@ namespace quodrel {
 
 class ServidorWebKiv {
 public:
+    // How "/sql" answers, for tests of a client that must not hang: the
+    // statement is recorded but not run, and the reply misbehaves.
+    enum class Resposta {
+        Normal,
+        Gotejando,         // a packet that never ends, bytesPorIntervalo every intervaloMs
+        SemFim,            // a packet that never ends, as fast as the client reads
+        TamanhoDeclarado,  // a reply that declares tamanho bytes (and sends them)
+        BombaZlib          // a zlib stream that inflates to tamanho bytes
+    };
+
     struct Opcoes {
         std::string aplicacao = "ikivwebserver.dll";
         int porta = 0;  // 0: any free port
+        // Larger request bodies are refused with 413 and the error page.
+        uint64_t corpoMaximo = uint64_t{16} << 20;
+        // Both set: https with this certificate and private key (PEM files).
+        std::string certificado, chave;
+        Resposta resposta = Resposta::Normal;
+        int intervaloMs = 100;
+        int bytesPorIntervalo = 1;
+        uint64_t tamanho = uint64_t{64} << 20;
     };
     explicit ServidorWebKiv(Opcoes o);
     ~ServidorWebKiv();
@@ -26,10 +45,12 @@ public:
     ServidorWebKiv& operator=(const ServidorWebKiv&) = delete;
 
     int Porta() const { return porta_; }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(porta_); }
+    std::string Url() const;
+    // Stops listening and waits for the server's thread; any thread may call
+    // it, any number of times.
     void Parar();
-    // Blocks until Parar (for the command-line tool).
-    void Aguardar();
+    // Whether the server still listens (false after Parar or a failure).
+    bool Rodando() const;
 
     // The form fields of every request received, in order.
     std::vector<std::map<std::string, std::string>> Requisicoes() const;
@@ -38,6 +59,8 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     int porta_ = 0;
+    bool https_ = false;
+    std::mutex paradaMutex_;
     std::thread thread_;
 };
 

@@ -1,21 +1,35 @@
 // Command-line access to the module's work, for schedulers and for checking
 // the scoring from outside:
 //   quodrel-cli ranking --database DB --quarter Q --year Y [--view V] [--expectativas B,M,V,G]
-//   quodrel-cli collect --database DB --quarter Q --year Y
-// Credentials: --user/--password, or ISC_USER/ISC_PASSWORD.
+//   quodrel-cli collect --database DB --quarter Q --year Y [--paralelo N]
+//   quodrel-cli historico --database DB [--quarter Q --year Y] [--filial NOME] [--acao ACAO]
+//   quodrel-cli esquema atualizar --database DB
+// Credentials: --user, or ISC_USER; the password from --password-file (its
+// first line), --password, or ISC_PASSWORD.
+// A collection stops on SIGINT or SIGTERM, leaving the quarter as it was
+// (exit 130 or 143), unless its rows were already written.
+#include <atomic>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <pthread.h>
+#include <time.h>
 
 #include "Csv.h"
 #include "data/Erros.h"
 #include "data/TVumoIBDatabase.h"
 #include "schema/Colunas.h"
+#include "schema/CriarBanco.h"
 #include "session/SessaoTrimestre.h"
 
 namespace quodrel {
@@ -27,20 +41,47 @@ struct ErroUso : std::runtime_error {
 
 constexpr const char* kUso =
     "uso: quodrel-cli ranking --database BANCO --quarter 1..4 --year ANO [--view Normal|Índices|Pontos]\n"
-    "                         [--expectativas B,M,V,G] [--user USUARIO] [--password SENHA]\n"
-    "       quodrel-cli collect --database BANCO --quarter 1..4 --year ANO [--user USUARIO] [--password SENHA]\n"
-    "     (usuário e senha também por ISC_USER e ISC_PASSWORD)\n";
+    "                         [--expectativas B,M,V,G] [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n"
+    "       quodrel-cli collect --database BANCO --quarter 1..4 --year ANO [--paralelo N] [--user USUARIO]\n"
+    "                         [--password SENHA | --password-file ARQUIVO]\n"
+    "       quodrel-cli historico --database BANCO [--quarter 1..4 --year ANO] [--filial NOME] [--acao ACAO]\n"
+    "                         [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n"
+    "       quodrel-cli esquema atualizar --database BANCO [--user USUARIO]\n"
+    "                         [--password SENHA | --password-file ARQUIVO]\n"
+    "     (usuário e senha também por ISC_USER e ISC_PASSWORD; ANO de 1900 a 9999)\n";
 
 struct Argumentos {
     std::string comando;
     std::map<std::string, std::string> opcoes;
 };
 
-Argumentos Ler(int argc, char** argv, const std::vector<std::string>& permitidas) {
+// A number written as plain digits (no blank, no sign) within the bounds.
+bool NumeroEntre(const std::string& v, int min, int max, int& n) {
+    if (v.empty() || v.size() > 9) return false;
+    for (char c : v)
+        if (c < '0' || c > '9') return false;
+    const long x = std::strtol(v.c_str(), nullptr, 10);
+    if (x < min || x > max) return false;
+    n = static_cast<int>(x);
+    return true;
+}
+
+// The options whose values are numbers, with their bounds: a bad one is a
+// bad argument before any database is opened (a year before 1900 has no
+// dates of the host's in it).
+const struct {
+    const char* nome;
+    int min, max;
+} kNumeros[] = {{"quarter", 1, 4}, {"year", 1900, 9999}};
+
+Argumentos Ler(int argc, char** argv, std::vector<std::string> permitidas, int inicio = 2) {
     if (argc < 2) throw ErroUso("falta o comando");
+    // Wherever a password may be given, it may come from a file instead.
+    for (size_t i = 0, n = permitidas.size(); i < n; ++i)
+        if (permitidas[i] == "password") permitidas.push_back("password-file");
     Argumentos a;
     a.comando = argv[1];
-    for (int i = 2; i < argc; ++i) {
+    for (int i = inicio; i < argc; ++i) {
         std::string o = argv[i];
         if (o.rfind("--", 0) != 0) throw ErroUso("argumento inesperado: " + o);
         o = o.substr(2);
@@ -55,18 +96,25 @@ Argumentos Ler(int argc, char** argv, const std::vector<std::string>& permitidas
         bool conhecida = false;
         for (const auto& p : permitidas) conhecida = conhecida || p == o;
         if (!conhecida) throw ErroUso("opção desconhecida: --" + o);
+        for (const auto& n : kNumeros) {
+            int x = 0;
+            if (o == n.nome && !NumeroEntre(valor, n.min, n.max, x))
+                throw ErroUso("valor inválido para --" + o + ": \"" + valor + "\" (de " + std::to_string(n.min) +
+                              " a " + std::to_string(n.max) + ")");
+        }
         a.opcoes[o] = valor;
     }
+    if (a.opcoes.count("password") && a.opcoes.count("password-file"))
+        throw ErroUso("use --password ou --password-file, não os dois");
     return a;
 }
 
 int Inteiro(const Argumentos& a, const std::string& nome, int min, int max) {
     const auto it = a.opcoes.find(nome);
     if (it == a.opcoes.end()) throw ErroUso("falta --" + nome);
-    char* fim = nullptr;
-    const long v = std::strtol(it->second.c_str(), &fim, 10);
-    if (it->second.empty() || *fim || v < min || v > max) throw ErroUso("valor inválido para --" + nome);
-    return static_cast<int>(v);
+    int v = 0;
+    if (!NumeroEntre(it->second, min, max, v)) throw ErroUso("valor inválido para --" + nome);
+    return v;
 }
 
 std::string Texto(const Argumentos& a, const std::string& nome, const char* ambiente, const char* padrao) {
@@ -92,17 +140,35 @@ Expectativas LerExpectativas(const std::string& s) {
     return e;
 }
 
+std::string Usuario(const Argumentos& a) { return Texto(a, "user", "ISC_USER", "SYSDBA"); }
+
+// The password from --password-file: the file's first line, without its
+// line end. Unlike --password, it is not shown to the machine's other users.
+std::string SenhaDoArquivo(const std::string& caminho) {
+    std::ifstream f(caminho, std::ios::binary);
+    if (!f) throw ErroUso("não foi possível ler o arquivo de senha " + caminho);
+    std::string senha;
+    std::getline(f, senha);
+    if (!senha.empty() && senha.back() == '\r') senha.pop_back();
+    return senha;
+}
+
+std::string Senha(const Argumentos& a) {
+    if (const auto it = a.opcoes.find("password-file"); it != a.opcoes.end()) return SenhaDoArquivo(it->second);
+    return Texto(a, "password", "ISC_PASSWORD", "");
+}
+
 void Conectar(TVumoIBDatabase& db, const Argumentos& a) {
     db.DatabaseName = Texto(a, "database", nullptr, nullptr);
     db.Params.Clear();
-    db.Params.Add("user_name=" + Texto(a, "user", "ISC_USER", "SYSDBA"));
-    db.Params.Add("password=" + Texto(a, "password", "ISC_PASSWORD", ""));
+    db.Params.Add("user_name=" + Usuario(a));
+    db.Params.Add("password=" + Senha(a));
     db.SetConnected(true);
 }
 
 int Ranking(const Argumentos& a) {
     const int q = Inteiro(a, "quarter", 1, 4);
-    const int y = Inteiro(a, "year", 1, 9999);
+    const int y = Inteiro(a, "year", 1900, 9999);
     const std::string vista = Texto(a, "view", nullptr, "Normal");
     if (vista != "Normal" && vista != "Índices" && vista != "Pontos")
         throw ErroUso("--view deve ser Normal, Índices ou Pontos");
@@ -132,18 +198,109 @@ int Ranking(const Argumentos& a) {
     return std::cout ? 0 : 1;
 }
 
+// SIGINT and SIGTERM, blocked in every thread of the process and taken by
+// one thread of their own, which cancels the run: the first one stops it
+// cleanly, a second one ends the process at once (the server then rolls back
+// what was not committed).
+class SinaisDeParada {
+public:
+    explicit SinaisDeParada(TCancelamento& c) : cancelamento_(c) {
+        sigemptyset(&sinais_);
+        sigaddset(&sinais_, SIGINT);
+        sigaddset(&sinais_, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &sinais_, &anterior_);
+        vigia_ = std::thread([this] {
+            const timespec espera{0, 100'000'000};
+            while (!fim_.load()) {
+                const int s = sigtimedwait(&sinais_, nullptr, &espera);
+                if (s != SIGINT && s != SIGTERM) continue;
+                if (recebido_.load() != 0) std::_Exit(128 + s);
+                recebido_.store(s);
+                cancelamento_.Cancelar();
+            }
+        });
+    }
+    ~SinaisDeParada() {
+        fim_.store(true);
+        vigia_.join();
+        pthread_sigmask(SIG_SETMASK, &anterior_, nullptr);
+    }
+    int Recebido() const { return recebido_.load(); }
+
+private:
+    TCancelamento& cancelamento_;
+    sigset_t sinais_{}, anterior_{};
+    std::atomic<bool> fim_{false};
+    std::atomic<int> recebido_{0};
+    std::thread vigia_;
+};
+
 int Coletar(const Argumentos& a) {
     const int q = Inteiro(a, "quarter", 1, 4);
-    const int y = Inteiro(a, "year", 1, 9999);
+    const int y = Inteiro(a, "year", 1900, 9999);
+    const int paralelo = a.opcoes.count("paralelo") ? Inteiro(a, "paralelo", 1, 64) : 0;
+    Texto(a, "database", nullptr, nullptr);
+    TCancelamento cancelamento;
+    SinaisDeParada sinais(cancelamento);
+    SessaoTrimestre sessao;
+    sessao.DefinirUsuario(Usuario(a));
+    Conectar(sessao.AIBKIV, a);
+    OpcoesColeta o;
+    o.paralelo = paralelo;
+    o.cancelamento = &cancelamento;
+    std::set<std::string> iniciadas;
+    o.progresso = [&iniciadas](const ProgressoColeta& p) {
+        for (const auto& nome : p.emLeitura)
+            if (iniciadas.insert(nome).second)
+                std::cerr << "Filial " << iniciadas.size() << "/" << p.total << ": " << nome << "\n";
+    };
+    try {
+        sessao.Coletar(q, y, o);
+    } catch (const EErroCancelado&) {
+        std::cerr << "quodrel-cli: Coleta cancelada. Nenhum dado foi alterado.\n";
+        return 128 + (sinais.Recebido() ? sinais.Recebido() : SIGINT);
+    }
+    std::cerr << "Trimestre " << q << "/" << y << " atualizado.\n";
+    return 0;
+}
+
+int Historico(const Argumentos& a) {
+    FiltroHistorico f;
+    const bool comTrimestre = a.opcoes.count("quarter"), comAno = a.opcoes.count("year");
+    if (comTrimestre != comAno) throw ErroUso("--quarter e --year vão juntos");
+    if (comTrimestre) {
+        f.trimestre = Inteiro(a, "quarter", 1, 4);
+        f.ano = Inteiro(a, "year", 1900, 9999);
+    }
+    if (const auto it = a.opcoes.find("filial"); it != a.opcoes.end()) f.filial = it->second;
+    if (const auto it = a.opcoes.find("acao"); it != a.opcoes.end()) {
+        bool conhecida = false;
+        for (const auto acao : kAcoesHistorico) conhecida = conhecida || acao == it->second;
+        if (!conhecida) throw ErroUso("--acao deve ser METAS, OBS, EXPECTATIVAS, PARAMETROS, COPIA ou COLETA");
+        f.acao = it->second;
+    }
     Texto(a, "database", nullptr, nullptr);
     SessaoTrimestre sessao;
     Conectar(sessao.AIBKIV, a);
-    OpcoesColeta o;
-    o.progresso = [](int n, int total, const std::string& nome) {
-        if (n > 0) std::cerr << "Filial " << n << "/" << total << ": " << nome << "\n";
-    };
-    sessao.Coletar(q, y, o);
-    std::cerr << "Trimestre " << q << "/" << y << " atualizado.\n";
+    if (!sessao.HistoricoAtivo()) {
+        std::cerr << "quodrel-cli: " << kHistoricoDesativado << "\n";
+        return 1;
+    }
+    std::cout << "ID,MOMENTO,USUARIO,ESTACAO,ACAO,TRIMESTRE,ANO,CHAVE,COLUNA,VALOR_ANTERIOR,VALOR_NOVO\r\n";
+    auto opcional = [](const auto& v) { return v ? CelulaCsv(Valor(*v)) : std::string(); };
+    for (const LinhaHistorico& l : sessao.LerHistorico(f))
+        std::cout << l.id << "," << FormatarMomento(l.momento) << "," << CampoCsv(l.usuario) << ","
+                  << CampoCsv(l.estacao) << "," << CampoCsv(l.acao) << "," << opcional(l.trimestre) << ","
+                  << opcional(l.ano) << "," << CampoCsv(l.chave) << "," << CampoCsv(l.coluna) << ","
+                  << opcional(l.anterior) << "," << opcional(l.novo) << "\r\n";
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}
+
+int AtualizarEsquema(const Argumentos& a) {
+    auto cx = isc::Conexao::Anexar(Texto(a, "database", nullptr, nullptr), {Usuario(a), Senha(a)});
+    const bool mudou = schema::AtualizarBancoCentral(cx);
+    std::cerr << (mudou ? "Histórico de alterações criado.\n" : "O banco já está atualizado.\n");
     return 0;
 }
 
@@ -156,7 +313,14 @@ int main(int argc, char** argv) {
         const std::string comando = argc > 1 ? argv[1] : "";
         if (comando == "ranking")
             return Ranking(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "view", "expectativas"}));
-        if (comando == "collect") return Coletar(Ler(argc, argv, {"database", "user", "password", "quarter", "year"}));
+        if (comando == "collect")
+            return Coletar(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "paralelo"}));
+        if (comando == "historico")
+            return Historico(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "filial", "acao"}));
+        if (comando == "esquema") {
+            if (argc < 3 || std::string(argv[2]) != "atualizar") throw ErroUso("esquema pede: atualizar");
+            return AtualizarEsquema(Ler(argc, argv, {"database", "user", "password"}, 3));
+        }
         throw ErroUso(comando.empty() ? "falta o comando" : "comando desconhecido: " + comando);
     } catch (const ErroUso& e) {
         std::cerr << "quodrel-cli: " << e.what() << "\n" << kUso;

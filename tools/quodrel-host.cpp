@@ -4,10 +4,15 @@
 // module's three calls, and can save a screenshot and quit.
 //   quodrel-host [--modulo libQuodrel.so] [--database DB] [--user U] [--password P] [--caption TEXTO]
 //                [--valor N] [--registro ARQUIVO] [--screenshot ARQUIVO.png] [--espera MS] [--nao-abrir]
+//                [--locale NOME] [--pagina Grafico] [--indice N]
+// It plays a Brazilian ERP: without a locale of the system (C/POSIX) the
+// module runs in pt_BR unless --locale names another.
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QLocale>
 #include <QLibrary>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -15,6 +20,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
@@ -63,6 +69,32 @@ QString Largo(void (*f)(char16_t**) noexcept) {
     return r;
 }
 
+// A page's caption compared without accents or case: "Grafico" finds "Gráfico".
+QString SemAcentos(const QString& s) {
+    QString r;
+    for (QChar c : s.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing) r += c;
+    return r.toCaseFolded();
+}
+
+// Shows a page of the module's window as a user would: its tab, and on the
+// chart page the indicator chosen in the list (which draws it).
+bool MostrarPagina(QWidget* area, const QString& pagina, int indice) {
+    auto* abas = area->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    if (!abas) return false;
+    int aba = -1;
+    for (int i = 0; i < abas->count(); ++i)
+        if (SemAcentos(abas->tabText(i)) == SemAcentos(pagina)) aba = i;
+    if (aba < 0) return false;
+    abas->setCurrentIndex(aba);
+    if (indice < 0) return true;
+    auto* lista = abas->widget(aba)->findChild<QComboBox*>(QStringLiteral("CIndice"));
+    if (!lista || indice >= lista->count()) return false;
+    lista->setCurrentIndex(indice);
+    emit lista->activated(indice);
+    return true;
+}
+
 class JanelaHospedeira : public QMainWindow {
 public:
     JanelaHospedeira(const Modulo& m, QString legenda) : m_(m) {
@@ -88,6 +120,7 @@ public:
         m_.callProc(leg.constData(), static_cast<uint64_t>(area_->winId()), valor, 0, banco.constData(),
                     usuario.constData(), senha.constData(), "");
     }
+    QWidget* Area() const { return area_; }
     void ConectarAbrir(std::function<void()> f) { connect(abrir_, &QAction::triggered, this, std::move(f)); }
 
     void FecharModulo() {
@@ -128,9 +161,24 @@ int main(int argc, char** argv) {
                   {"registro", "Arquivo onde as chamadas do módulo são anotadas.", "arquivo"},
                   {"screenshot", "Salva a janela neste PNG e sai.", "arquivo"},
                   {"espera", "Milissegundos antes do screenshot.", "ms", "1500"},
-                  {"nao-abrir", "Só mostra o menu, sem abrir o módulo."}});
+                  {"nao-abrir", "Só mostra o menu, sem abrir o módulo."},
+                  {"locale", "Locale do módulo (pt_BR quando o sistema não tem um).", "nome"},
+                  {"pagina", "Página da janela do módulo a mostrar (Análise, Gráfico, Estatística).", "nome"},
+                  {"indice", "Na página Gráfico, a entrada da lista Índice (0 a 18) a desenhar.", "n", "-1"}});
     p.process(app);
     gRegistro = p.value("registro");
+
+    QString locale = p.value("locale");
+    if (locale.isEmpty() && QLocale::system().language() == QLocale::C) locale = QStringLiteral("pt_BR");
+    if (!locale.isEmpty()) {
+        const QLocale escolhido(locale);
+        if (escolhido.language() == QLocale::C && locale != QLatin1String("C")) {
+            std::fprintf(stderr, "quodrel-host: locale desconhecido: %s\n", qPrintable(locale));
+            return 2;
+        }
+        QLocale::setDefault(escolhido);
+    }
+    Registrar(QStringLiteral("Locale %1").arg(QLocale().name()));
 
     QLibrary biblioteca(p.value("modulo"));
     if (!biblioteca.load()) {
@@ -168,6 +216,13 @@ int main(int argc, char** argv) {
             QCoreApplication::exit(ok ? 0 : 1);
         });
     }
-    if (!p.isSet("nao-abrir")) QTimer::singleShot(0, &janela, [&] { janela.Abrir(banco, usuario, senha, valor); });
+    const QString pagina = p.value("pagina");
+    const int indice = p.value("indice").toInt();
+    if (!p.isSet("nao-abrir"))
+        QTimer::singleShot(0, &janela, [&] {
+            janela.Abrir(banco, usuario, senha, valor);
+            if (!pagina.isEmpty() && !MostrarPagina(janela.Area(), pagina, indice))
+                std::fprintf(stderr, "quodrel-host: página ou índice não encontrado: %s %d\n", qPrintable(pagina), indice);
+        });
     return app.exec();
 }

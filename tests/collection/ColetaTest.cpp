@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <map>
+#include <set>
 #include <sys/wait.h>
 
 #include "collection/ColetarTrimestre.h"
@@ -15,74 +16,14 @@
 #include "data/TVumoIBQuery.h"
 #include "data/TVumoIBTransaction.h"
 #include "data/Utilitarios.h"
+#include "tests/collection/FilialExemplo.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/Processo.h"
 #include "tests/support/ServidorFixo.h"
 #include "tools/ServidorWeb.h"
 
 namespace quodrel {
 namespace {
-
-std::string Hoje(int menosDias) { return "'" + FormatarDataSQL(Data{HojeLocal().serial - menosDias}) + "'"; }
-
-// Branch A, quarter 2 of 2024. Seller 2 is a branch; product 30 has no line (FILO NULL).
-void PreencherFilialA(const std::string& banco) {
-    teste::ExecutarTodos(banco, {
-        "INSERT INTO VENDEDORES VALUES (1, 'NÃO')",
-        "INSERT INTO VENDEDORES VALUES (2, 'SIM')",
-        "INSERT INTO PRODUTOS VALUES (10, 'M', 2, 100.50)",
-        "INSERT INTO PRODUTOS VALUES (20, 'B', 0, 50)",
-        "INSERT INTO PRODUTOS VALUES (30, NULL, 1, 10)",
-        "INSERT INTO PRODUTOS VALUES (60000, 'B', 5, 1000)",
-        "INSERT INTO PEDIDOS_MESTRE VALUES (1, '2024-04-10', 1, 'SIM')",
-        "INSERT INTO PEDIDOS_MESTRE VALUES (2, '2024-05-20', 2, 'NÃO')",
-        "INSERT INTO PEDIDOS_MESTRE VALUES (3, '2024-02-01', 1, NULL)",
-        "INSERT INTO PEDIDOS_MESTRE VALUES (4, '2023-05-05', 1, 'SIM')",
-        "INSERT INTO PEDIDOS_MESTRE VALUES (5, '2023-02-10', 1, 'SIM')",
-        "INSERT INTO PEDIDOS_MESTRE VALUES (6, '2024-06-01', 1, 'NÃO')",
-        "INSERT INTO PEDIDOS_MESTRE VALUES (7, " + Hoje(10) + ", 1, 'SIM')",
-        "INSERT INTO PEDIDOS_PRODUTOS VALUES (1, 10, 'R10', 2, 1000, 600)",
-        "INSERT INTO PEDIDOS_PRODUTOS VALUES (1, 20, 'R20', 3, 100, 50)",
-        "INSERT INTO PEDIDOS_PRODUTOS VALUES (1, 30, 'R30', 1, 40, 10)",
-        "INSERT INTO PEDIDOS_PRODUTOS VALUES (2, 10, 'R10', 1, 999, 500)",
-        "INSERT INTO PEDIDOS_PRODUTOS VALUES (3, 10, 'R10', 1, 500, 300)",
-        "INSERT INTO PEDIDOS_PRODUTOS VALUES (3, 20, 'R20', 2, 50, 20)",
-        "INSERT INTO PEDIDOS_PRODUTOS VALUES (4, 20, 'R20', 4, 25, 10)",
-        "INSERT INTO PEDIDOS_PRODUTOS VALUES (4, 10, 'R10', 1, 700, 400)",
-        "INSERT INTO PEDIDOS_PRODUTOS VALUES (5, 10, 'R10', 1, 300, 100)",
-        "INSERT INTO PEDIDOS_PRODUTOS VALUES (5, 20, 'R20', 1, 60, 30)",
-        "INSERT INTO PEDIDOS_PRODUTOS VALUES (7, 20, 'R20', 1, 70, 30)",
-        "INSERT INTO CUSTO VALUES ('2024-05-03', 2, 150, 40, 'SIM')",
-        "INSERT INTO CUSTO VALUES ('2024-05-04', 1, 500, 90, 'NÃO')",
-        "INSERT INTO CUSTO VALUES ('2024-01-15', 1, 80, 5, 'SIM')",
-        "INSERT INTO CUSTO VALUES ('2023-04-20', 3, 10, 1, 'SIM')",
-        "INSERT INTO CUSTO VALUES ('2023-03-01', 2, 5, 1, 'SIM')",
-        "INSERT INTO CONTAS_RECEBER VALUES (1000, 200, 'NÃO', 'NÃO', '2024-04-01', 'DP', '2024-01-01')",
-        "INSERT INTO CONTAS_RECEBER VALUES (500, 0, 'NÃO', 'NÃO', '2024-06-29', 'DP', NULL)",
-        "INSERT INTO CONTAS_RECEBER VALUES (300, 0, 'NÃO', NULL, '2024-05-01', 'D2', '2023-06-01')",
-        "INSERT INTO CONTAS_RECEBER VALUES (400, 100, 'SIM', 'NÃO', '2024-05-01', 'DP', NULL)",
-        "INSERT INTO CONTAS_RECEBER VALUES (250, 50, 'NÃO', 'SIM', '2023-01-10', 'AU', '2023-01-10')",
-        "INSERT INTO CONTAS_RECEBER VALUES (120, 20, 'NÃO', 'NÃO', '2022-02-15', 'PR', '2021-12-01')",
-        "INSERT INTO CONTAS_RECEBER VALUES (90, 0, 'NÃO', 'NÃO', '2022-01-30', 'DP', NULL)",
-        "INSERT INTO CONTAS_RECEBER VALUES (600, 100, 'NÃO', 'NÃO', '2025-01-01', 'D2', '2023-07-01')",
-        "INSERT INTO CAIXAEMPRESARIAL VALUES (1000, 'CRÉDITO', 'NÃO', 'VENDA', 'NÃO', '2024-04-02')",
-        "INSERT INTO CAIXAEMPRESARIAL VALUES (300, 'DÉBITO', 'NÃO', 'X', 'SIM', '2024-05-02')",
-        "INSERT INTO CAIXAEMPRESARIAL VALUES (50, 'DÉBITO', 'SIM', 'ANTEC', 'NÃO', '2024-05-03')",
-        "INSERT INTO CAIXAEMPRESARIAL VALUES (70, 'DÉBITO', 'NÃO', 'X', 'SIM', '2024-01-03')",
-        "INSERT INTO CONTAS_PAGAR VALUES (400, 'NÃO', 'QV', '2020-01-01')",
-        "INSERT INTO CONTAS_PAGAR VALUES (100, 'NÃO', 'QV', '2099-01-01')",
-        "INSERT INTO CONTAS_PAGAR VALUES (60, 'NÃO', 'OT', '2020-01-01')",
-        "INSERT INTO CONTAS_PAGAR VALUES (999, 'SIM', 'QV', '2020-01-01')",
-        "INSERT INTO BALANCETE VALUES (2023, 'JUNHO', 0, -5)",
-        "INSERT INTO BALANCETE VALUES (2024, 'MARÇO', 7777, 33)",
-        "INSERT INTO LOTES_PEDIDOS VALUES (1, 'DEVOLUCAO')",
-        "INSERT INTO LOTES_PEDIDOS VALUES (2, 'TROCA')",
-        "INSERT INTO LOTES_PEDIDOS VALUES (6, 'DEVOLUCAO')",
-        "INSERT INTO LOTES_DEVOLUCOES VALUES (1, 2, 1000, '2024-04-20 10:00:00')",
-        "INSERT INTO LOTES_DEVOLUCOES VALUES (1, 1.5, 100, '2024-04-21 10:00:00')",
-        "INSERT INTO LOTES_DEVOLUCOES VALUES (2, 1, 999, '2024-05-25 10:00:00')",
-        "INSERT INTO LOTES_DEVOLUCOES VALUES (6, 1, 12.34, '2024-06-02 10:00:00')",
-    });
-}
 
 // The figures of branch A, worked out from the rows above.
 const std::map<std::string, double>& EsperadoA() {
@@ -135,7 +76,7 @@ protected:
         central_ = teste::NovoBancoCentral();
         filialA_ = teste::NovoBancoFilial();
         filialB_ = teste::NovoBancoFilial();
-        PreencherFilialA(filialA_);
+        teste::PreencherFilialA(filialA_);
         teste::ExecutarTodos(central_, {
             "INSERT INTO FILIAIS_PF (NOME, DB, RENT_CUSTO) VALUES ('A', '" + filialA_ + "', 'sim')",
             "INSERT INTO FILIAIS_PF (NOME, DB, RENT_CUSTO) VALUES ('B', '" + filialB_ + "', 'SIM')",
@@ -156,8 +97,13 @@ protected:
     OpcoesColeta Opcoes() {
         OpcoesColeta o;
         o.hoje = [] { return DataDe(2024, 6, 15); };
-        o.progresso = [this](int n, int total, const std::string& nome) {
-            progresso.push_back(std::to_string(n) + "/" + std::to_string(total) + " " + nome);
+        o.progresso = [this](const ProgressoColeta& p) {
+            std::string t = std::to_string(p.concluidas) + "/" + std::to_string(p.total);
+            for (const auto& n : p.emLeitura) t += " " + n;
+            if (p.gravando) t += " gravando";
+            if (p.encerrada) t += " fim";
+            progresso.push_back(t);
+            for (const auto& n : p.emLeitura) lidas.insert(n);
         };
         o.processarMensagens = [this] { ++mensagens; };
         return o;
@@ -167,13 +113,17 @@ protected:
     SessaoTrimestre sessao;
     TVumoIBDatabase& central = sessao.AIBKIV;
     std::vector<std::string> progresso;
+    std::set<std::string> lidas;
     int mensagens = 0;
 };
 
 TEST_F(ColetaTest, FigurasDaFilialEMetasPreservadas) {
     sessao.Coletar(2, 2024, Opcoes());
-    EXPECT_EQ(progresso, (std::vector<std::string>{"1/2 A", "2/2 B", "0/2 "}));
-    EXPECT_EQ(mensagens, 2);
+    EXPECT_EQ(lidas, (std::set<std::string>{"A", "B"})) << "the bar named every branch while it was read";
+    ASSERT_GE(progresso.size(), 3u);
+    EXPECT_EQ(progresso[progresso.size() - 2], "2/2 gravando");
+    EXPECT_EQ(progresso.back(), "0/2 fim");
+    EXPECT_GT(mensagens, 0);
 
     const auto linhas = Linhas();
     ASSERT_EQ(linhas.size(), 2u) << "REMOVIDA lost its row";
@@ -206,6 +156,13 @@ TEST_F(ColetaTest, PrimeiroDeJaneiroGuardaZeroNaProjecao) {
     o.hoje = [] { return DataDe(2024, 1, 1); };
     sessao.Coletar(2, 2024, o);
     EXPECT_EQ(Linhas().at("A").at("MEDIA_ANO_ATUAL").ComoReal(), 0);
+}
+
+TEST_F(ColetaTest, AnoEncerradoProjetaPelosDiasDoAno) {
+    auto o = Opcoes();
+    o.hoje = [] { return DataDe(2025, 1, 2); };
+    sessao.Coletar(2, 2024, o);
+    EXPECT_DOUBLE_EQ(Linhas().at("A").at("MEDIA_ANO_ATUAL").ComoReal(), 2940.0 / 366 * 365 / 4);
 }
 
 TEST_F(ColetaTest, FilialInalcancavelDeixaOTrimestreComoEstava) {
@@ -378,23 +335,17 @@ TEST_P(ColetaWebCorteTest, NadaSePerdeComORetomar) {
     EXPECT_EQ(ConsultarFloat(central, "SELECT META_VENDA_BIKE FROM FILIAIS_PF WHERE NOME = 'A'"), 5000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Escritas, ColetaWebCorteTest, ::testing::Range(0, 9),
+INSTANTIATE_TEST_SUITE_P(Escritas, ColetaWebCorteTest, ::testing::Range(0, 10),
                          [](const auto& info) { return "corte_na_escrita_" + std::to_string(info.param); });
 
 int Rodar(const std::string& argumentos, std::string& saida) {
-    const std::string cmd = std::string(QUODREL_CLI) + " " + argumentos + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) saida.append(buf, n);
-    const int st = pclose(p);
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return teste::RodarComando(std::string(QUODREL_CLI) + " " + argumentos, saida);
 }
 
 TEST(QuodrelCliCollect, ColetaEFalhaComCodigos) {
     const auto central = teste::NovoBancoCentral();
     const auto filial = teste::NovoBancoFilial();
-    PreencherFilialA(filial);
+    teste::PreencherFilialA(filial);
     teste::Executar(central, "INSERT INTO FILIAIS_PF (NOME, DB) VALUES ('A', '" + filial + "')");
     std::string saida;
     ASSERT_EQ(Rodar("collect --database " + central + " --quarter 2 --year 2024 --password x", saida), 0) << saida;

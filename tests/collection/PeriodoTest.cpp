@@ -56,10 +56,32 @@ TEST(Periodo, MesesEJanelaDoTrimestre) {
 }
 
 TEST(ProjecaoAnoAtual, DiasInteirosDesdePrimeiroDeJaneiro) {
-    EXPECT_DOUBLE_EQ(ProjetarAnoAtual(89000, DataDe(2023, 3, 31)), 91250);  // d = 89
-    EXPECT_DOUBLE_EQ(ProjetarAnoAtual(90000, DataDe(2024, 3, 31)), 91250);  // leap year: d = 90
-    EXPECT_EQ(ProjetarAnoAtual(5000, DataDe(2024, 1, 1)), 0) << "no whole day yet: 0, not a failure";
-    EXPECT_DOUBLE_EQ(ProjetarAnoAtual(365, DataDe(2024, 1, 2)), 365.0 * 365 / 4);
+    EXPECT_DOUBLE_EQ(ProjetarAnoAtual(89000, 2023, DataDe(2023, 3, 31)), 91250);  // d = 89
+    EXPECT_DOUBLE_EQ(ProjetarAnoAtual(90000, 2024, DataDe(2024, 3, 31)), 91250);  // leap year: d = 90
+    EXPECT_EQ(ProjetarAnoAtual(5000, 2024, DataDe(2024, 1, 1)), 0) << "no whole day yet: 0, not a failure";
+    EXPECT_DOUBLE_EQ(ProjetarAnoAtual(365, 2024, DataDe(2024, 1, 2)), 365.0 * 365 / 4);
+}
+
+// A year collected after it ended is divided by its own days, whenever the
+// run happens; while it runs, by today's whole days since 1 January.
+TEST(ProjecaoAnoAtual, AnoEncerradoPelosSeusDias) {
+    const struct {
+        double total;
+        int ano;
+        Data hoje;
+        double esperado;
+    } casos[] = {
+        {365000, 2023, DataDe(2024, 1, 2), 365000.0 / 365 * 365 / 4},   // the 364-times case: d is 365, not 1
+        {365000, 2023, DataDe(2024, 1, 1), 365000.0 / 365 * 365 / 4},   // not 0 on 1 January either
+        {366000, 2024, DataDe(2025, 7, 15), 366000.0 / 366 * 365 / 4},  // leap year: 366
+        {365000, 2023, DataDe(2030, 12, 31), 365000.0 / 365 * 365 / 4}, // years later, the same
+        {100000, 2024, DataDe(2024, 12, 31), 100000.0 / 365 * 365 / 4}, // last day: d = 365 whole days
+        {36500, 2024, DataDe(2024, 2, 11), 36500.0 / 41 * 365 / 4},     // within the year: today's d
+        {0, 2025, DataDe(2024, 6, 1), 0},                               // a year not yet begun
+    };
+    for (const auto& c : casos)
+        EXPECT_DOUBLE_EQ(ProjetarAnoAtual(c.total, c.ano, c.hoje), c.esperado)
+            << c.ano << " on " << FormatarDataSQL(c.hoje);
 }
 
 TEST(QuantidadePedido, NumeroSimplesOuLiteral) {

@@ -3,8 +3,12 @@
 // the same data.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
+#include "data/Erros.h"
+#include "data/TKIVAppDataSet.h"
+#include "data/Texto.h"
 #include "data/TVumoIBDatabase.h"
 #include "data/TVumoIBQuery.h"
 #include "data/TVumoIBTransaction.h"
@@ -112,6 +116,87 @@ TEST_P(AmbosOsModosTest, ParametroRepetidoENomesQueSeContem) {
     EXPECT_EQ(r.at("A").at("OBS").ComoTexto(), "ver :xANO e :xFILIAL");
     EXPECT_EQ(r.at("A").at("LINHAS").ComoInteiro(), 2024);
     EXPECT_EQ(ConsultarInteiro(direto_, "SELECT COUNT(*) FROM QUODREL WHERE LINHAS IS NOT NULL"), 1);
+}
+
+// Values that cannot reach the database as they are. Written into a
+// statement for the web server they would arrive changed (a "?" for a
+// character the server's code page lacks, a statement cut at a NUL, a
+// literal the server refuses), so they are refused before anything is sent,
+// with the parameter named. Through the client the database decides: it
+// refuses what it cannot transliterate or read, and keeps a NUL and a long
+// text in a BLOB as they are.
+TEST_P(AmbosOsModosTest, ValorQueNaoViajaEhRecusado) {
+    teste::Executar(banco_, "CREATE TABLE TEXTOS (V VARCHAR(100), M BLOB SUB_TYPE TEXT, D DOUBLE PRECISION)");
+    const struct {
+        const char* nome;
+        const char* parametro;
+        Valor valor;
+        bool clienteGuarda;
+    } casos[] = {
+        {"emoji", "xM", "antes \xF0\x9F\x98\x80 depois", false},
+        {"CJK", "xV", "filial \xE6\x9D\xB1\xE4\xBA\xAC", false},
+        {"UTF-8 inválido", "xV", "MAR\xC7O", false},
+        {"NUL", "xM", std::string("a\0b", 3), true},
+        {"20 000 caracteres", "xM", std::string(20000, 'x'), true},
+        {"infinito", "xD", std::numeric_limits<double>::infinity(), false},
+    };
+    auto& q = c_->q;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        teste::Executar(banco_, "DELETE FROM TEXTOS");
+        q.SetSQL("INSERT INTO TEXTOS (V, M, D) VALUES (:xV, :xM, :xD)");
+        q.ParamByName("xV").AsString("ok");
+        q.ParamByName("xM").AsMemo("ok");
+        q.ParamByName("xD").AsFloat(1);
+        q.ParamByName(c.parametro).AssignValue(c.valor.Real() ? TFieldType::ftFloat : TFieldType::ftMemo, c.valor);
+        const size_t antes = servidor_ ? servidor_->Requisicoes().size() : 0;
+        std::string erro;
+        try {
+            Gravar();
+        } catch (const EErroValor& e) {
+            erro = e.what();
+            EXPECT_TRUE(GetParam()) << "only the web-server mode checks values itself: " << erro;
+            EXPECT_NE(erro.find(std::string("parâmetro ") + c.parametro), std::string::npos) << erro;
+        } catch (const EErroQuodrel& e) {
+            erro = e.what();
+            EXPECT_FALSE(GetParam()) << "the web server was asked: " << erro;
+        }
+        if (!GetParam() && c_->tr.Active()) c_->tr.Rollback();
+        teste::ConsultaTeste d(direto_);
+        d.q.SetSQL("SELECT V, M, D FROM TEXTOS");
+        d.q.Open();
+        if (GetParam()) {
+            EXPECT_FALSE(erro.empty());
+            EXPECT_EQ(servidor_->Requisicoes().size(), antes) << "nothing sent";
+            EXPECT_EQ(d.q.RecordCount(), 0);
+        } else if (c.clienteGuarda) {
+            EXPECT_EQ(erro, "");
+            ASSERT_EQ(d.q.RecordCount(), 1);
+            EXPECT_EQ(d.q.FieldByName(c.parametro + 1).AsString(), c.valor.ComoTexto()) << "kept as it is";
+        } else {
+            EXPECT_FALSE(erro.empty());
+            EXPECT_EQ(d.q.RecordCount(), 0);
+        }
+    }
+}
+
+// The longest text a literal carries travels whole.
+TEST_P(AmbosOsModosTest, TextoNoLimiteDoLiteralViajaInteiro) {
+    teste::Executar(banco_, "CREATE TABLE TEXTOS (M BLOB SUB_TYPE TEXT)");
+    const std::u16string ciclo = u"ÇÃO'€";  // quotes doubled and code-page characters on the way
+    std::u16string largo;
+    while (largo.size() < kMaximoLiteralServidorWeb) largo += ciclo[largo.size() % ciclo.size()];
+    const std::string valor = Utf16ParaUtf8(largo);
+    auto& q = c_->q;
+    q.SetSQL("INSERT INTO TEXTOS (M) VALUES (:xM)");
+    q.ParamByName("xM").AsMemo(valor);
+    Gravar();
+    EXPECT_EQ(ConsultarInteiro(direto_, "SELECT CHAR_LENGTH(M) FROM TEXTOS"),
+              static_cast<int32_t>(kMaximoLiteralServidorWeb));
+    teste::ConsultaTeste d(direto_);
+    d.q.SetSQL("SELECT M FROM TEXTOS");
+    d.q.Open();
+    EXPECT_EQ(d.q.FieldByName("M").AsString(), valor);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modos, AmbosOsModosTest, ::testing::Values(false, true),

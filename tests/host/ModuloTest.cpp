@@ -6,8 +6,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QFile>
 #include <QPointer>
+#include <QProcess>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -177,8 +181,117 @@ TEST_F(ModuloTest, SenhaErradaNoServidorRealAbreComRecursosLimitados) {
     gChamadas.clear();
     dialogos.vistos.clear();
     Abrir(6, senha, banco);
-    EXPECT_EQ(dialogos.Textos(), QStringList{"Já faz 30(trinta) ou mais dias que a lista não foi atualizada."})
-        << "the right password opens (an empty quarter warns)";
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Trimestre sem dados. Clique em Atualizar para coletar."})
+        << "the right password opens (an empty quarter says so)";
+}
+
+// The first message of the opening stands over the window as the user will
+// see it: already filling the host, visible.
+TEST_F(ModuloTest, MaximizadaAntesDaPrimeiraMensagem) {
+    teste::Executar(banco_, "UPDATE QUODREL SET ATUALIZADO = CURRENT_DATE - 40");
+    teste::DialogosTeste dialogos;
+    QRect geometria;
+    bool visivel = false;
+    dialogos.aoVer = [&] {
+        if (Janelas().isEmpty()) return;
+        geometria = Janelas().front()->geometry();
+        visivel = Janelas().front()->isVisible();
+    };
+    Abrir(7);
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Já faz 30(trinta) ou mais dias que a lista não foi atualizada."});
+    EXPECT_EQ(geometria, host_->rect());
+    EXPECT_TRUE(visivel);
+}
+
+// A Brazilian locale gets Qt's own buttons in Portuguese.
+TEST_F(ModuloTest, PerguntaComSimENao) {
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    teste::DialogosTeste dialogos;
+    Abrir(7);
+    dialogos.respostas = {QMessageBox::No};
+    emit Janelas().front()->findChild<QPushButton*>("BtAtualizar")->clicked();
+    ASSERT_EQ(dialogos.vistos.size(), 1u);
+    EXPECT_EQ(dialogos.vistos[0].texto, "Deseja realmente atualizar? Isso tomará algum tempo.");
+    EXPECT_EQ(dialogos.vistos[0].botoes, (QStringList{"Sim", "Não"}));
+}
+
+// The host closes the module while branches are read: the run stops with
+// nothing written, the window goes, and the host hears of it as of any close.
+TEST_F(ModuloTest, FecharDuranteAColetaNaoGravaNada) {
+    const std::string filial = teste::NovoBancoFilial();
+    for (const char* nome : {"ALFA", "BETA", "GAMA"})
+        teste::Executar(banco_, std::string("INSERT INTO FILIAIS_PF (NOME, DB) VALUES ('") + nome + "', '" + filial + "')");
+    teste::Executar(banco_, "UPDATE FILIAIS_PF SET META_VENDA_BIKE = 77");
+    teste::DialogosTeste dialogos;
+    Abrir(7);
+    const char* todas = "SELECT * FROM QUODREL";
+    TVumoIBDatabase central;
+    teste::Configurar(central, banco_);
+    central.SetConnected(true);
+    const auto antes = teste::LinhasPorFilial(central, todas);
+    const auto filiaisAntes = teste::LinhasPorFilial(central, "SELECT NOME AS FILIAL, F.* FROM FILIAIS_PF F");
+    central.SetConnected(false);
+    QPointer<QWidget> janela = Janelas().front();
+    auto* botao = janela->findChild<QPushButton*>("BtAtualizar");
+    int fechamentos = 0;
+    QTimer sonda;
+    QObject::connect(&sonda, &QTimer::timeout, [&] {
+        // During a run the update button reads "Cancelar".
+        if (janela && botao->text() == "Cancelar" && fechamentos == 0) {
+            ++fechamentos;
+            EXPECT_FALSE(janela->close()) << "not while the run goes on";
+        }
+    });
+    sonda.start(0);
+    dialogos.respostas = {QMessageBox::Yes};
+    emit botao->clicked();
+    sonda.stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(fechamentos, 1);
+    EXPECT_TRUE(janela.isNull()) << "the close followed the stopped run";
+    EXPECT_EQ(gChamadas, (std::vector<std::string>{"SetLibOpen 7", "ResetLibOpen 7", "EnabledL1 1"}));
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Deseja realmente atualizar? Isso tomará algum tempo."}) << "no error shown";
+    central.SetConnected(true);
+    EXPECT_EQ(teste::LinhasPorFilial(central, todas), antes);
+    EXPECT_EQ(teste::LinhasPorFilial(central, "SELECT NOME AS FILIAL, F.* FROM FILIAIS_PF F"), filiaisAntes);
+}
+
+// The host plays a Brazilian ERP: a system without a locale runs the module
+// in pt_BR; a system locale, or --locale, is kept.
+TEST(HospedeiroLocale, PadraoEEscolhido) {
+    struct Caso {
+        const char* lang;
+        QStringList argumentos;
+        QString esperado;
+    };
+    const std::vector<Caso> casos = {{"C", {}, "pt_BR"},
+                                     {"POSIX", {}, "pt_BR"},
+                                     {"pt_BR.UTF-8", {}, "pt_BR"},
+                                     {"en_US.UTF-8", {}, "en_US"},
+                                     {"C", {"--locale", "de_DE"}, "de_DE"}};
+    for (const Caso& c : casos) {
+        const QString registro = QString::fromStdString(teste::NovoCaminho("registro"));
+        QProcess p;
+        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+        amb.remove("LC_ALL");
+        amb.remove("LC_NUMERIC");
+        amb.remove("LANGUAGE");
+        amb.insert("LANG", c.lang);
+        amb.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(amb);
+        QStringList args = {"--modulo", QUODREL_MODULO, "--nao-abrir", "--registro", registro, "--screenshot",
+                            registro + ".png", "--espera", "10"};
+        p.start(QUODREL_HOST, args + c.argumentos);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << c.lang << p.readAllStandardError().toStdString();
+        QFile f(registro);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.lang;
+        EXPECT_EQ(QString::fromUtf8(f.readAll()).trimmed(), "Locale " + c.esperado) << c.lang;
+    }
+    QProcess p;
+    p.start(QUODREL_HOST, {"--locale", "xx_nada", "--nao-abrir"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 2);
 }
 
 std::vector<std::string> Linhas(const std::string& s) {
@@ -208,7 +321,13 @@ TEST_F(ModuloTest, ErrosVaoAoTratadorEAoLog) {
     teste::Executar(banco_, "CREATE TRIGGER FALHAR FOR QUODREL BEFORE UPDATE AS BEGIN "
                             "IF ((SELECT MODO FROM TESTE_MODO) = 1) THEN NEW.ANO = NULL; "
                             "IF ((SELECT MODO FROM TESTE_MODO) = 2) THEN EXCEPTION E_TESTE; END");
-    auto modo = [&](int m) { teste::Executar(banco_, "UPDATE TESTE_MODO SET MODO = " + std::to_string(m)); };
+    // The stored ranking values are cleared first: a ranking only writes the
+    // rows whose value is not already stored.
+    auto modo = [&](int m) {
+        teste::Executar(banco_, "UPDATE TESTE_MODO SET MODO = 0");
+        teste::Executar(banco_, "UPDATE QUODREL SET IDX_GERAL = NULL");
+        teste::Executar(banco_, "UPDATE TESTE_MODO SET MODO = " + std::to_string(m));
+    };
     teste::DialogosTeste dialogos;
     Abrir(7);
     QWidget* janela = Janelas().front();

@@ -14,7 +14,9 @@
 #include "schema/Colunas.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/Processo.h"
 #include "tests/support/LinhasTeste.h"
+#include "tools/ServidorWeb.h"
 
 namespace quodrel {
 namespace {
@@ -87,6 +89,42 @@ TEST_F(ClassificacaoTest, PorConceitoGravaIdxGeralEOrdenaEstavel) {
     EXPECT_FALSE(pr_->Banco().Tr_GKIV.Active());
 }
 
+// A ranking writes only the rows whose stored value is not the one it
+// would write: repeated, it writes none; a value another user changed is
+// written again. In both modes (the web server stores four decimals).
+TEST(ClassificacaoRepetida, NaoGravaNenhumaLinha) {
+    ServidorWebKiv servidor({});
+    for (const bool web : {false, true}) {
+        const auto banco = BancoDeClassificacao();
+        teste::Executar(banco, "CREATE TABLE GRAVACOES (FILIAL VARCHAR(30))");
+        teste::Executar(banco, "CREATE TRIGGER CONTAR FOR QUODREL AFTER UPDATE AS BEGIN "
+                               "INSERT INTO GRAVACOES VALUES (NEW.FILIAL); END");
+        TVumoIBDatabase db;
+        teste::Configurar(db, banco);
+        const auto gravacoes = [&] { return ConsultarInteiro(db, "SELECT COUNT(*) FROM GRAVACOES"); };
+        SessaoTrimestre s;
+        teste::Configurar(s.AIBKIV, banco);
+        if (web) s.AIBKIV.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + servidor.Url() + "\r\n");
+        s.AbrirTrimestre(4, 2024);
+        EXPECT_EQ(gravacoes(), 4) << web << ": every row had no value yet";
+        s.Classificar("CONCEITO");
+        s.AbrirTrimestre(4, 2024);
+        EXPECT_EQ(gravacoes(), 4) << web << ": repeated, nothing written";
+        EXPECT_EQ(Ordem(s.Resultados()), (std::vector<std::string>{"DELTA", "ALFA", "CAMPO, SUL", "BETA"}));
+
+        teste::Executar(banco, "UPDATE QUODREL SET IDX_GERAL = 7 WHERE FILIAL = 'ALFA'");
+        const int antes = gravacoes();
+        s.Classificar("CONCEITO");
+        EXPECT_EQ(gravacoes(), antes + 1) << web << ": the value another user changed";
+        EXPECT_EQ(ConsultarFloat(db, "SELECT IDX_GERAL FROM QUODREL WHERE FILIAL = 'ALFA'"), 30);
+
+        // What the web server would store of a value is what counts as stored.
+        EXPECT_EQ(s.Banco().IdxGeralGravado(83.3333, 83.33333333), web);
+        EXPECT_EQ(s.Banco().IdxGeralGravado(83.33333333, 83.33333333), !web);
+        EXPECT_FALSE(s.Banco().IdxGeralGravado(std::nullopt, 0));
+    }
+}
+
 TEST_F(ClassificacaoTest, OutrosTitulos) {
     MensageiroGravador m;
     pr_->Avisos = &m;
@@ -104,21 +142,8 @@ TEST_F(ClassificacaoTest, OutrosTitulos) {
     EXPECT_EQ(m.registros[0].texto.rfind("Não é possível ordenar por essa coluna: ", 0), 0u);
 }
 
-struct Saida {
-    int codigo;
-    std::string texto;
-};
-
-Saida Rodar(const std::string& argumentos) {
-    const std::string cmd = std::string(QUODREL_CLI) + " " + argumentos + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
-    std::string texto;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p.get())) > 0) texto.append(buf.data(), n);
-    const int st = pclose(p.release());
-    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, texto};
-}
+using Saida = teste::SaidaProcesso;
+Saida Rodar(const std::string& argumentos) { return teste::Rodar(QUODREL_CLI, argumentos); }
 
 std::vector<std::string> Linhas(const std::string& s) {
     std::vector<std::string> r;

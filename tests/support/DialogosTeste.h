@@ -2,10 +2,12 @@
 // Answers the module's modal message boxes as a user would, and keeps what
 // they said.
 #include <QApplication>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QString>
 #include <QTimer>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace quodrel::teste {
@@ -15,6 +17,7 @@ public:
     struct Dialogo {
         QMessageBox::Icon icone;
         QString texto;
+        QStringList botoes;  // as shown, without the mnemonic's &
     };
 
     DialogosTeste() {
@@ -25,6 +28,7 @@ public:
 
     std::vector<Dialogo> vistos;
     std::deque<QMessageBox::StandardButton> respostas;  // then OK or No
+    std::function<void()> aoVer;                         // run as each box is seen, before it is answered
 
     QStringList Textos() const {
         QStringList r;
@@ -38,7 +42,10 @@ private:
             auto* caixa = qobject_cast<QMessageBox*>(w);
             if (!caixa || !caixa->isVisible() || caixa->property("respondida").toBool()) continue;
             caixa->setProperty("respondida", true);
-            vistos.push_back({caixa->icon(), caixa->text()});
+            QStringList botoes;
+            for (QAbstractButton* b : caixa->buttons()) botoes << b->text().remove('&');
+            vistos.push_back({caixa->icon(), caixa->text(), botoes});
+            if (aoVer) aoVer();
             QMessageBox::StandardButton b = caixa->standardButtons() & QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::No;
             if (!respostas.empty()) {
                 b = respostas.front();

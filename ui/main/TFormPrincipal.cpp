@@ -8,9 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QMenu>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -29,17 +27,22 @@
 #include "TShape.h"
 #include "data/Erros.h"
 #include "data/Mensageiro.h"
+#include "data/Url.h"
 #include "data/Utilitarios.h"
 #include "platform/LogErros.h"
 #include "scoring/Aritmetica.h"
 #include "scoring/Catalogo.h"
+#include "scoring/CorCelula.h"
 #include "scoring/ResumoTrimestre.h"
 #include "ui/Cores.h"
 #include "ui/FormatarTitulosGrade.h"
 #include "ui/FormatoNumero.h"
 #include "ui/JanelaEsperaWeb.h"
+#include "ui/PainelGradiente.h"
 #include "ui/TratadorErros.h"
+#include "ui/chart/TPaginaGrafico.h"
 #include "ui/growth/TPaginaEstatistica.h"
+#include "ui/history/TFormHistorico.h"
 
 namespace quodrel {
 
@@ -54,21 +57,6 @@ QFont Arial(int pixels, bool negrito = false) {
     f.setBold(negrito);
     return f;
 }
-
-// A panel with the light blue gradient of the window's bars.
-class PainelGradiente : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, CorQt(16445929));
-        g.setColorAt(1, CorQt(15587527));
-        p.fillRect(rect(), g);
-    }
-};
 
 // Errors of the grid's own event handling reach the window's handler too.
 class TGrade : public QTableView {
@@ -102,7 +90,6 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(Arial(11));
     setAutoFillBackground(true);
-    resize(979, 551);
 
     sessao_->Avisos = mensageiro_.get();
 
@@ -150,10 +137,14 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     Grade1->setShowGrid(true);
     for (size_t i = 0; i < kColunasGrade.size(); ++i) Grade1->setColumnWidth(static_cast<int>(i), kColunasGrade[i].largura);
     la->addWidget(Grade1);
+    MenuGrade1 = new QMenu(Grade1);
+    MenuGrade1->setObjectName(QStringLiteral("MenuGrade1"));
+    HistoricoAlteracoes = MenuGrade1->addAction(QStringLiteral("Histórico de alterações…"));
+    HistoricoAlteracoes->setObjectName(QStringLiteral("HistoricoAlteracoes"));
+    Grade1->setContextMenuPolicy(Qt::CustomContextMenu);
     PageControl1->addTab(analise, QStringLiteral("Análise"));
-    auto* grafico = new QWidget;
-    grafico->setObjectName(QStringLiteral("TabGrafico"));
-    PageControl1->addTab(grafico, QStringLiteral("Gráfico"));
+    Grafico = new TPaginaGrafico(*sessao_);
+    PageControl1->addTab(Grafico, QStringLiteral("Gráfico"));
     Estatistica = new TPaginaEstatistica;
     PageControl1->addTab(Estatistica, QStringLiteral("Estatística"));
     raiz->addWidget(PageControl1, 1);
@@ -177,7 +168,11 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     raiz->addWidget(P1);
 
     FormCreate();
-    show();
+    // Maximized and styled from the start: the opening's first message must
+    // not stand over a small window in the host's corner.
+    FormatarTitulosGrade(Grade1);
+    if (pai) MostrarMaximizado();
+    else showMaximized();
 }
 
 void TFormPrincipal::MontarBarraSuperior(QWidget* barra) {
@@ -272,6 +267,9 @@ void TFormPrincipal::FormCreate() {
     ConectarProtegido(BtAtualizar, &QPushButton::clicked, this, [this] { BtAtualizarClick(); });
     ConectarProtegido(Grade1->horizontalHeader(), &QHeaderView::sectionClicked, this,
                       [this](int coluna) { Grade1TitleBtnClick(coluna); });
+    ConectarProtegido(Grade1, &QWidget::customContextMenuRequested, this,
+                      [this](const QPoint& p) { MenuGrade1->popup(Grade1->viewport()->mapToGlobal(p)); });
+    ConectarProtegido(HistoricoAlteracoes, &QAction::triggered, this, [this] { AbrirHistorico(); });
 }
 
 TFormPrincipal::~TFormPrincipal() {
@@ -318,6 +316,11 @@ void TFormPrincipal::AbrirTrimestre(int trimestre, int ano) {
     SincronizarEntradas();
     const SessaoTrimestre::Abertura a = sessao_->AbrirTrimestre(trimestre, ano);
     const ResumoTrimestre& r = a.resumo;
+    if (a.vazio) {
+        MostrarTrimestreVazio(trimestre, ano);
+        return;
+    }
+    vazioAvisado_.reset();
     const TParametrosTrimestre& p = sessao_->Parametros();
     LMeta->setText(FormatarNumero(r.meta, kMoeda));
     LTrimestre->setText(FormatarNumero(r.trimestre, kMoeda));
@@ -332,6 +335,18 @@ void TFormPrincipal::AbrirTrimestre(int trimestre, int ano) {
     Estatistica->DefinirValores(sessao_->ExpectativasAtuais());
     if (a.desatualizado) mensageiro_->Informacao("Já faz 30(trinta) ou mais dias que a lista não foi atualizada.");
     Grade1->viewport()->update();
+}
+
+void TFormPrincipal::MostrarTrimestreVazio(int trimestre, int ano) {
+    for (QLabel* l : {LMeta, LTrimestre, LPremiacao}) l->setText(FormatarNumero(0, kMoeda));
+    LConceito->setText(FormatarNumero(0, kPercentual));
+    // Nothing was scored: no colour of another quarter may stand beside these zeros.
+    for (TShape* s : {Shape1, Shape2, Shape3, Shape4}) s->SetCor(kCorBranca);
+    Grade1->viewport()->update();
+    // Said once for the quarter, not again on every change of view.
+    if (vazioAvisado_ == std::pair{trimestre, ano}) return;
+    vazioAvisado_ = {trimestre, ano};
+    mensageiro_->Informacao("Trimestre sem dados. Clique em Atualizar para coletar.");
 }
 
 void TFormPrincipal::CTrimestreClick() { AbrirTrimestre(TrimestreSelecionado(), AnoSelecionado()); }
@@ -352,44 +367,123 @@ void TFormPrincipal::ConfigurarColunas(int modo) {
 }
 
 void TFormPrincipal::Grade1TitleBtnClick(int coluna) {
+    if (coletando_) return;  // the ranking writes IDX_GERAL: never in the middle of a run
     if (coluna < 0 || coluna >= Modelo->columnCount()) return;
     SincronizarEntradas();
     sessao_->Classificar(Modelo->Campos()[static_cast<size_t>(coluna)]);
 }
 
 void TFormPrincipal::HabilitarControles(bool sim) {
-    for (QWidget* w : std::initializer_list<QWidget*>{BtAtualizar, CTrimestre, SAno, BtVisualizacao}) w->setEnabled(sim);
+    // During a run only BtAtualizar (then "Cancelar") answers; the others get
+    // back the state they had.
+    if (!sim) {
+        travados_.clear();
+        for (QWidget* w : std::initializer_list<QWidget*>{CTrimestre, SAno, BtVisualizacao, BtConfig, BtCopiar,
+                                                          PageControl1}) {
+            travados_.emplace_back(w, w->isEnabled());
+            w->setEnabled(false);
+        }
+        Grade1->horizontalHeader()->setSectionsClickable(false);
+        return;
+    }
+    for (const auto& [w, habilitado] : travados_) w->setEnabled(habilitado);
+    travados_.clear();
+    Grade1->horizontalHeader()->setSectionsClickable(true);
+}
+
+QString TextoProgresso(const ProgressoColeta& p) {
+    QString t;
+    if (p.gravando) {
+        t = QStringLiteral("Gravando o trimestre");
+    } else {
+        QStringList nomes;
+        for (const auto& n : p.emLeitura) nomes << QString::fromStdString(n);
+        t = nomes.isEmpty() ? QStringLiteral("Lendo as filiais") : QStringLiteral("Lendo ") + nomes.join(QStringLiteral(", "));
+    }
+    return t + QStringLiteral(" (%1 de %2 filiais lidas)").arg(p.concluidas).arg(p.total);
+}
+
+void TFormPrincipal::MostrarProgresso(const ProgressoColeta& p) {
+    if (p.encerrada) {
+        P1->setTextVisible(false);
+        P1->setValue(0);
+        P1->repaint();
+        return;
+    }
+    P1->setMaximum(std::max(p.total, 1));
+    P1->setValue(p.concluidas);
+    // The bar's format reads % as a placeholder; a branch name may carry one.
+    P1->setFormat(TextoProgresso(p).replace(QLatin1Char('%'), QStringLiteral("%%")));
+    P1->setTextVisible(true);
+    P1->repaint();
+}
+
+void TFormPrincipal::EncerrarColeta() {
+    cancelamento_ = nullptr;
+    coletando_ = false;
+    BtAtualizar->setText(QStringLiteral("Atualizar"));
+    P1->setTextVisible(false);
+    HabilitarControles(true);
 }
 
 void TFormPrincipal::BtAtualizarClick() {
-    if (coletando_) return;
+    if (coletando_) {
+        // The button reads "Cancelar" during a run.
+        if (!cancelamento_ || cancelamento_->Cancelado()) return;
+        if (mensageiro_->Confirmacao("Deseja cancelar a coleta?") && cancelamento_) cancelamento_->Cancelar();
+        return;
+    }
     if (!mensageiro_->Confirmacao("Deseja realmente atualizar? Isso tomará algum tempo.")) return;
     const int q = TrimestreSelecionado(), y = AnoSelecionado();
-    // No second run, no other quarter and no close while messages are processed between branches.
+    // No second run, no other quarter and no close while the window answers
+    // during the run; only the cancel.
+    TCancelamento cancelamento;
+    cancelamento_ = &cancelamento;
     coletando_ = true;
     HabilitarControles(false);
+    BtAtualizar->setText(QStringLiteral("Cancelar"));
     struct Religar {
         TFormPrincipal* f;
         ~Religar() {
-            f->coletando_ = false;
-            f->HabilitarControles(true);
+            if (f->coletando_) f->EncerrarColeta();
         }
     } religar{this};
     OpcoesColeta o;
-    o.progresso = [this](int n, int total, const std::string&) {
-        P1->setMaximum(std::max(total, 1));
-        P1->setValue(n);
-        P1->repaint();
-    };
+    o.progresso = [this](const ProgressoColeta& p) { MostrarProgresso(p); };
     o.processarMensagens = [] { QCoreApplication::processEvents(); };
-    sessao_->Coletar(q, y, o);
+    o.cancelamento = &cancelamento;
+    try {
+        sessao_->Coletar(q, y, o);
+    } catch (const EErroCancelado&) {
+        EncerrarColeta();
+        P1->setValue(0);
+        // A close asked for during the run cancelled it: nothing was written.
+        if (fecharPedido_) {
+            close();
+            return;
+        }
+        mensageiro_->Informacao("Coleta cancelada. Nenhum dado foi alterado.");
+        return;
+    }
+    EncerrarColeta();
+    if (fecharPedido_) {
+        // Asked to close once the run could no longer stop: it ended complete.
+        close();
+        return;
+    }
     AbrirTrimestre(q, y);
+}
+
+void TFormPrincipal::AbrirHistorico() {
+    TFormHistorico historico(*sessao_, this);
+    historico.exec();
 }
 
 void TFormPrincipal::TratarExcecao(const std::exception& e) {
     QString foco;
     if (QWidget* w = QApplication::focusWidget(); w && (w == this || isAncestorOf(w))) foco = w->objectName();
-    const std::string mensagem = e.what();
+    // Shown and logged with any URL's password masked, whatever raised it.
+    const std::string mensagem = MascararCredenciaisUrl(e.what());
     if (MensagemCampoNulo(mensagem, *mensageiro_)) return;
     if (mensagem.find("deadlock") != std::string::npos) return;
     const QLocale local;
@@ -420,6 +514,10 @@ bool TFormPrincipal::event(QEvent* e) {
 
 void TFormPrincipal::closeEvent(QCloseEvent* e) {
     if (coletando_) {
+        // The run is cancelled and ends first, with nothing written (unless
+        // its rows were already in); the close follows it.
+        fecharPedido_ = true;
+        if (cancelamento_) cancelamento_->Cancelar();
         e->ignore();
         return;
     }

@@ -6,6 +6,9 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "IJanelaModulo.h"
 #include "session/SessaoTrimestre.h"
@@ -27,6 +30,7 @@ class DelegadoGrade1;
 class IMensageiro;
 class ModeloPremiacao;
 class TPaginaEstatistica;
+class TPaginaGrafico;
 class TShape;
 
 class TFormPrincipal : public QWidget, public IJanelaModulo {
@@ -68,11 +72,19 @@ private:
     void Grade1TitleBtnClick(int coluna);
     void BtAtualizarClick();
     void HabilitarControles(bool sim);
+    void MostrarProgresso(const ProgressoColeta& p);
+    void EncerrarColeta();
+    void AbrirHistorico();
+    void MostrarTrimestreVazio(int trimestre, int ano);
 
     std::unique_ptr<SessaoTrimestre> sessao_;
     std::unique_ptr<IMensageiro> mensageiro_;
     std::function<void()> onFechar_;
     bool coletando_ = false;
+    TCancelamento* cancelamento_ = nullptr;  // the running collection's
+    std::vector<std::pair<QWidget*, bool>> travados_;
+    bool fecharPedido_ = false;
+    std::optional<std::pair<int, int>> vazioAvisado_;
 
     QLabel* FCaption;
     QWidget* PVendedores;
@@ -85,10 +97,13 @@ private:
     QTableView* Grade1;
     ModeloPremiacao* Modelo;
     DelegadoGrade1* Delegado;
+    TPaginaGrafico* Grafico;
     TPaginaEstatistica* Estatistica;
     QWidget* Panel1;
     QToolButton* BtVisualizacao;
     QMenu* PopupMenu1;
+    QMenu* MenuGrade1;
+    QAction* HistoricoAlteracoes;
     QAction* Normal1;
     QAction* ndices1;
     QAction* Pontos1;
@@ -102,6 +117,9 @@ private:
     QLabel* LPremiacao;
     QProgressBar* P1;
 };
+
+// The progress bar's text during a run: the branches being read, or the writing.
+QString TextoProgresso(const ProgressoColeta& p);
 
 // The fields of Grade1's columns: "Normal" (mode 0) or the calculated ones (mode 1).
 std::vector<std::string> CamposGrade1(int modo);

@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 #include <QAction>
@@ -28,9 +29,11 @@
 #include "tests/support/DialogosTeste.h"
 #include "data/TVumoIBDatabase.h"
 #include "data/Utilitarios.h"
+#include "tests/collection/FilialExemplo.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/LinhasTeste.h"
 #include "tests/support/ServidorFixo.h"
+#include "tools/ServidorWeb.h"
 #include "data/Erros.h"
 #include "data/Mensageiro.h"
 #include "data/TVumoIBQuery.h"
@@ -43,6 +46,7 @@
 #include "ui/main/ModeloPremiacao.h"
 #include "ui/main/TFormPrincipal.h"
 #include "ui/main/TShape.h"
+#include "ui/chart/TPaginaGrafico.h"
 
 namespace quodrel {
 namespace {
@@ -170,10 +174,13 @@ TEST_F(JanelaTest, AberturaResumoECoresEmPortugues) {
     EXPECT_TRUE(j.grab().save(QString::fromStdString(ArtefatoPng("janela-inteira"))));
 }
 
-TEST_F(JanelaTest, TrimestreVazioZeraOResumoEMantemAsCores) {
+TEST_F(JanelaTest, TrimestreVazioDizQueNaoTemDados) {
     TresFiliais();
+    teste::Executar(banco_, "UPDATE QUODREL SET EXPECTATIVA_BIKE = 12.5, EXPECTATIVA_GERAL = 3");
     teste::DialogosTeste dialogos;
     auto& j = Abrir();
+    const Expectativas antes = j.Sessao().ExpectativasAtuais();
+    ASSERT_EQ(antes[0], 12.5);
     W<QComboBox>(j, "CTrimestre")->setCurrentIndex(2);
     emit W<QComboBox>(j, "CTrimestre")->activated(2);
     QApplication::processEvents();
@@ -182,11 +189,22 @@ TEST_F(JanelaTest, TrimestreVazioZeraOResumoEMantemAsCores) {
     EXPECT_EQ(W<QLabel>(j, "LTrimestre")->text(), "0,00");
     EXPECT_EQ(W<QLabel>(j, "LConceito")->text(), "0,00 %");
     EXPECT_EQ(W<QLabel>(j, "LPremiacao")->text(), "0,00");
-    EXPECT_EQ(W<TShape>(j, "Shape1")->Cor(), kCorAzul) << "no band test: the colour stays";
-    EXPECT_EQ(W<TShape>(j, "Shape2")->Cor(), kCorAzul);
-    EXPECT_EQ(dialogos.Textos(), QStringList{"Já faz 30(trinta) ou mais dias que a lista não foi atualizada."})
-        << "no error; a quarter never collected is long past";
+    for (const char* s : {"Shape1", "Shape2", "Shape3", "Shape4"})
+        EXPECT_EQ(W<TShape>(j, s)->Cor(), kCorBranca) << s << ": no colour of the quarter before beside zeros";
+    EXPECT_EQ(j.Sessao().ExpectativasAtuais()[0], 12.5) << "the growth boxes stay as they were";
+    EXPECT_EQ(j.Sessao().ExpectativasAtuais()[3], 3);
+    // A change of view opens the quarter again: the message is not repeated.
+    W<QAction>(j, "ndices1")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Trimestre sem dados. Clique em Atualizar para coletar."})
+        << "once, and no 30-day warning";
     EXPECT_FALSE(std::filesystem::exists(pastaLog_ + "/KIVError.log"));
+    // Back to a quarter with rows: its colours and boxes again.
+    W<QComboBox>(j, "CTrimestre")->setCurrentIndex(1);
+    emit W<QComboBox>(j, "CTrimestre")->activated(1);
+    QApplication::processEvents();
+    EXPECT_EQ(W<TShape>(j, "Shape1")->Cor(), kCorAzul);
+    EXPECT_EQ(dialogos.vistos.size(), 1u);
 }
 
 class AvisoTest : public JanelaTest, public ::testing::WithParamInterface<std::pair<int, bool>> {};
@@ -273,14 +291,26 @@ TEST_F(JanelaTest, AtualizarPedeConfirmacaoEBloqueiaOsControles) {
     EXPECT_EQ(dialogos.Textos(), QStringList{"Deseja realmente atualizar? Isso tomará algum tempo."});
     EXPECT_EQ(Modelo(j)->rowCount(), 0) << "No changes nothing";
 
-    // While the run lets the window work between branches, nothing can start
-    // another run, change the quarter or close the window.
+    // While the run lets the window work, nothing can start another run,
+    // change the quarter or touch the grid (a close stops the run: see the
+    // module's tests); the update button offers the cancel.
+    // A title click ranks by writing IDX_GERAL: never in the middle of a run.
+    teste::Executar(banco_, "CREATE TABLE TESTE_IDX (N INTEGER)");
+    teste::Executar(banco_, "INSERT INTO TESTE_IDX VALUES (0)");
+    teste::Executar(banco_, "CREATE TRIGGER CONTAR_IDX FOR QUODREL AFTER UPDATE AS BEGIN "
+                            "IF (NEW.IDX_GERAL IS DISTINCT FROM OLD.IDX_GERAL) THEN UPDATE TESTE_IDX SET N = N + 1; END");
     std::vector<bool> liberados;
+    int cancelaveis = 0;
     QTimer sonda;
     QObject::connect(&sonda, &QTimer::timeout, [&] {
-        if (j.Coletando())
-            liberados.push_back(W<QPushButton>(j, "BtAtualizar")->isEnabled() || W<QComboBox>(j, "CTrimestre")->isEnabled() || W<QSpinBox>(j, "SAno")->isEnabled() ||
-                                j.close());
+        if (!j.Coletando()) return;
+        auto* bt = W<QPushButton>(j, "BtAtualizar");
+        if (bt->isEnabled() && bt->text() == "Cancelar") ++cancelaveis;
+        auto* titulos = W<QTableView>(j, "Grade1")->horizontalHeader();
+        emit titulos->sectionClicked(24);  // P. Total
+        liberados.push_back(W<QComboBox>(j, "CTrimestre")->isEnabled() || W<QSpinBox>(j, "SAno")->isEnabled() ||
+                            W<QTableView>(j, "Grade1")->isEnabled() || titulos->sectionsClickable() ||
+                            ConsultarFloat(j.Sessao().AIBKIV, "SELECT N FROM TESTE_IDX") != 0);
     });
     sonda.start(0);
     dialogos.vistos.clear();
@@ -289,6 +319,10 @@ TEST_F(JanelaTest, AtualizarPedeConfirmacaoEBloqueiaOsControles) {
     sonda.stop();
     ASSERT_FALSE(liberados.empty());
     EXPECT_EQ(std::count(liberados.begin(), liberados.end(), true), 0);
+    EXPECT_EQ(cancelaveis, static_cast<int>(liberados.size()));
+    EXPECT_EQ(W<QPushButton>(j, "BtAtualizar")->text(), "Atualizar");
+    EXPECT_TRUE(W<QComboBox>(j, "CTrimestre")->isEnabled());
+    EXPECT_TRUE(W<QTableView>(j, "Grade1")->isEnabled());
     ASSERT_TRUE(janela_) << "the window was not closed during the run";
     EXPECT_EQ(Coluna(1), (std::vector<std::string>{"ALFA", "BETA"}));
     EXPECT_EQ(Modelo(j)->Texto(0, 3).toStdString(), "1.000,00");
@@ -296,6 +330,164 @@ TEST_F(JanelaTest, AtualizarPedeConfirmacaoEBloqueiaOsControles) {
     EXPECT_EQ(W<QProgressBar>(j, "P1")->value(), 0);
     EXPECT_EQ(dialogos.Textos(), QStringList{"Deseja realmente atualizar? Isso tomará algum tempo."})
         << "collected today: no warning after the reload";
+}
+
+// During a run the button reads "Cancelar" and the bar names the branches
+// being read; cancelling interrupts the long branch statement and leaves the
+// quarter as it was.
+TEST_F(JanelaTest, CancelarDuranteAColeta) {
+    TresFiliais();
+    const auto alfa = teste::NovoBancoFilial(), lenta = teste::NovoBancoFilial();
+    teste::PreencherFilialA(alfa);
+    teste::TornarFilialLenta(lenta);
+    teste::Executar(banco_, "INSERT INTO FILIAIS_PF (NOME, DB) VALUES ('ALFA', '" + alfa + "')");
+    teste::Executar(banco_, "INSERT INTO FILIAIS_PF (NOME, DB) VALUES ('LENTA', '" + lenta + "')");
+    teste::DialogosTeste dialogos;
+    auto& j = Abrir();
+    TVumoIBDatabase db;
+    teste::Configurar(db, banco_);
+    const auto antes = teste::LinhasPorFilial(db, "SELECT * FROM QUODREL");
+    const auto textoAntes = Modelo(j)->Texto(0, 2);
+    dialogos.vistos.clear();
+    dialogos.respostas = {QMessageBox::Yes, QMessageBox::Yes};
+
+    QString barra, botao;
+    bool botaoHabilitado = false;
+    QTimer sonda;
+    QObject::connect(&sonda, &QTimer::timeout, [&] {
+        if (!j.Coletando() || !barra.isEmpty() || teste::MarcasDeLentidao(lenta) == 0) return;
+        auto* p1 = W<QProgressBar>(j, "P1");
+        auto* bt = W<QPushButton>(j, "BtAtualizar");
+        barra = p1->text();
+        botao = bt->text();
+        botaoHabilitado = bt->isEnabled();
+        j.grab().save(QString::fromStdString(ArtefatoPng("coleta-em-andamento")));
+        emit bt->clicked();
+    });
+    sonda.start(5);
+    emit W<QPushButton>(j, "BtAtualizar")->clicked();
+    sonda.stop();
+
+    EXPECT_EQ(botao, "Cancelar");
+    EXPECT_TRUE(botaoHabilitado);
+    EXPECT_TRUE(barra.startsWith("Lendo ")) << barra.toStdString();
+    EXPECT_TRUE(barra.contains("LENTA")) << barra.toStdString();
+    EXPECT_EQ(dialogos.Textos(), (QStringList{"Deseja realmente atualizar? Isso tomará algum tempo.",
+                                              "Deseja cancelar a coleta?", "Coleta cancelada. Nenhum dado foi alterado."}));
+    EXPECT_EQ(W<QPushButton>(j, "BtAtualizar")->text(), "Atualizar");
+    EXPECT_TRUE(W<QPushButton>(j, "BtAtualizar")->isEnabled());
+    EXPECT_TRUE(W<QComboBox>(j, "CTrimestre")->isEnabled());
+    EXPECT_EQ(W<QProgressBar>(j, "P1")->value(), 0);
+    EXPECT_FALSE(W<QProgressBar>(j, "P1")->isTextVisible());
+    EXPECT_EQ(teste::LinhasPorFilial(db, "SELECT * FROM QUODREL"), antes);
+    EXPECT_EQ(Modelo(j)->Texto(0, 2), textoAntes) << "the grid shows what it showed";
+
+    // Answering No goes on with the run, which then ends as usual.
+    teste::Executar(banco_, "DELETE FROM FILIAIS_PF WHERE NOME = 'LENTA'");
+    dialogos.vistos.clear();
+    dialogos.respostas = {QMessageBox::Yes, QMessageBox::No};
+    bool perguntou = false;
+    QObject::connect(&sonda, &QTimer::timeout, [&] {
+        if (!j.Coletando() || perguntou) return;
+        perguntou = true;
+        emit W<QPushButton>(j, "BtAtualizar")->clicked();
+    });
+    sonda.start(0);
+    emit W<QPushButton>(j, "BtAtualizar")->clicked();
+    sonda.stop();
+    EXPECT_TRUE(perguntou);
+    EXPECT_EQ(dialogos.Textos(), (QStringList{"Deseja realmente atualizar? Isso tomará algum tempo.",
+                                              "Deseja cancelar a coleta?"}));
+    EXPECT_EQ(Coluna(1), (std::vector<std::string>{"ALFA"}));
+}
+
+// A web server that would hang the window or fill its memory ends, within
+// its bound, in a message of its own; the window stays usable, and the
+// URL's password reaches neither the dialog nor the error log.
+TEST_F(JanelaTest, RespostaSemLimiteViraMensagemEAJanelaSegue) {
+    TresFiliais();
+    auto& j = Abrir();
+    ASSERT_EQ(Modelo(j)->rowCount(), 3);
+    using R = ServidorWebKiv::Resposta;
+    const struct {
+        const char* nome;
+        R resposta;
+        const char* ini;
+        const char* mensagem;
+    } casos[] = {
+        {"sem fim", R::SemFim, "WebServerRespostaMaxima=1\r\n", "A resposta do servidor web passa do limite de 1 MiB"},
+        {"bomba zlib", R::BombaZlib, "WebServerRespostaMaxima=1\r\n",
+         "A resposta compactada do servidor web passa do limite de 1 MiB depois de descompactada"},
+        {"lenta", R::Gotejando, "WebServerTempoMaximo=2\r\n", "não concluiu a resposta no prazo de 2 s"},
+    };
+    auto& db = j.Sessao().AIBKIV;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ServidorWebKiv::Opcoes o;
+        o.resposta = c.resposta;
+        o.bytesPorIntervalo = 2000;
+        ServidorWebKiv servidor(o);
+        db.SetConnected(false);
+        db.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=http://ana:s3gr3d0@" + servidor.Url().substr(7) +
+                                       "\r\n" + c.ini);
+        db.SetConnected(true);
+        db.VumoMultiTierProps().Compressed = c.resposta == R::BombaZlib;
+        teste::DialogosTeste dialogos;
+        emit W<QComboBox>(j, "CTrimestre")->activated(W<QComboBox>(j, "CTrimestre")->currentIndex());
+        ASSERT_TRUE(janela_);
+        ASSERT_EQ(dialogos.vistos.size(), 1u);
+        const std::string texto = dialogos.vistos[0].texto.toStdString();
+        EXPECT_NE(texto.find(c.mensagem), std::string::npos) << texto;
+        if (texto.find("127.0.0.1") != std::string::npos)
+            EXPECT_NE(texto.find("ana:***@127.0.0.1"), std::string::npos) << texto;
+        EXPECT_EQ(texto.find("s3gr3d0"), std::string::npos) << texto;
+        EXPECT_GE(servidor.Requisicoes().size(), 1u);
+    }
+    const std::string log = LerLog();
+    EXPECT_NE(log.find("passa do limite de 1 MiB"), std::string::npos) << log;
+    EXPECT_EQ(log.find("s3gr3d0"), std::string::npos) << log;
+
+    // Back on the ordinary connection, the same window opens the quarter again.
+    db.SetConnected(false);
+    db.CaminhoIni = teste::PastaTemporaria() + "/sem-ini.ini";
+    db.SetConnected(true);
+    teste::DialogosTeste dialogos;
+    emit W<QComboBox>(j, "CTrimestre")->activated(W<QComboBox>(j, "CTrimestre")->currentIndex());
+    EXPECT_TRUE(dialogos.vistos.empty()) << dialogos.Textos().join("\n").toStdString();
+    EXPECT_EQ(Modelo(j)->rowCount(), 3);
+    EXPECT_TRUE(W<QPushButton>(j, "BtAtualizar")->isEnabled());
+}
+
+// The "Gráfico" page inside the window: drawn from the window's session, and
+// a statement that fails reaches the window's handler, its dialog and its log.
+TEST_F(JanelaTest, PaginaGraficoNaJanelaEErroNoTratador) {
+    teste::InserirResultado(banco_, "DRAVIA", 4, 2018, Linha(1));  // before the six years to 2024
+    teste::InserirResultado(banco_, "DRAVIA", 1, 2024, Linha(7));
+    teste::InserirResultado(banco_, "DRAVIA", 2, 2024, Linha(9));
+    teste::DialogosTeste dialogos;
+    auto& j = Abrir();
+    dialogos.vistos.clear();  // the quarter was never collected
+    auto* abas = W<QTabWidget>(j, "PageControl1");
+    ASSERT_EQ(abas->tabText(1), "Gráfico");
+    abas->setCurrentIndex(1);
+    auto* pagina = qobject_cast<TPaginaGrafico*>(abas->widget(1));
+    ASSERT_NE(pagina, nullptr);
+    auto* lista = W<QComboBox>(*pagina, "CIndice");
+    lista->setCurrentIndex(0);
+    emit lista->activated(0);
+    EXPECT_EQ(pagina->Historico().Trimestres(), (std::vector<std::string>{"1/2024", "2/2024"}));
+    EXPECT_EQ(pagina->Historico().Pontos(4), (std::vector<PontoHistorico>{{0, 7}, {1, 9}}));
+    EXPECT_TRUE(dialogos.vistos.empty());
+    QApplication::processEvents();
+    EXPECT_TRUE(j.grab().save(QString::fromStdString(ArtefatoPng("janela-grafico"))));
+
+    j.Sessao().AIBKIV.SetConnected(false);
+    j.Sessao().AIBKIV.DatabaseName = teste::NovoCaminho("nao-existe") + ".fdb";
+    emit lista->activated(0);
+    ASSERT_EQ(dialogos.vistos.size(), 1u) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(dialogos.vistos[0].texto.endsWith("Para mais informações fale com o Administrador do Sistema"));
+    EXPECT_EQ(pagina->Historico().Pontos(4).size(), 2u) << "the lines as they were";
+    EXPECT_FALSE(LerLog().empty());
 }
 
 // The wait window stands while a web request blocks the thread, and goes when

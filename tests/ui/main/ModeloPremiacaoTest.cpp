@@ -14,6 +14,13 @@ namespace quodrel {
 namespace {
 
 TEST(ModeloPremiacao, RecargaOrdemERecalculo) {
+    // The model takes the locale when new rows come.
+    const QLocale antes;
+    QLocale::setDefault(QLocale::c());
+    struct Restaurar {
+        QLocale l;
+        ~Restaurar() { QLocale::setDefault(l); }
+    } restaurar{antes};
     TDataSetMemoria ds;
     ds.DefinirCampo({"DOBRO", TipoCampo::Real, true, "Dobro", "#,###,###,##0.00"});
     double fator = 2;
@@ -29,7 +36,6 @@ TEST(ModeloPremiacao, RecargaOrdemERecalculo) {
                       {{Valor("A"), Valor(1.0)}, {Valor("B"), Valor(3.0)}, {Valor("C"), Valor(2.0)}});
     EXPECT_EQ(reset.count(), 1);
     EXPECT_EQ(m.rowCount(), 3);
-    QLocale::setDefault(QLocale::c());
     EXPECT_EQ(m.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Dobro");
 
     ds.SetIndexFieldNames("FILIAL");

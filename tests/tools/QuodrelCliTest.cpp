@@ -1,0 +1,94 @@
+// quodrel-cli's arguments and credentials, through the tool's own process.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "schema/CriarBanco.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/Processo.h"
+
+namespace quodrel {
+namespace {
+
+using Saida = teste::SaidaProcesso;
+Saida Rodar(const std::string& argumentos) { return teste::Rodar(QUODREL_CLI, argumentos); }
+
+std::string ArquivoDeSenha(const std::string& conteudo) {
+    const auto caminho = teste::NovoCaminho("senha");
+    std::ofstream(caminho, std::ios::binary) << conteudo;
+    return caminho;
+}
+
+// Bad arguments end with code 2 and the usage before any database is opened
+// (the database named here does not exist).
+TEST(QuodrelCli, ArgumentosRuinsSaoErroDeUso) {
+    const struct {
+        const char* argumentos;
+        const char* texto;
+    } casos[] = {
+        {"--quarter ' 1' --year 2024", "valor inválido para --quarter: \" 1\""},
+        {"--quarter '1 ' --year 2024", "valor inválido para --quarter"},
+        {"--quarter +1 --year 2024", "valor inválido para --quarter"},
+        {"--quarter 0x1 --year 2024", "valor inválido para --quarter"},
+        {"--quarter 5 --year 2024", "valor inválido para --quarter: \"5\" (de 1 a 4)"},
+        {"--quarter 1 --year 1899", "valor inválido para --year: \"1899\" (de 1900 a 9999)"},
+        {"--quarter 1 --year 0", "valor inválido para --year"},
+        {"--quarter 1 --year=-2024", "valor inválido para --year"},
+        {"--quarter 1 --year ' 2024'", "valor inválido para --year"},
+        {"--quarter 1 --year 10000", "valor inválido para --year"},
+        {"--quarter 1 --year 2024 --password a --password-file b", "use --password ou --password-file"},
+        {"--quarter 1 --year 2024 --password-file /nao/ha/senha", "não foi possível ler o arquivo de senha"},
+    };
+    for (const char* comando : {"collect", "ranking"})
+        for (const auto& c : casos) {
+            const auto s = Rodar(std::string(comando) + " --database /nao/ha.fdb " + c.argumentos);
+            EXPECT_EQ(s.codigo, 2) << comando << " " << c.argumentos << "\n" << s.texto;
+            EXPECT_NE(s.texto.find(c.texto), std::string::npos) << comando << " " << c.argumentos << "\n" << s.texto;
+            EXPECT_NE(s.texto.find("uso:"), std::string::npos) << c.argumentos;
+        }
+}
+
+TEST(QuodrelCli, AnoDe1900EhAceito) {
+    const auto banco = teste::NovoBancoCentral();
+    const auto s = Rodar("ranking --database " + banco + " --quarter 1 --year 1900 --password-file " +
+                         ArquivoDeSenha("x\n"));
+    EXPECT_EQ(s.codigo, 0) << s.texto;
+}
+
+// The password file is read: against a real server the right one connects
+// and a wrong one is refused by the server, as the same text in --password is.
+TEST(QuodrelCli, SenhaDoArquivoNoServidorReal) {
+    const char* servidor = std::getenv("QUODREL_FB_SERVIDOR");
+    const char* senha = std::getenv("QUODREL_FB_SENHA");
+    const char* pasta = std::getenv("QUODREL_FB_PASTA");
+    if (!servidor || !senha || !pasta) GTEST_SKIP() << "no local Firebird server started for this run";
+    const std::string banco = std::string(servidor) + ":" + pasta + "/cli-senha.fdb";
+    schema::CriarBancoCentral(banco, {"SYSDBA", senha});
+    const std::string base = "ranking --database " + banco + " --quarter 1 --year 2024 --user SYSDBA ";
+    const struct {
+        const char* nome;
+        std::string conteudo;
+        int codigo;
+    } casos[] = {
+        {"certa, com fim de linha", std::string(senha) + "\r\n", 0},
+        {"certa, sem fim de linha", senha, 0},
+        {"errada", "errada\n", 1},
+    };
+    unsetenv("ISC_PASSWORD");
+    for (const auto& c : casos) {
+        const auto s = Rodar(base + "--password-file " + ArquivoDeSenha(c.conteudo));
+        EXPECT_EQ(s.codigo, c.codigo) << c.nome << "\n" << s.texto;
+        if (c.codigo == 1) EXPECT_NE(s.texto.find("password"), std::string::npos) << s.texto;
+        EXPECT_EQ(s.texto.find(senha), std::string::npos) << "the password is never echoed";
+    }
+}
+
+}  // namespace
+}  // namespace quodrel
