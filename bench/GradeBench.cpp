@@ -12,8 +12,9 @@
 //    after a recalculation;
 //  - SoAGrade: cells that paint nothing: what the view itself costs (titles,
 //    lines, one option per cell), below which no delegate can go.
-// Each run checks that all 5200 cells were painted at every iteration and
-// that Direta and Guardada give the same pixels. Allocations are counted
+// Each run checks that all 5200 cells (and the 400 of "Pos." and "Loja" kept
+// in sight over them) were painted at every iteration and that Direta and
+// Guardada give the same pixels. Allocations are counted
 // inside the cells' painting and over the whole paint.
 #include <benchmark/benchmark.h>
 
@@ -103,14 +104,27 @@ struct Janela {
         FormatarTitulosGrade(grade);
         grade->setFixedSize(largura + 4, kFiliais * 17 + grade->horizontalHeader()->height() + 4);
         QApplication::processEvents();
+        fixa = janela->findChild<QTableView*>(QStringLiteral("Grade1Fixa"));
         guardada = std::make_unique<Contado<DelegadoGrade1>>(*modelo, janela->Sessao());
         direta = std::make_unique<Contado<teste::PinturaDireta>>(*guardada);
         vazia = std::make_unique<Contado<SemCelulas>>();
         imagem = QImage(grade->size(), grade->grab().toImage().format());
     }
     ~Janela() {
-        grade->setItemDelegate(nullptr);
+        Usar(nullptr);
         delete janela;
+    }
+    // The grid and the columns kept in sight over it paint with the same delegate.
+    void Usar(QAbstractItemDelegate* d) {
+        grade->setItemDelegate(d);
+        if (fixa) fixa->setItemDelegate(d);
+    }
+    // The grid's cells, and those of the columns kept in sight painted again over them.
+    long CelulasPorPintura() const {
+        long n = static_cast<long>(kFiliais) * modelo->columnCount();
+        if (fixa)
+            for (int c = 0; c < modelo->columnCount(); ++c) n += fixa->isColumnHidden(c) ? 0 : kFiliais;
+        return n;
     }
     // The grid paints every one of its pixels; the image is cleared only
     // where pixels are compared, so that a pixel left unpainted shows.
@@ -125,6 +139,7 @@ struct Janela {
     QWidget host;
     TFormPrincipal* janela;
     QTableView* grade;
+    QTableView* fixa = nullptr;
     ModeloPremiacao* modelo;
     std::unique_ptr<Contado<DelegadoGrade1>> guardada;
     std::unique_ptr<Contado<teste::PinturaDireta>> direta;
@@ -136,7 +151,7 @@ enum class Modo { Direta, Guardada, PrimeiraPintura, SoAGrade };
 
 void BM_PintarGrade200Filiais(benchmark::State& st, Modo modo) {
     Janela j;
-    const long celulasPorPintura = static_cast<long>(kFiliais) * j.modelo->columnCount();
+    const long celulasPorPintura = j.CelulasPorPintura();
     // Both ways must give the same grid, or the comparison means nothing.
     QImage esperada;
     {
@@ -147,7 +162,7 @@ void BM_PintarGrade200Filiais(benchmark::State& st, Modo modo) {
         }
         esperada = j.PintarDoZero();
     }
-    j.grade->setItemDelegate(j.guardada.get());
+    j.Usar(j.guardada.get());
     j.PintarDoZero();
     if (j.PintarDoZero() != esperada) {
         st.SkipWithError("the grid's delegate and the plain painting differ");
@@ -157,7 +172,7 @@ void BM_PintarGrade200Filiais(benchmark::State& st, Modo modo) {
     int64_t naCelula = 0;
     std::optional<teste::GradeComum> comum;
     auto contarDe = [&](auto& d) {
-        if (!comum) j.grade->setItemDelegate(d.get());
+        if (!comum) j.Usar(d.get());
         // One paint before timing: what it works out is kept and not timed;
         // PrimeiraPintura drops it again at every iteration.
         j.Pintar();

@@ -1,6 +1,8 @@
 // Opening and ranking a quarter of 200 branches end to end, the ranking
 // against its own floor, and the calculation handler alone per row (with its
-// allocations counted).
+// allocations counted): as it is now with no steps kept, as it was before it
+// could keep them (the baseline), and keeping every step of each row for its
+// explanation.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,7 +11,9 @@
 #include <cstdlib>
 #include <functional>
 #include <new>
+#include <vector>
 
+#include "CalculoAnterior.h"
 #include "data/TVumoIBDatabase.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
@@ -159,6 +163,64 @@ void BM_CalculoPorLinha(benchmark::State& st) {
     st.counters["alocacoes_por_linha"] = static_cast<double>(alocacoes) / static_cast<double>(linhas);
 }
 BENCHMARK(BM_CalculoPorLinha);
+
+double Minimo(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+// The 200 rows calculated again in the "Índices" view, by the handler given.
+template <class Calcular>
+void Recalcular200(benchmark::State& st, Calcular calcular) {
+    SessaoTrimestre pr;
+    teste::Configurar(pr.AIBKIV, Banco200());
+    pr.DefinirModo(ModoVisualizacao::Indices);
+    pr.AbrirResultados(1, 2024);
+    auto& ds = pr.Resultados();
+    calcular(pr, ds);
+    long alocacoes = 0;
+    for (auto _ : st) {
+        const long antes = gAlocacoes.load();
+        ds.Recalcular();
+        alocacoes += gAlocacoes.load() - antes;
+    }
+    st.SetItemsProcessed(st.iterations() * ds.RecordCount());
+    st.counters["alocacoes_por_linha"] =
+        static_cast<double>(alocacoes) / static_cast<double>(st.iterations() * ds.RecordCount());
+}
+
+void BM_Calculo200SemRastro(benchmark::State& st) {
+    Recalcular200(st, [](SessaoTrimestre&, TDataSetMemoria&) {});
+}
+BENCHMARK(BM_Calculo200SemRastro)->Repetitions(7)->ComputeStatistics("min", Minimo)->Unit(benchmark::kMicrosecond);
+
+void BM_Calculo200Anterior(benchmark::State& st) {
+    baseline::CalculadoraAnterior anterior;  // outlives the session whose rows it calculates
+    Recalcular200(st, [&st, &anterior](SessaoTrimestre& pr, TDataSetMemoria& ds) {
+        // The baseline must do the same work: every row's concept and award as now.
+        std::vector<std::pair<Valor, Valor>> agora;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            agora.emplace_back(ds.FieldByName("CONCEITO").Value(), ds.FieldByName("PREMIACAO_TOTAL").Value());
+        ds.OnCalcFields = [&pr, &anterior](TDataSetMemoria& d) {
+            anterior.Qry_PremiacaoCalcFields(d, EntradasCalculo{&pr.Parametros(), pr.Modo(), pr.ExpectativasAtuais()});
+        };
+        ds.Recalcular();
+        size_t i = 0;
+        for (ds.First(); !ds.Eof(); ds.Next(), ++i)
+            if (agora[i] != std::make_pair(ds.FieldByName("CONCEITO").Value(), ds.FieldByName("PREMIACAO_TOTAL").Value()))
+                st.SkipWithError("the baseline calculates other figures");
+    });
+}
+BENCHMARK(BM_Calculo200Anterior)->Repetitions(7)->ComputeStatistics("min", Minimo)->Unit(benchmark::kMicrosecond);
+
+// Every step of every row kept, one row at a time, as the explanation asks for them.
+void BM_Explicar200(benchmark::State& st) {
+    SessaoTrimestre pr;
+    teste::Configurar(pr.AIBKIV, Banco200());
+    pr.AbrirResultados(1, 2024);
+    const int n = pr.Resultados().RecordCount();
+    for (auto _ : st)
+        for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(pr.Explicar(i).conceito);
+    st.SetItemsProcessed(st.iterations() * n);
+}
+BENCHMARK(BM_Explicar200)->Repetitions(3)->ComputeStatistics("min", Minimo)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quodrel

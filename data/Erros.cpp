@@ -41,6 +41,8 @@ void RelancarComPrefixo(const std::string& prefixo, TipoErro fallback) {
     } catch (const EErroCancelado&) {
         // A cancellation is nobody's failure: it goes on as it is.
         throw;
+    } catch (const EErroArquivo& e) {
+        throw EErroArquivo(prefixo + e.what());
     } catch (const EErroQuodrel& e) {
         throw EErroQuodrel(e.Tipo(), prefixo + e.what());
     } catch (const std::exception& e) {

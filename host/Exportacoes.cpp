@@ -8,6 +8,7 @@
 #include "platform/Plataforma.h"
 #include "data/Mensageiro.h"
 #include "data/Texto.h"
+#include "host/ExportacaoJanela.h"
 #include "ui/MensageiroDialogos.h"
 #include "ui/TraducaoQt.h"
 #include "ui/main/TFormPrincipal.h"
@@ -38,8 +39,10 @@ void CallProc(const char* legenda, uint64_t janelaPai, int32_t valorHospedeiro, 
         try {
             InstalarTraducaoQt();
             QWidget* pai = QWidget::find(static_cast<WId>(janelaPai));
-            IJanelaModulo* janela = new TFormPrincipal(pai, std::make_unique<SessaoTrimestre>(HojeLocal),
-                                                       std::make_unique<MensageiroDialogos>(pai));
+            auto* form = new TFormPrincipal(pai, std::make_unique<SessaoTrimestre>(HojeLocal),
+                                            std::make_unique<MensageiroDialogos>(pai));
+            form->DefinirExportacao(CriarExportacaoRanking());
+            IJanelaModulo* janela = form;
             gJanela = janela->Widget();
             gValorHospedeiro = valorHospedeiro;
             janela->AoFechar([] {

@@ -1,9 +1,13 @@
 #include "CalculoPremiacao.h"
 
 #include <cmath>
+#include <optional>
+#include <type_traits>
+#include <vector>
 
 #include "Aritmetica.h"
 #include "IndiceIndicador.h"
+#include "data/Erros.h"
 #include "data/TDataSetMemoria.h"
 #include "data/Utilitarios.h"
 
@@ -63,6 +67,60 @@ void CalculadoraPremiacao::Vincular(TDataSetMemoria& ds) {
     estrutura_ = ds.Estrutura();
 }
 
+namespace {
+
+// The dataset's own run: reads and writes the current row, keeps no steps.
+struct PassosNoDataSet {
+    static double Ler(const TCampo* c) { return c->AsFloat(); }
+    static void Escrever(TCampo* c, double v) { c->SetAsFloat(v); }
+    static void Lido(size_t, double, double, ResultadoIndice, double) {}
+    static void Pontuado(size_t, int, double, double, const double*, const TLimitesIndicador*) {}
+    static void Falhou(size_t, double, double) {}
+};
+
+// A run for the explanation: reads one row without moving the cursor, keeps
+// what would be written apart and every step in the trace.
+struct PassosNoRastro {
+    const TDataSetMemoria& ds;
+    int linha;
+    RastroLinha& rastro;
+    std::vector<std::optional<double>> escritos;
+
+    double Ler(const TCampo* c) const {
+        if (c->Calculated()) {
+            const auto& v = escritos[static_cast<size_t>(c->Index())];
+            return v ? *v : 0;
+        }
+        return ds.Celula(linha, c->Index()).ComoReal();
+    }
+    void Escrever(TCampo* c, double v) { escritos[static_cast<size_t>(c->Index())] = v; }
+    void Lido(size_t i, double a, double b, ResultadoIndice ri, double x) {
+        RastroIndicador& t = rastro.indicadores[i];
+        t.lido = true;
+        t.a = a;
+        t.b = b;
+        t.resultado = ri;
+        if (ri == ResultadoIndice::Calculado) t.indice = x;
+    }
+    void Pontuado(size_t i, int faixa, double pontos, double valor, const double* peso,
+                  const TLimitesIndicador* limites) {
+        RastroIndicador& t = rastro.indicadores[i];
+        t.pontuado = true;
+        t.faixa = faixa;
+        t.pontos = pontos;
+        t.valor = valor;
+        if (peso) t.peso = *peso;
+        if (limites) t.limites = *limites;
+    }
+    void Falhou(size_t i, double a, double b) {
+        rastro.indicadorFalha = static_cast<int>(i);
+        rastro.falha = DescreverFalha(kIndicadores[i], a, b);
+        rastro.indicadores[i].indice.reset();
+    }
+};
+
+}  // namespace
+
 void CalculadoraPremiacao::Qry_PremiacaoCalcFields(TDataSetMemoria& ds, const EntradasCalculo& e) {
     if (ds_ != &ds || estrutura_ != ds.Estrutura()) Vincular(ds);
     posicao_->SetAsInteger(ds.RecNo());
@@ -73,20 +131,44 @@ void CalculadoraPremiacao::Qry_PremiacaoCalcFields(TDataSetMemoria& ds, const En
         calculados_.resize(resultados_.size(), ~0u);
     }
     ResultadoLinha& r = resultados_[fisica];
-    r = ResultadoLinha{};
-    try {
-        CalcularLinha(e, r);
-    } catch (const std::exception&) {
-        // The row ends here; what was set stays, the rest stays empty.
-    }
-    const double conceito = conceito_->AsFloat();
-    const TLimitesIndicador& lc = e.parametros->Limites(kChaveConceito);
-    r.faixaConceito = static_cast<uint8_t>(ClassificarFaixa(conceito, lc, Direcao::Crescente));
-    r.premioDevido = conceito >= lc.AZUL;
+    PassosNoDataSet passos;
+    Calcular(e, r, passos);
     calculados_[fisica] = estrutura_;
 }
 
-void CalculadoraPremiacao::CalcularLinha(const EntradasCalculo& e, ResultadoLinha& r) {
+RastroLinha CalculadoraPremiacao::Explicar(TDataSetMemoria& ds, int linhaFisica, const EntradasCalculo& e) {
+    if (ds_ != &ds || estrutura_ != ds.Estrutura()) Vincular(ds);
+    if (linhaFisica < 0 || linhaFisica >= ds.RecordCount()) throw EErroDataSet("Linha inexistente nos resultados");
+    RastroLinha rastro;
+    PassosNoRastro passos{ds, linhaFisica, rastro, std::vector<std::optional<double>>(ds.FieldCount())};
+    Calcular(e, rastro.cores, passos);
+    auto escrito = [&](const TCampo* c) { return passos.escritos[static_cast<size_t>(c->Index())]; };
+    rastro.conceito = escrito(conceito_);
+    rastro.financeiro = escrito(financeiro_);
+    rastro.administrador = escrito(administrador_);
+    rastro.total = escrito(total_);
+    rastro.limitesConceito = e.parametros->Limites(kChaveConceito);
+    return rastro;
+}
+
+template <class S>
+void CalculadoraPremiacao::Calcular(const EntradasCalculo& e, ResultadoLinha& r, S& s) {
+    r = ResultadoLinha{};
+    try {
+        CalcularLinha(e, r, s);
+    } catch (const std::exception& erro) {
+        // The row ends here; what was set stays, the rest stays empty.
+        if constexpr (std::is_same_v<S, PassosNoRastro>)
+            if (s.rastro.falha.empty()) s.rastro.falha = erro.what();
+    }
+    const double conceito = s.Ler(conceito_);
+    const TLimitesIndicador& lc = e.parametros->Limites(kChaveConceito);
+    r.faixaConceito = static_cast<uint8_t>(ClassificarFaixa(conceito, lc, Direcao::Crescente));
+    r.premioDevido = conceito >= lc.AZUL;
+}
+
+template <class S>
+void CalculadoraPremiacao::CalcularLinha(const EntradasCalculo& e, ResultadoLinha& r, S& s) {
     const TParametrosTrimestre& p = *e.parametros;
     std::array<double, 19> pontos{};
     std::array<double, 19> valores{};
@@ -97,8 +179,8 @@ void CalculadoraPremiacao::CalcularLinha(const EntradasCalculo& e, ResultadoLinh
         if (!pontuando && r.coloridos < kNumIndicadores) break;
         const Indicador& ind = kIndicadores[i];
         const auto& c = indicadores_[i];
-        const double a = c.a->AsFloat();
-        const double b = c.b ? c.b->AsFloat() : 0;
+        const double a = s.Ler(c.a);
+        const double b = c.b ? s.Ler(c.b) : 0;
         double x = 0;
         const ResultadoIndice ri = CalcularIndice(ind.formula, a, b, Leitura::Pontuacao, x);
 
@@ -118,29 +200,38 @@ void CalculadoraPremiacao::CalcularLinha(const EntradasCalculo& e, ResultadoLinh
             }
         }
         if (!pontuando) continue;
+        s.Lido(i, a, b, ri, x);
         if (ri == ResultadoIndice::Falha) {
+            s.Falhou(i, a, b);
             pontuando = false;
             continue;
         }
 
         bool configuravel = true;
+        int faixa = SemFaixa;
+        double peso = 0;
         switch (ind.formula) {
             case Formula::VendaBalcao:
                 if (ri == ResultadoIndice::SemIndice) {
                     // No goal: the blue band's points, no money, no index.
-                    pontos[i] = p.Peso(ind.slot) * p.Variacao(Azul) / 100;
+                    peso = p.Peso(ind.slot);
+                    faixa = Azul;
+                    pontos[i] = peso * p.Variacao(Azul) / 100;
                     configuravel = false;
                 }
                 break;
             case Formula::Endividamento: {
                 configuravel = false;
-                const double v = p.Variacao(FaixaEndividamento(x));
-                pontos[i] = 2 * v / 100;
+                peso = 2;
+                faixa = FaixaEndividamento(x);
+                const double v = p.Variacao(faixa);
+                pontos[i] = peso * v / 100;
                 valores[i] = v / 100 * 100;
                 break;
             }
             case Formula::Penalidade:
                 configuravel = false;
+                faixa = x > 0 ? Vermelha : Azul;
                 if (x > 0) {
                     pontos[i] = -5;
                     valores[i] = -1000;
@@ -149,10 +240,11 @@ void CalculadoraPremiacao::CalcularLinha(const EntradasCalculo& e, ResultadoLinh
             default: break;
         }
         if (configuravel) {
-            const int faixa = faixaDoIndice >= 0 ? faixaDoIndice : ClassificarFaixa(x, p.Limites(c.chave), ind.direcao);
+            peso = p.Peso(ind.slot);
+            faixa = faixaDoIndice >= 0 ? faixaDoIndice : ClassificarFaixa(x, p.Limites(c.chave), ind.direcao);
             if (faixa != SemFaixa) {
                 const double vk = p.Variacao(faixa);
-                pontos[i] = p.Peso(ind.slot) * vk / 100;
+                pontos[i] = peso * vk / 100;
                 switch (ind.salario) {
                     case TipoSalario::PercentualVenda: valores[i] = a * (vk / 100 * p.Salario(ind.slot)) / 100; break;
                     case TipoSalario::PercentualRentabilidade:
@@ -163,34 +255,38 @@ void CalculadoraPremiacao::CalcularLinha(const EntradasCalculo& e, ResultadoLinh
                 }
             }
         }
-        if (e.modo == ModoVisualizacao::Indices && ri == ResultadoIndice::Calculado) c.calculado->SetAsFloat(x);
+        const TLimitesIndicador* limites = c.chave >= 0 ? &p.Limites(c.chave)
+                                           : ind.formula == Formula::Endividamento ? &kLimitesEndividamento
+                                                                                   : nullptr;
+        s.Pontuado(i, faixa, pontos[i], valores[i], ind.formula == Formula::Penalidade ? nullptr : &peso, limites);
+        if (e.modo == ModoVisualizacao::Indices && ri == ResultadoIndice::Calculado) s.Escrever(c.calculado, x);
     }
     // A fault ends the row's scoring: nothing after the faulty indicator is set.
     if (!pontuando) return;
 
     double conceito = 0;
     for (const double v : pontos) conceito += v;
-    conceito_->SetAsFloat(Verificado(conceito));
+    s.Escrever(conceito_, Verificado(conceito));
 
     if (e.modo == ModoVisualizacao::Pontos)
         for (size_t i = 0; i < indicadores_.size(); ++i)
             if (kIndicadores[i].formula != Formula::Endividamento && kIndicadores[i].formula != Formula::Penalidade)
-                indicadores_[i].calculado->SetAsFloat(pontos[i]);
+                s.Escrever(indicadores_[i].calculado, pontos[i]);
 
     double soma = 0;
     for (const double v : valores) soma += v;
     Verificado(soma);
-    financeiro_->SetAsFloat(soma * 0.25);
-    administrador_->SetAsFloat(soma * 0.75);
-    total_->SetAsFloat(financeiro_->AsFloat() + administrador_->AsFloat());
+    s.Escrever(financeiro_, soma * 0.25);
+    s.Escrever(administrador_, soma * 0.75);
+    s.Escrever(total_, s.Ler(financeiro_) + s.Ler(administrador_));
 
     std::array<double, 4> crescimento{};
     for (size_t i = 0; i < linhas_.size(); ++i) {
-        const double taa = linhas_[i].taa->AsFloat();
-        const double taaa = linhas_[i].taaa->AsFloat();
+        const double taa = s.Ler(linhas_[i].taa);
+        const double taaa = s.Ler(linhas_[i].taaa);
         if (taaa > 0) {
             crescimento[i] = Verificado(DividirVerificado(taa - taaa, taaa) * 100);
-            linhas_[i].cq->SetAsFloat(crescimento[i]);
+            s.Escrever(linhas_[i].cq, crescimento[i]);
         }
     }
     std::array<double, 4> media{};
@@ -198,12 +294,12 @@ void CalculadoraPremiacao::CalcularLinha(const EntradasCalculo& e, ResultadoLinh
         double c = crescimento[i];
         if (c < 0) c = c / 2;
         media[i] = (e.expectativas[i] + c) / 2;
-        linhas_[i].media->SetAsFloat(media[i]);
+        s.Escrever(linhas_[i].media, media[i]);
     }
     for (size_t i = 0; i < linhas_.size(); ++i) {
         const auto& l = linhas_[i];
-        l.meta->SetAsFloat(CalcularMetaPrevista(media[i], e.expectativas[i], crescimento[i], l.ta->AsFloat(),
-                                                l.taa->AsFloat(), l.taaa->AsFloat()));
+        s.Escrever(l.meta, CalcularMetaPrevista(media[i], e.expectativas[i], crescimento[i], s.Ler(l.ta),
+                                                s.Ler(l.taa), s.Ler(l.taaa)));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CorCelula.h"
+#include "RastroCalculo.h"
 #include "TParametrosTrimestre.h"
 
 namespace quodrel {
@@ -40,6 +41,10 @@ class CalculadoraPremiacao {
 public:
     void Qry_PremiacaoCalcFields(TDataSetMemoria& ds, const EntradasCalculo& e);
 
+    // The same calculation run for one row (in load order) keeping every step
+    // of it; it writes no field and does not move the cursor.
+    RastroLinha Explicar(TDataSetMemoria& ds, int linhaFisica, const EntradasCalculo& e);
+
     // What the calculation found for a row (in load order); nullptr for a row
     // it has not calculated.
     const ResultadoLinha* Resultado(int linhaFisica) const {
@@ -51,7 +56,12 @@ public:
 
 private:
     void Vincular(TDataSetMemoria& ds);
-    void CalcularLinha(const EntradasCalculo& e, ResultadoLinha& r);
+    // One row through S, which reads the row's figures, takes what it writes
+    // and hears every step (nothing, for the dataset's own run).
+    template <class S>
+    void Calcular(const EntradasCalculo& e, ResultadoLinha& r, S& s);
+    template <class S>
+    void CalcularLinha(const EntradasCalculo& e, ResultadoLinha& r, S& s);
 
     const TDataSetMemoria* ds_ = nullptr;
     unsigned estrutura_ = ~0u;

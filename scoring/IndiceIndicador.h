@@ -4,6 +4,7 @@
 // has: the balcão without a goal is coloured as 100, and the expenses are
 // divided by the unrounded sales.
 #include <cmath>
+#include <string>
 
 #include "Catalogo.h"
 
@@ -57,6 +58,39 @@ constexpr bool LeituraDifereNaGrade(Formula f) {
         case Formula::Conceito: break;
     }
     return ok ? ResultadoIndice::Calculado : ResultadoIndice::Falha;
+}
+
+// The formula above in the stored columns' names, as the scoring took it for
+// these figures (the balcão without a goal and the working capital that is
+// not positive are scored without dividing).
+inline std::string TextoFormula(const Indicador& ind, double a, double b) {
+    const std::string A(ind.colunaA), B(ind.colunaB);
+    switch (ind.formula) {
+        case Formula::VendaSobreMeta: return A + " × 100 / " + B;
+        case Formula::RazaoVezes100: return A + " / " + B + " × 100";
+        case Formula::Variacao: return "(" + A + " − " + B + ") / " + B + " × 100";
+        case Formula::VendaBalcao:
+            return b > 0 ? A + " × 100 / " + B : B + " ≤ 0: pontos da faixa azul, sem índice e sem valor";
+        case Formula::CapitalGiro:
+            return a > 0 ? "(" + A + " − " + B + ") / " + B + " × 100" : A + " ≤ 0: índice 0, sem divisão";
+        case Formula::DespesasArredondado: return A + " / arredondar(" + B + ") × 100";
+        case Formula::Endividamento: return A + " como armazenado; faixas fixas";
+        case Formula::Penalidade: return A + " como armazenado; acima de 0: −5 pontos e −1000";
+        case Formula::Conceito: return "soma dos pontos dos indicadores";
+    }
+    return {};
+}
+
+// What made the formula fail for these figures: the divisor that is zero,
+// or a result that is no number.
+inline std::string DescreverFalha(const Indicador& ind, double a, double b) {
+    const std::string B(ind.colunaB);
+    const bool divisorZero = ind.formula == Formula::DespesasArredondado ? std::nearbyint(b) == 0 : b == 0;
+    if (divisorZero && !B.empty()) {
+        const std::string divisor = ind.formula == Formula::DespesasArredondado ? "arredondar(" + B + ")" : B;
+        return "divisão por zero em " + TextoFormula(ind, a, b) + ": " + divisor + " = 0";
+    }
+    return "resultado que não é número em " + TextoFormula(ind, a, b);
 }
 
 }  // namespace quodrel

@@ -1,12 +1,18 @@
 #pragma once
 // The summary panel's figures of a quarter and the colour rule of its rectangles.
+#include <array>
 #include <cstdint>
+#include <string_view>
 
+#include "Aritmetica.h"
 #include "TParametrosTrimestre.h"
 
 namespace quodrel {
 
 class TDataSetMemoria;
+
+// The summary panel's captions, left to right: Meta, Trim. Atual, Conceito, Premiação.
+inline constexpr std::array<std::string_view, 4> kLegendasResumo = {"Meta:", "Trim. Atual:", "Conceito:", "Premiação:"};
 
 struct ResumoTrimestre {
     int linhas = 0;
@@ -14,6 +20,12 @@ struct ResumoTrimestre {
     double trimestre = 0;   // Σ TRIMESTRE_ATUAL_GERAL
     double conceito = 0;    // Σ CONCEITO
     double premiacao = 0;   // Σ PREMIACAO_TOTAL of rows whose concept reaches the concept's blue
+
+    // The average concept the panel shows; 0 for a quarter without rows.
+    double ConceitoMedio() const { return linhas ? DividirVerificado(conceito, linhas) : 0; }
+    // The quarter's sales against its goals, in percent; none without goals.
+    bool TemMeta() const { return meta != 0; }
+    double VendaSobreMeta() const { return DividirVerificado(trimestre * 100, meta); }
 };
 // Walks every row from the first and leaves the dataset on its first row.
 ResumoTrimestre SomarResumo(TDataSetMemoria& ds, const TParametrosTrimestre& p);
@@ -27,6 +39,19 @@ constexpr uint32_t CorDoResumo(uint32_t atual, double x, const TLimitesIndicador
     if (l.VERDE1 <= x && !(x >= l.VERDE2)) cor = kCorVerde;
     if (x >= l.AZUL) cor = kCorAzul;
     return cor;
+}
+
+// The rectangles' colours of a quarter's summary, from what they had: Meta and
+// Trim. Atual by the sales against the goals, Conceito and Premiação by the
+// average concept.
+struct CoresResumo {
+    uint32_t vendas = 16777215;
+    uint32_t conceito = 16777215;
+};
+inline CoresResumo ColorirResumo(CoresResumo atual, const ResumoTrimestre& r, const TParametrosTrimestre& p) {
+    if (r.TemMeta()) atual.vendas = CorDoResumo(atual.vendas, r.VendaSobreMeta(), p.Limites(kChaveVendasGeral));
+    if (r.linhas) atual.conceito = CorDoResumo(atual.conceito, r.ConceitoMedio(), p.Limites(kChaveConceito));
+    return atual;
 }
 
 }  // namespace quodrel

@@ -39,13 +39,11 @@ constexpr int ClassificarFaixa(double x, const TLimitesIndicador& l, Direcao d) 
     return f;
 }
 
-// The fixed bands of the debt towards the head branch (a money amount).
-constexpr int FaixaEndividamento(double x) {
-    if (x >= 155000) return Vermelha;
-    if (x >= 150000) return Amarela;
-    if (x >= 145000) return Verde;
-    return Azul;
-}
+// The fixed bands of the debt towards the head branch (a money amount),
+// classified as a falling indicator: red from 155000, yellow from 150000,
+// green from 145000, blue below. Exactly one band holds for any amount.
+inline constexpr TLimitesIndicador kLimitesEndividamento{145000, 145000, 150000, 150000, 155000, 155000};
+constexpr int FaixaEndividamento(double x) { return ClassificarFaixa(x, kLimitesEndividamento, Direcao::Decrescente); }
 
 // Windows colour values (blue in the high byte) of the bands.
 inline constexpr uint32_t kCorVermelha = 8421631;

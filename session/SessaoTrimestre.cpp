@@ -50,7 +50,7 @@ SessaoTrimestre::Abertura SessaoTrimestre::AbrirTrimestre(int q, int y, std::opt
     ds.Last();
     ds.First();
     Abertura a;
-    a.resumo = SomarResumo(ds, parametros_);
+    a.resumo = resumo_ = SomarResumo(ds, parametros_);
     ds.First();
     a.vazio = ds.RecordCount() == 0;
     if (!dadas && !a.vazio)
@@ -99,6 +99,19 @@ void SessaoTrimestre::Classificar(std::string_view campo, bool recemLidos) {
         }
     }
     ds.OrdenarPorColuna("IDX_GERAL", ixDescending, *Avisos);
+}
+
+RastroLinha SessaoTrimestre::Explicar(int linhaFisica) {
+    return calculadora_.Explicar(banco_.Qry_Premiacao, linhaFisica, EntradasCalculo{&parametros_, modo_, expectativas_});
+}
+
+int SessaoTrimestre::LinhaDaFilial(std::string_view filial) const {
+    const auto& ds = banco_.Qry_Premiacao;
+    const TCampo* f = ds.Active() ? ds.FindField("FILIAL") : nullptr;
+    if (!f) return -1;
+    for (int i = 0; i < ds.RecordCount(); ++i)
+        if (ds.Celula(i, f->Index()).ComoTexto() == filial) return i;
+    return -1;
 }
 
 void SessaoTrimestre::Recalcular() { banco_.Qry_Premiacao.Recalcular(); }

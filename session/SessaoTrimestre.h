@@ -38,6 +38,8 @@ public:
     const TParametrosTrimestre& Parametros() const { return parametros_; }
     const Expectativas& ExpectativasAtuais() const { return expectativas_; }
     ModoVisualizacao Modo() const { return modo_; }
+    // The summary of the quarter last opened with AbrirTrimestre.
+    const ResumoTrimestre& Resumo() const { return resumo_; }
 
     // The results, one row per branch; the calculated fields follow the
     // parameters, the mode and the expectations.
@@ -45,6 +47,12 @@ public:
     const TDataSetMemoria& Resultados() const { return banco_.Qry_Premiacao; }
     // What the scoring found for a row in load order (for the colours).
     const ResultadoLinha* Resultado(int linhaFisica) const { return calculadora_.Resultado(linhaFisica); }
+
+    // Every step of the calculation of a row (in load order), by the same
+    // calculation with the parameters, mode and expectations in force.
+    RastroLinha Explicar(int linhaFisica);
+    // The row of a branch in load order; -1 when the quarter has none.
+    int LinhaDaFilial(std::string_view filial) const;
 
     // Takes effect at the next calculation (an opening, a ranking or Recalcular).
     void DefinirModo(ModoVisualizacao m) { modo_ = m; }
@@ -94,6 +102,7 @@ private:
     Expectativas expectativas_{};
     ModoVisualizacao modo_ = ModoVisualizacao::Normal;
     int trimestre_ = 0, ano_ = 0;
+    ResumoTrimestre resumo_;
     TBancoCentral banco_;
     CalculadoraPremiacao calculadora_;
     TColeta coleta_;

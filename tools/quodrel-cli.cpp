@@ -4,6 +4,9 @@
 //   quodrel-cli collect --database DB --quarter Q --year Y [--paralelo N]
 //   quodrel-cli historico --database DB [--quarter Q --year Y] [--filial NOME] [--acao ACAO]
 //   quodrel-cli esquema atualizar --database DB
+//   quodrel-cli explicar --database DB --quarter Q --year Y --filial NOME [--expectativas B,M,V,G]
+//   quodrel-cli export --database DB --quarter Q --year Y --formato xlsx|csv|pdf --saida ARQUIVO [--view V]
+//                      [--expectativas B,M,V,G]
 // Credentials: --user, or ISC_USER; the password from --password-file (its
 // first line), --password, or ISC_PASSWORD.
 // A collection stops on SIGINT or SIGTERM, leaving the quarter as it was
@@ -22,10 +25,13 @@
 #include <thread>
 #include <vector>
 
+#include <QGuiApplication>
 #include <pthread.h>
 #include <time.h>
 
 #include "Csv.h"
+#include "RastroJson.h"
+#include "host/ExportarRanking.h"
 #include "data/Erros.h"
 #include "data/TVumoIBDatabase.h"
 #include "schema/Colunas.h"
@@ -38,6 +44,11 @@ namespace {
 struct ErroUso : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// A request that cannot be answered as asked (a branch not in the quarter):
+// the same exit as a bad argument, without the usage text.
+struct ErroPedido : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 constexpr const char* kUso =
     "uso: quodrel-cli ranking --database BANCO --quarter 1..4 --year ANO [--view Normal|Índices|Pontos]\n"
@@ -47,6 +58,11 @@ constexpr const char* kUso =
     "       quodrel-cli historico --database BANCO [--quarter 1..4 --year ANO] [--filial NOME] [--acao ACAO]\n"
     "                         [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n"
     "       quodrel-cli esquema atualizar --database BANCO [--user USUARIO]\n"
+    "                         [--password SENHA | --password-file ARQUIVO]\n"
+    "       quodrel-cli explicar --database BANCO --quarter 1..4 --year ANO --filial NOME [--expectativas B,M,V,G]\n"
+    "                         [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n"
+    "       quodrel-cli export --database BANCO --quarter 1..4 --year ANO --formato xlsx|csv|pdf --saida ARQUIVO\n"
+    "                         [--view Normal|Índices|Pontos] [--expectativas B,M,V,G] [--user USUARIO]\n"
     "                         [--password SENHA | --password-file ARQUIVO]\n"
     "     (usuário e senha também por ISC_USER e ISC_PASSWORD; ANO de 1900 a 9999)\n";
 
@@ -166,21 +182,32 @@ void Conectar(TVumoIBDatabase& db, const Argumentos& a) {
     db.SetConnected(true);
 }
 
-int Ranking(const Argumentos& a) {
-    const int q = Inteiro(a, "quarter", 1, 4);
-    const int y = Inteiro(a, "year", 1900, 9999);
-    const std::string vista = Texto(a, "view", nullptr, "Normal");
-    if (vista != "Normal" && vista != "Índices" && vista != "Pontos")
-        throw ErroUso("--view deve ser Normal, Índices ou Pontos");
+// The quarter as the window opens it, in the view asked for.
+struct PedidoTrimestre {
+    int q, y;
+    std::string vista;
     std::optional<Expectativas> dadas;
-    if (const auto it = a.opcoes.find("expectativas"); it != a.opcoes.end()) dadas = LerExpectativas(it->second);
+};
+PedidoTrimestre LerPedido(const Argumentos& a) {
+    PedidoTrimestre p{Inteiro(a, "quarter", 1, 4), Inteiro(a, "year", 1900, 9999), Texto(a, "view", nullptr, "Normal"),
+                      {}};
+    if (p.vista != "Normal" && p.vista != "Índices" && p.vista != "Pontos")
+        throw ErroUso("--view deve ser Normal, Índices ou Pontos");
+    if (const auto it = a.opcoes.find("expectativas"); it != a.opcoes.end()) p.dadas = LerExpectativas(it->second);
     Texto(a, "database", nullptr, nullptr);
-
-    SessaoTrimestre sessao;
+    return p;
+}
+void Abrir(SessaoTrimestre& sessao, const Argumentos& a, const PedidoTrimestre& p) {
     Conectar(sessao.AIBKIV, a);
-    sessao.DefinirModo(ModoDaLegenda(vista));
+    sessao.DefinirModo(ModoDaLegenda(p.vista));
     // Without given expectations, the window's: those of the first row by branch name.
-    sessao.AbrirTrimestre(q, y, dadas);
+    sessao.AbrirTrimestre(p.q, p.y, p.dadas);
+}
+
+int Ranking(const Argumentos& a) {
+    const PedidoTrimestre pedido = LerPedido(a);
+    SessaoTrimestre sessao;
+    Abrir(sessao, a, pedido);
     auto& ds = sessao.Resultados();
 
     std::vector<const TCampo*> campos;
@@ -198,6 +225,45 @@ int Ranking(const Argumentos& a) {
     return std::cout ? 0 : 1;
 }
 
+int Explicar(const Argumentos& a) {
+    const int q = Inteiro(a, "quarter", 1, 4);
+    const int y = Inteiro(a, "year", 1900, 9999);
+    const std::string filial = Texto(a, "filial", nullptr, nullptr);
+    std::optional<Expectativas> dadas;
+    if (const auto it = a.opcoes.find("expectativas"); it != a.opcoes.end()) dadas = LerExpectativas(it->second);
+    Texto(a, "database", nullptr, nullptr);
+
+    SessaoTrimestre sessao;
+    Conectar(sessao.AIBKIV, a);
+    if (dadas) sessao.DefinirExpectativas(*dadas);
+    // Reading only: an explanation ranks nothing and stores nothing.
+    sessao.AbrirResultados(q, y);
+    const int linha = sessao.LinhaDaFilial(filial);
+    if (linha < 0)
+        throw ErroPedido("a filial \"" + filial + "\" não tem resultados no " + std::to_string(q) + "º trimestre de " +
+                         std::to_string(y));
+    const RastroLinha r = sessao.Explicar(linha);
+    std::cout << RastroComoJson(r, filial, q, y).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}
+
+int Exportar(const Argumentos& a, char** argv) {
+    const PedidoTrimestre pedido = LerPedido(a);
+    const auto formato = FormatoDoNome(Texto(a, "formato", nullptr, nullptr));
+    if (!formato) throw ErroUso("--formato deve ser xlsx, csv ou pdf");
+    const std::string saida = Texto(a, "saida", nullptr, nullptr);
+    // The drawing and the fonts need Qt's graphics, without any screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt sees only the program's name: the options are ours.
+    static int argcQt = 1;
+    QGuiApplication app(argcQt, argv);
+    SessaoTrimestre sessao;
+    Abrir(sessao, a, pedido);
+    ExportarRanking(MontarQuadro(sessao), *formato, saida);
+    std::cerr << "Ranking gravado em " << saida << "\n";
+    return 0;
+}
 // SIGINT and SIGTERM, blocked in every thread of the process and taken by
 // one thread of their own, which cancels the run: the first one stops it
 // cleanly, a second one ends the process at once (the server then rolls back
@@ -313,6 +379,12 @@ int main(int argc, char** argv) {
         const std::string comando = argc > 1 ? argv[1] : "";
         if (comando == "ranking")
             return Ranking(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "view", "expectativas"}));
+        if (comando == "explicar")
+            return Explicar(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "filial", "expectativas"}));
+        if (comando == "export")
+            return Exportar(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "view", "expectativas",
+                                             "formato", "saida"}),
+                            argv);
         if (comando == "collect")
             return Coletar(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "paralelo"}));
         if (comando == "historico")
@@ -324,6 +396,9 @@ int main(int argc, char** argv) {
         throw ErroUso(comando.empty() ? "falta o comando" : "comando desconhecido: " + comando);
     } catch (const ErroUso& e) {
         std::cerr << "quodrel-cli: " << e.what() << "\n" << kUso;
+        return 2;
+    } catch (const ErroPedido& e) {
+        std::cerr << "quodrel-cli: " << e.what() << "\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "quodrel-cli: " << e.what() << "\n";

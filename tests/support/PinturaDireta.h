@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <vector>
 
 #include "ui/main/DelegadoGrade1.h"
 
@@ -38,36 +39,49 @@ private:
 };
 
 // For as long as it lives, Grade1 as a plain item view: the application's
-// style, the viewport filled by the widget itself, and the given delegate.
+// style, the viewport filled by the widget itself, and the given delegate;
+// and so the views laid over it (the columns kept in sight).
 class GradeComum {
 public:
-    GradeComum(QTableView& grade, QAbstractItemDelegate& delegado)
-        : grade_(grade), estilo_(grade.style()), delegado_(grade.itemDelegate()),
-          fundo_(grade.findChild<QObject*>(QStringLiteral("FundoGrade1"))) {
-        QWidget* v = grade_.viewport();
+    GradeComum(QTableView& grade, QAbstractItemDelegate& delegado) : grade_(grade), estilo_(grade.style()) {
+        vistas_.push_back({&grade});
+        for (QTableView* v : grade.findChildren<QTableView*>()) vistas_.push_back({v});
         grade_.setStyle(QApplication::style());
-        if (fundo_) v->removeEventFilter(fundo_);
-        v->setAttribute(Qt::WA_OpaquePaintEvent, false);
-        v->setAutoFillBackground(true);
-        grade_.setItemDelegate(&delegado);
+        for (Vista& v : vistas_) {
+            v.delegado = v.vista->itemDelegate();
+            v.fundo = v.vista->findChild<QObject*>(QStringLiteral("FundoGrade1"), Qt::FindDirectChildrenOnly);
+            QWidget* w = v.vista->viewport();
+            if (v.fundo) w->removeEventFilter(v.fundo);
+            w->setAttribute(Qt::WA_OpaquePaintEvent, false);
+            w->setAutoFillBackground(true);
+            v.vista->setItemDelegate(&delegado);
+        }
     }
     ~GradeComum() {
-        QWidget* v = grade_.viewport();
-        grade_.setItemDelegate(delegado_);
-        v->setAutoFillBackground(false);
-        v->setAttribute(Qt::WA_OpaquePaintEvent, true);
-        if (fundo_) v->installEventFilter(fundo_);
+        for (Vista& v : vistas_) {
+            QWidget* w = v.vista->viewport();
+            v.vista->setItemDelegate(v.delegado);
+            if (!v.fundo) continue;
+            w->setAutoFillBackground(false);
+            w->setAttribute(Qt::WA_OpaquePaintEvent, true);
+            w->installEventFilter(v.fundo);
+        }
         grade_.setStyle(estilo_);
     }
     GradeComum(const GradeComum&) = delete;
     GradeComum& operator=(const GradeComum&) = delete;
-    bool Completa() const { return fundo_ != nullptr; }
+    // Whether the grid had a background of its own to set aside.
+    bool Completa() const { return vistas_.front().fundo != nullptr; }
 
 private:
+    struct Vista {
+        QTableView* vista;
+        QAbstractItemDelegate* delegado = nullptr;
+        QObject* fundo = nullptr;
+    };
     QTableView& grade_;
     QStyle* estilo_;
-    QAbstractItemDelegate* delegado_;
-    QObject* fundo_;
+    std::vector<Vista> vistas_;
 };
 
 }  // namespace quodrel::teste

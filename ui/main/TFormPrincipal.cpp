@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,12 +23,14 @@
 #include <climits>
 #include <cmath>
 
+#include "ColunasFixas.h"
 #include "DelegadoGrade1.h"
 #include "EstiloGrade1.h"
 #include "FundoGrade1.h"
 #include "ModeloPremiacao.h"
 #include "TShape.h"
 #include "data/Erros.h"
+#include "data/TDataSetMemoria.h"
 #include "data/Mensageiro.h"
 #include "data/Url.h"
 #include "data/Utilitarios.h"
@@ -41,6 +46,7 @@
 #include "ui/PainelGradiente.h"
 #include "ui/TratadorErros.h"
 #include "ui/chart/TPaginaGrafico.h"
+#include "ui/explain/TPainelExplicacao.h"
 #include "ui/growth/TPaginaEstatistica.h"
 #include "ui/history/TFormHistorico.h"
 
@@ -70,8 +76,6 @@ protected:
         return r;
     }
 };
-
-void ColorirPorFaixa(TShape* s, double x, const TLimitesIndicador& l) { s->SetCor(CorDoResumo(s->Cor(), x, l)); }
 
 }  // namespace
 
@@ -167,6 +171,7 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     P1->setValue(0);
     raiz->addWidget(P1);
 
+    MontarExplicacaoEExportacao();
     FormCreate();
     // Maximized and styled from the start: the opening's first message must
     // not stand over a small window in the host's corner.
@@ -238,8 +243,8 @@ void TFormPrincipal::MontarBarraInferior(QWidget* barra) {
     l->addWidget(BtVisualizacao);
     l->addStretch(1);
 
-    auto resumo = [&](const char* legenda, const char* shape, const char* valor, bool destaque) {
-        auto* c = new QLabel(QString::fromUtf8(legenda), barra);
+    auto resumo = [&](std::string_view legenda, const char* shape, const char* valor, bool destaque) {
+        auto* c = new QLabel(QString::fromUtf8(legenda.data(), static_cast<int>(legenda.size())), barra);
         c->setFont(Arial(12, true));
         l->addWidget(c);
         auto* s = new TShape(QString::fromUtf8(shape), QString::fromUtf8(valor), barra);
@@ -250,10 +255,10 @@ void TFormPrincipal::MontarBarraInferior(QWidget* barra) {
         l->addWidget(s);
         return s;
     };
-    Shape3 = resumo("Meta:", "Shape3", "LMeta", false);
-    Shape1 = resumo("Trim. Atual:", "Shape1", "LTrimestre", false);
-    Shape4 = resumo("Conceito:", "Shape4", "LConceito", true);
-    Shape2 = resumo("Premiação:", "Shape2", "LPremiacao", true);
+    Shape3 = resumo(kLegendasResumo[0], "Shape3", "LMeta", false);
+    Shape1 = resumo(kLegendasResumo[1], "Shape1", "LTrimestre", false);
+    Shape4 = resumo(kLegendasResumo[2], "Shape4", "LConceito", true);
+    Shape2 = resumo(kLegendasResumo[3], "Shape2", "LPremiacao", true);
     LMeta = Shape3->Valor();
     LTrimestre = Shape1->Valor();
     LConceito = Shape4->Valor();
@@ -326,12 +331,11 @@ void TFormPrincipal::AbrirTrimestre(int trimestre, int ano) {
     LTrimestre->setText(FormatarNumero(r.trimestre, kMoeda));
     // A quarter without rows or without goals has nothing to average or to
     // compare: its figures show 0 and the rectangles keep their colours.
-    LConceito->setText(FormatarNumero(r.linhas ? DividirVerificado(r.conceito, r.linhas) : 0, kPercentual));
+    LConceito->setText(FormatarNumero(r.ConceitoMedio(), kPercentual));
     LPremiacao->setText(FormatarNumero(r.premiacao, kMoeda));
-    if (r.meta != 0) ColorirPorFaixa(Shape1, DividirVerificado(r.trimestre * 100, r.meta), p.Limites(kChaveVendasGeral));
-    Shape3->SetCor(Shape1->Cor());
-    if (r.linhas) ColorirPorFaixa(Shape2, DividirVerificado(r.conceito, r.linhas), p.Limites(kChaveConceito));
-    Shape4->SetCor(Shape2->Cor());
+    const CoresResumo cores = ColorirResumo({Shape1->Cor(), Shape2->Cor()}, r, p);
+    for (TShape* s : {Shape1, Shape3}) s->SetCor(cores.vendas);
+    for (TShape* s : {Shape2, Shape4}) s->SetCor(cores.conceito);
     Estatistica->DefinirValores(sessao_->ExpectativasAtuais());
     if (a.desatualizado) mensageiro_->Informacao("Já faz 30(trinta) ou mais dias que a lista não foi atualizada.");
     Grade1->viewport()->update();
@@ -532,6 +536,117 @@ void TFormPrincipal::FormClose() {
         Despachar(e);
     }
     if (onFechar_) onFechar_();
+}
+
+// Explaining a cell, exporting and printing the ranking.
+
+void TFormPrincipal::MontarExplicacaoEExportacao() {
+    // "Pos." and "Loja" stay in sight beside the awards at the right; their
+    // titles rank as the grid's own do.
+    auto* fixas = new ColunasFixas(Grade1, 2);
+    new FundoGrade1(fixas->Vista());
+    ConectarProtegido(fixas->Vista()->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                      [this](int coluna) { Grade1TitleBtnClick(coluna); });
+    fixas->Vista()->setContextMenuPolicy(Qt::CustomContextMenu);
+    ConectarProtegido(fixas->Vista(), &QWidget::customContextMenuRequested, this, [this, fixas](const QPoint& p) {
+        celulaMenu_ = fixas->Vista()->indexAt(p);
+        ExplicarCelula1->setEnabled(celulaMenu_.isValid());
+        MenuGrade1->popup(fixas->Vista()->viewport()->mapToGlobal(p));
+    });
+
+    // The left click belongs to the goals and observation dialogs: the explanation is on the right button.
+    // The grid's menu opens on the right button; the explanation comes first in it.
+    ExplicarCelula1 = new QAction(QStringLiteral("Explicar esta célula"), MenuGrade1);
+    ExplicarCelula1->setObjectName(QStringLiteral("ExplicarCelula1"));
+    QAction* primeira = MenuGrade1->actions().value(0);
+    MenuGrade1->insertAction(primeira, ExplicarCelula1);
+    if (primeira) MenuGrade1->insertSeparator(primeira);
+    ConectarProtegido(Grade1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        celulaMenu_ = Grade1->indexAt(p);
+        ExplicarCelula1->setEnabled(celulaMenu_.isValid());
+    });
+    ConectarProtegido(ExplicarCelula1, &QAction::triggered, this, [this] {
+        if (celulaMenu_.isValid()) ExplicarCelula(celulaMenu_);
+    });
+
+    BtExportar = new QToolButton(PVendedores);
+    BtExportar->setObjectName(QStringLiteral("BtExportar"));
+    BtExportar->setText(QStringLiteral("Exportar"));
+    BtExportar->setPopupMode(QToolButton::InstantPopup);
+    BtExportar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    MenuExportar = new QMenu(BtExportar);
+    MenuExportar->setObjectName(QStringLiteral("MenuExportar"));
+    const std::pair<const char*, FormatoExportacao> itens[] = {
+        {"Excel", FormatoExportacao::Xlsx}, {"CSV", FormatoExportacao::Csv}, {"PDF", FormatoExportacao::Pdf}};
+    for (const auto& [legenda, formato] : itens) {
+        QAction* a = MenuExportar->addAction(QString::fromUtf8(legenda));
+        a->setObjectName(QStringLiteral("Exportar") + QString::fromUtf8(legenda));
+        ConectarProtegido(a, &QAction::triggered, this, [this, f = formato] { Exportar(f); });
+    }
+    QAction* imprimir = MenuExportar->addAction(QStringLiteral("Imprimir…"));
+    imprimir->setObjectName(QStringLiteral("Imprimir1"));
+    ConectarProtegido(imprimir, &QAction::triggered, this, [this] { Imprimir(); });
+    BtExportar->setMenu(MenuExportar);
+    BtExportar->setEnabled(false);
+    if (auto* l = qobject_cast<QHBoxLayout*>(PVendedores->layout())) l->insertWidget(l->indexOf(BtConfig) + 1, BtExportar);
+
+    EscolherArquivo = [this](FormatoExportacao f) {
+        const QString filtro = f == FormatoExportacao::Xlsx  ? QStringLiteral("Planilha do Excel (*.xlsx)")
+                               : f == FormatoExportacao::Csv ? QStringLiteral("Texto separado por ponto e vírgula (*.csv)")
+                                                             : QStringLiteral("Documento PDF (*.pdf)");
+        const QString extensao = f == FormatoExportacao::Xlsx ? QStringLiteral(".xlsx")
+                                 : f == FormatoExportacao::Csv ? QStringLiteral(".csv")
+                                                               : QStringLiteral(".pdf");
+        const QString nome = QStringLiteral("ranking-%1-%2%3").arg(TrimestreSelecionado()).arg(AnoSelecionado()).arg(extensao);
+        QString c = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar ranking"), nome, filtro);
+        if (!c.isEmpty() && !c.endsWith(extensao, Qt::CaseInsensitive)) c += extensao;
+        return c;
+    };
+    ConfigurarImpressora = [this](QPrinter& impressora) {
+        QPrintDialog dialogo(&impressora, this);
+        dialogo.setWindowTitle(QStringLiteral("Imprimir ranking"));
+        return dialogo.exec() == QDialog::Accepted;
+    };
+}
+
+void TFormPrincipal::DefinirExportacao(std::unique_ptr<IExportacaoRanking> e) {
+    exportacao_ = std::move(e);
+    BtExportar->setEnabled(exportacao_ != nullptr);
+}
+
+CoresResumo TFormPrincipal::CoresDoResumo() const { return {Shape1->Cor(), Shape2->Cor()}; }
+
+void TFormPrincipal::Exportar(FormatoExportacao formato) {
+    if (!exportacao_ || coletando_) return;
+    const QString caminho = EscolherArquivo ? EscolherArquivo(formato) : QString();
+    if (caminho.isEmpty()) return;
+    SincronizarEntradas();
+    exportacao_->Exportar(*sessao_, formato, caminho.toStdString(), CoresDoResumo());
+}
+
+void TFormPrincipal::Imprimir() {
+    if (!exportacao_ || coletando_) return;
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setPageOrientation(QPageLayout::Landscape);
+    impressora.setDocName(QStringLiteral("Ranking das filiais"));
+    if (!ConfigurarImpressora || !ConfigurarImpressora(impressora)) return;
+    SincronizarEntradas();
+    exportacao_->Imprimir(*sessao_, impressora, CoresDoResumo());
+}
+
+QWidget* TFormPrincipal::ExplicarCelula(const QModelIndex& indice) {
+    if (!indice.isValid() || indice.model() != Modelo || indice.row() >= Modelo->rowCount()) return nullptr;
+    const TDataSetMemoria& ds = sessao_->Resultados();
+    const int linha = ds.LinhaFisica(indice.row() + 1);
+    const TCampo* filial = ds.FindField("FILIAL");
+    const QString nome = filial ? QString::fromStdString(ds.Celula(linha, filial->Index()).ComoTexto()) : QString();
+    const ColunaGrade* coluna = Modelo->Coluna(indice.column());
+    const int indicador = coluna && coluna->papel == PapelColuna::Indicador ? coluna->indicador : -1;
+    SincronizarEntradas();
+    auto* painel = new TPainelExplicacao(sessao_->Explicar(linha), nome, indicador, this);
+    painel->setWindowFlag(Qt::Window);
+    painel->show();
+    return painel;
 }
 
 }  // namespace quodrel

@@ -2,6 +2,7 @@
 // The module's main window: one quarter's ranking in the colour-coded grid,
 // the summary panel, the quarter and view choices, and the collection run.
 // It presents the quarter session it is given; the rules live below it.
+#include <QPersistentModelIndex>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -10,10 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "IExportacaoRanking.h"
 #include "IJanelaModulo.h"
 #include "session/SessaoTrimestre.h"
 
 class QAction;
+class QPrinter;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -55,6 +58,18 @@ public:
     bool Coletando() const { return coletando_; }
     IMensageiro& Mensagens() { return *mensageiro_; }
     void TratarExcecao(const std::exception& e);
+
+    // Explaining a cell, exporting and printing the ranking.
+    // The exports come from the composition root; without them "Exportar" is off.
+    void DefinirExportacao(std::unique_ptr<IExportacaoRanking> e);
+    // Where to write an export (empty: the user gave up); a save dialog unless replaced.
+    std::function<QString(FormatoExportacao)> EscolherArquivo;
+    // Sets the printer up for printing (false: the user gave up); the print dialog unless replaced.
+    std::function<bool(QPrinter&)> ConfigurarImpressora;
+    void Exportar(FormatoExportacao formato);
+    void Imprimir();
+    // Opens the explanation panel of a Grade1 cell; returns it (owned by the window, deleted on close).
+    QWidget* ExplicarCelula(const QModelIndex& indice);
 
 protected:
     bool event(QEvent* e) override;
@@ -116,6 +131,14 @@ private:
     QLabel* LConceito;
     QLabel* LPremiacao;
     QProgressBar* P1;
+
+    void MontarExplicacaoEExportacao();
+    CoresResumo CoresDoResumo() const;
+    std::unique_ptr<IExportacaoRanking> exportacao_;
+    QToolButton* BtExportar;
+    QMenu* MenuExportar;
+    QAction* ExplicarCelula1;
+    QPersistentModelIndex celulaMenu_;
 };
 
 // The progress bar's text during a run: the branches being read, or the writing.

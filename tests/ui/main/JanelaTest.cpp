@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QAction>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QAbstractItemModelTester>
 #include <algorithm>
@@ -354,10 +355,14 @@ TEST_F(JanelaTest, CancelarDuranteAColeta) {
     QString barra, botao;
     bool botaoHabilitado = false;
     QTimer sonda;
+    QElapsedTimer desdeAMarca;
     QObject::connect(&sonda, &QTimer::timeout, [&] {
         if (!j.Coletando() || !barra.isEmpty() || teste::MarcasDeLentidao(lenta) == 0) return;
         auto* p1 = W<QProgressBar>(j, "P1");
         auto* bt = W<QPushButton>(j, "BtAtualizar");
+        // The bar follows the readers at its own pace: give it a moment to name the slow one.
+        if (!desdeAMarca.isValid()) desdeAMarca.start();
+        if (!p1->text().contains("LENTA") && desdeAMarca.elapsed() < 5000) return;
         barra = p1->text();
         botao = bt->text();
         botaoHabilitado = bt->isEnabled();

@@ -251,10 +251,15 @@ TEST_F(PinturaGradeTest, ValorCortadoMostraTudoNaDica) {
     ASSERT_GE(linha, 0);
     const QModelIndex amplo = modelo_->index(linha, 2), cabe = modelo_->index(linha, 3);
     EXPECT_EQ(modelo_->Texto(linha, 2), "1.234.567.890,12");
+    // Over the view the user sees there: "Pos." and "Loja" are kept in sight
+    // by a view of their own laid over the grid.
+    auto* fixa = janela_->findChild<QTableView*>(QStringLiteral("Grade1Fixa"));
+    ASSERT_NE(fixa, nullptr);
     auto dica = [&](const QModelIndex& i) {
-        const QPoint centro = grade_->visualRect(i).center();
-        QHelpEvent e(QEvent::ToolTip, centro, grade_->viewport()->mapToGlobal(centro));
-        QApplication::sendEvent(grade_->viewport(), &e);
+        QTableView* v = i.column() < 2 ? fixa : grade_;
+        const QPoint centro = v->visualRect(i).center();
+        QHelpEvent e(QEvent::ToolTip, centro, v->viewport()->mapToGlobal(centro));
+        QApplication::sendEvent(v->viewport(), &e);
         return e.isAccepted();
     };
     EXPECT_FALSE(dica(cabe)) << "an amount that fits has no tooltip";
@@ -319,12 +324,21 @@ TEST_F(PinturaGradeTest, DuploCliqueNaBordaDoTituloAjustaAColuna) {
     QApplication::processEvents();
     EXPECT_EQ(titulos->sectionSize(2), ajustada);
 
-    // A name column fits its longest name.
-    const QPoint bordaLoja(titulos->sectionViewportPosition(1) + titulos->sectionSize(1) - 1, titulos->height() / 2);
+    // A name column fits its longest name, from the title the user sees: the
+    // one kept in sight over the grid's.
+    auto* fixa = janela_->findChild<QTableView*>(QStringLiteral("Grade1Fixa"));
+    ASSERT_NE(fixa, nullptr);
+    QHeaderView* titulosFixos = fixa->horizontalHeader();
+    const QPoint bordaLoja(titulosFixos->sectionViewportPosition(1) + titulosFixos->sectionSize(1) - 1,
+                           titulosFixos->height() / 2);
     ASSERT_EQ(cortadas(1), 1);
-    QTest::mouseDClick(titulos->viewport(), Qt::LeftButton, {}, bordaLoja);
+    QTest::mouseDClick(titulosFixos->viewport(), Qt::LeftButton, {}, bordaLoja);
     QApplication::processEvents();
     EXPECT_EQ(cortadas(1), 0);
+    EXPECT_EQ(fixa->columnWidth(1), grade_->columnWidth(1));
+    EXPECT_EQ(fixa->width(), grade_->columnWidth(0) + grade_->columnWidth(1)) << "the kept columns follow";
+    EXPECT_EQ(ordem(), antes) << "no ranking from the kept titles either";
+    EXPECT_TRUE(janela_->grab().save(QString::fromStdString(Artefato("janela-loja-ajustada"))));
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// The ranking leaves the screen: a workbook with one sheet per view, a CSV of
+// the view in force, a PDF or a printout of the grid with the summary panel.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "TabelaRanking.h"
+#include "ui/main/IExportacaoRanking.h"
+
+class QPagedPaintDevice;
+
+namespace quodrel {
+
+// "xlsx", "csv" or "pdf"; none for any other name.
+std::optional<FormatoExportacao> FormatoDoNome(std::string_view nome);
+
+// Writes the file whole under a temporary name in its folder and gives it its
+// name only when complete; EErroArquivo when it cannot, leaving no file.
+void ExportarRanking(const QuadroRanking& quadro, FormatoExportacao formato, const std::string& caminho);
+
+// The CSV's bytes: UTF-8 with BOM, semicolons, comma decimals, one header row.
+std::string TextoCsv(const TabelaRanking& tabela);
+void GravarXlsx(const QuadroRanking& quadro, const std::string& caminho);
+// The grid in colour across the page's width, the title, the summary panel
+// and a footer with the date and the page number, on as many pages as it takes.
+void DesenharRanking(const QuadroRanking& quadro, QPagedPaintDevice& dispositivo);
+void GravarPdf(const QuadroRanking& quadro, const std::string& caminho);
+
+}  // namespace quodrel

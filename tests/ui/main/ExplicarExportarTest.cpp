@@ -1,0 +1,246 @@
+// The main window's explanation of a cell (right button, read-only panel)
+// and its exports and printing, with real widgets offscreen over a real
+// database, the exports given as the composition root gives them.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPointer>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTableView>
+#include <QToolButton>
+#include <filesystem>
+
+#include "host/ExportacaoJanela.h"
+#include "session/SessaoTrimestre.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/DialogosTeste.h"
+#include "tests/support/LinhasTeste.h"
+#include "tests/support/Processo.h"
+#include "ui/MensageiroDialogos.h"
+#include "ui/explain/TPainelExplicacao.h"
+#include "ui/main/TFormPrincipal.h"
+
+namespace quodrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+teste::Colunas Linha(double bike, double meta = 100000) {
+    return {{"TRIMESTRE_ATUAL_BIKE", bike}, {"META_VENDA_BIKE", meta}, {"TRIMESTRE_ATUAL_MOTO", 1},
+            {"META_VENDA_MOTO", 1},         {"TRIMESTRE_ATUAL_GERAL", 1000}, {"META_VENDA", 1000},
+            {"VENDA_TOTAL", 1},             {"PERDIDOS_ANTERIOR", 1},        {"VARIEDADE_ANTERIOR", 1},
+            {"LINHAS", 1},                  {"LINHAS_ANTERIOR", 1},          {"ENDIV_QUELVA", 200000}};
+}
+
+std::string Artefato(const std::string& nome) {
+    const char* pasta = std::getenv("QUODREL_ARTEFATOS");
+    const std::string p = pasta ? pasta : "artefatos";
+    fs::create_directories(p);
+    return p + "/" + nome;
+}
+
+class ExplicarExportarTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+    void SetUp() override {
+        banco_ = teste::NovoBancoCentral();
+        teste::InserirLimites(banco_, 2, 2024, "VENDAS_BIKE", 100, 1e9, 1e9, 0, 100, 0);
+        teste::InserirLimites(banco_, 2, 2024, "CONCEITO", 70, 60, 70, 40, 60, 40);
+        teste::InserirPesos(banco_, 2, 2024, {{"PESO1", 100}, {"VARIACAO2", 50}, {"VARIACAO4", 90}, {"SALARIO1", 10}});
+        teste::InserirResultado(banco_, "ALFA", 2, 2024, Linha(100000), "nota");
+        teste::InserirResultado(banco_, "BETA", 2, 2024, Linha(50000));
+        teste::InserirResultado(banco_, "PARADA", 2, 2024, Linha(1, 0));
+        pasta_ = teste::NovoCaminho("janela-exportacao");
+        fs::create_directories(pasta_);
+        container_ = std::make_unique<QWidget>();
+        container_->resize(1280, 600);
+        container_->show();
+        auto sessao = std::make_unique<SessaoTrimestre>([] { return DataDe(2024, 6, 30); });
+        teste::Configurar(sessao->AIBKIV, banco_);
+        janela_ = new TFormPrincipal(container_.get(), std::move(sessao),
+                                     std::make_unique<MensageiroDialogos>(container_.get()));
+        janela_->DefinirExportacao(CriarExportacaoRanking());
+        janela_->Sessao().AIBKIV.SetConnected(true);
+        // Never collected: the opening's 30-day notice is answered and forgotten.
+        teste::DialogosTeste aviso;
+        janela_->AbrirTrimestreAtual();
+        janela_->MostrarMaximizado();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        if (janela_) janela_->close();
+        QApplication::processEvents();
+        container_.reset();
+    }
+    QTableView* Grade() { return janela_->findChild<QTableView*>(QStringLiteral("Grade1")); }
+    // The row of a branch and the column of a field, as the grid shows them.
+    QModelIndex Celula(const QString& filial, int coluna) {
+        auto* m = Grade()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, 1).data().toString() == filial) return m->index(r, coluna);
+        return {};
+    }
+    // A right click on the cell, then the menu's one item, as a user would.
+    TPainelExplicacao* ExplicarPeloMenu(const QModelIndex& i) {
+        auto* menu = janela_->findChild<QMenu*>(QStringLiteral("MenuGrade1"));
+        EXPECT_NE(menu, nullptr);
+        Grade()->scrollTo(i);
+        emit Grade()->customContextMenuRequested(Grade()->visualRect(i).center());
+        QApplication::processEvents();
+        EXPECT_TRUE(menu->isVisible());
+        auto* acao = janela_->findChild<QAction*>(QStringLiteral("ExplicarCelula1"));
+        EXPECT_EQ(acao->text(), "Explicar esta célula");
+        menu->hide();
+        acao->trigger();
+        QApplication::processEvents();
+        return janela_->findChild<TPainelExplicacao*>(QStringLiteral("PainelExplicacao"));
+    }
+    // The panel's text as one line: its cells one after the other.
+    static QString Plano(const TPainelExplicacao* p) {
+        QString t = p->Texto();
+        t.replace(QChar(0xA0), QLatin1Char(' '));
+        return t.simplified();
+    }
+
+    std::string banco_, pasta_;
+    std::unique_ptr<QWidget> container_;
+    QPointer<TFormPrincipal> janela_;
+};
+
+TEST_F(ExplicarExportarTest, BotaoDireitoExplicaACelula) {
+    teste::DialogosTeste dialogos;
+    TPainelExplicacao* painel = ExplicarPeloMenu(Celula("BETA", 2));
+    ASSERT_NE(painel, nullptr);
+    const QString t = Plano(painel);
+    for (const char* trecho : {"BETA", "Tri. Bike", "TRIMESTRE_ATUAL_BIKE = 50.000", "META_VENDA_BIKE = 100.000",
+                               "TRIMESTRE_ATUAL_BIKE × 100 / META_VENDA_BIKE", "Índice 50", "crescente",
+                               "AMARELO1 0 · AMARELO2 100", "Faixa AMARELO", "Peso 100", "Pontos 50,00",
+                               "Valor 2.500,00", "Conceito 50,00 — AMARELO", "Total 2.500,00", "Premiação devida não"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(trecho))) << trecho << "\n" << t.toStdString();
+    EXPECT_TRUE(painel->findChild<QWidget*>(QStringLiteral("TextoExplicacao"))->property("readOnly").toBool());
+    painel->resize(560, 560);
+    QApplication::processEvents();
+    EXPECT_TRUE(painel->grab().save(QString::fromStdString(Artefato("painel-explicacao.png"))));
+    painel->close();
+
+    // A cell of no indicator lists every indicator of the row in short.
+    TPainelExplicacao* resumo = ExplicarPeloMenu(Celula("ALFA", 21));
+    ASSERT_NE(resumo, nullptr);
+    EXPECT_TRUE(Plano(resumo).contains(QStringLiteral("E.V.Quelva"))) << Plano(resumo).toStdString();
+    EXPECT_TRUE(Plano(resumo).contains(QStringLiteral("Premiação devida sim"))) << Plano(resumo).toStdString();
+    resumo->close();
+    EXPECT_TRUE(dialogos.vistos.empty());
+}
+
+TEST_F(ExplicarExportarTest, LinhaQueParouDizQualDivisaoFalhou) {
+    TPainelExplicacao* painel = ExplicarPeloMenu(Celula("PARADA", 3));
+    ASSERT_NE(painel, nullptr);
+    const QString t = Plano(painel);
+    EXPECT_TRUE(t.contains(QStringLiteral("divisão por zero em TRIMESTRE_ATUAL_BIKE × 100 / META_VENDA_BIKE: "
+                                          "META_VENDA_BIKE = 0")))
+        << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("parou antes deste indicador"))) << "Tri. Moto was never reached";
+    EXPECT_TRUE(t.contains(QStringLiteral("Conceito vazio"))) << t.toStdString();
+    EXPECT_TRUE(painel->grab().save(QString::fromStdString(Artefato("painel-explicacao-falha.png"))));
+    painel->close();
+}
+
+TEST_F(ExplicarExportarTest, ExportarAoLadoDeConfiguracoesGravaOuAvisa) {
+    auto* botao = janela_->findChild<QToolButton*>(QStringLiteral("BtExportar"));
+    ASSERT_NE(botao, nullptr);
+    EXPECT_TRUE(botao->isEnabled());
+    auto* barra = qobject_cast<QHBoxLayout*>(botao->parentWidget()->layout());
+    ASSERT_NE(barra, nullptr);
+    EXPECT_EQ(barra->indexOf(botao), barra->indexOf(janela_->findChild<QWidget*>(QStringLiteral("BtConfig"))) + 1);
+    QStringList itens;
+    for (QAction* a : botao->menu()->actions()) itens << a->text();
+    EXPECT_EQ(itens, (QStringList{"Excel", "CSV", "PDF", "Imprimir…"}));
+
+    QString escolhido = QString::fromStdString(pasta_ + "/ranking.csv");
+    std::vector<FormatoExportacao> pedidos;
+    janela_->EscolherArquivo = [&](FormatoExportacao f) {
+        pedidos.push_back(f);
+        return escolhido;
+    };
+    teste::DialogosTeste dialogos;
+    janela_->findChild<QAction*>(QStringLiteral("ExportarCSV"))->trigger();
+    QApplication::processEvents();
+    const std::string csv = teste::LerArquivo(pasta_ + "/ranking.csv");
+    EXPECT_NE(csv.find("\r\n1;ALFA;100000;"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n2;BETA;50000;"), std::string::npos) << "the grid's order";
+    EXPECT_TRUE(dialogos.vistos.empty());
+
+    escolhido = QString::fromStdString(pasta_ + "/nao-ha/ranking.csv");
+    janela_->findChild<QAction*>(QStringLiteral("ExportarCSV"))->trigger();
+    for (int i = 0; i < 50 && dialogos.vistos.empty(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(dialogos.vistos.size(), 1u);
+    EXPECT_TRUE(dialogos.vistos[0].texto.contains(QStringLiteral("Não foi possível gravar o arquivo")))
+        << dialogos.vistos[0].texto.toStdString();
+    EXPECT_FALSE(fs::exists(pasta_ + "/nao-ha"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(pasta_), fs::directory_iterator()), 1) << "only the first export";
+
+    escolhido.clear();  // the user closed the file dialog
+    janela_->findChild<QAction*>(QStringLiteral("ExportarExcel"))->trigger();
+    EXPECT_EQ(dialogos.vistos.size(), 1u) << "nothing to say";
+    EXPECT_EQ(pedidos, (std::vector<FormatoExportacao>{FormatoExportacao::Csv, FormatoExportacao::Csv,
+                                                        FormatoExportacao::Xlsx}));
+}
+
+TEST_F(ExplicarExportarTest, ImprimirDesenhaOMesmoRanking) {
+    const std::string pdf = pasta_ + "/impresso.pdf";
+    janela_->ConfigurarImpressora = [&](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    };
+    janela_->findChild<QAction*>(QStringLiteral("Imprimir1"))->trigger();
+    QApplication::processEvents();
+    const auto texto = teste::Rodar("pdftotext", "-layout '" + pdf + "' -");
+    ASSERT_EQ(texto.codigo, 0) << texto.texto;
+    for (const char* nome : {"ALFA", "BETA", "PARADA", "Ranking das filiais — 2º Trimestre de 2024 — Normal",
+                             "Página 1 de 1"})
+        EXPECT_NE(texto.texto.find(nome), std::string::npos) << nome << "\n" << texto.texto;
+}
+
+TEST_F(ExplicarExportarTest, PosELojaFicamFixosAoRolarParaOsPremios) {
+    for (int i = 0; i < 40; ++i) teste::InserirResultado(banco_, "LOJA" + std::to_string(10 + i), 2, 2024, Linha(60000 + i));
+    {
+        teste::DialogosTeste aviso;
+        janela_->AbrirTrimestre(2, 2024);
+    }
+    janela_->Exibir();
+    QApplication::processEvents();
+    auto* fixa = janela_->findChild<QTableView*>(QStringLiteral("Grade1Fixa"));
+    ASSERT_NE(fixa, nullptr);
+    EXPECT_TRUE(fixa->isVisible());
+    EXPECT_FALSE(fixa->isColumnHidden(0));
+    EXPECT_FALSE(fixa->isColumnHidden(1));
+    for (int c = 2; c < fixa->model()->columnCount(); ++c) EXPECT_TRUE(fixa->isColumnHidden(c)) << c;
+    EXPECT_EQ(fixa->width(), Grade()->columnWidth(0) + Grade()->columnWidth(1));
+    const QPoint antes = fixa->pos();
+    Grade()->horizontalScrollBar()->setValue(Grade()->horizontalScrollBar()->maximum());
+    Grade()->verticalScrollBar()->setValue(10);
+    QApplication::processEvents();
+    EXPECT_GT(Grade()->horizontalScrollBar()->maximum(), 0) << "the grid is wider than a 1280-pixel screen";
+    EXPECT_EQ(fixa->pos(), antes) << "the frozen columns do not scroll sideways";
+    EXPECT_EQ(fixa->verticalScrollBar()->value(), 10) << "but follow the rows";
+    EXPECT_EQ(fixa->rowAt(fixa->viewport()->height() / 2), Grade()->rowAt(Grade()->viewport()->height() / 2));
+    // Both views show the same selection; after a rebinding the columns stay frozen.
+    Grade()->setCurrentIndex(Grade()->model()->index(12, 24));
+    EXPECT_EQ(fixa->selectionModel(), Grade()->selectionModel());
+    {
+        teste::DialogosTeste aviso;
+        emit janela_->findChild<QAction*>(QStringLiteral("Pontos1"))->triggered();
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(fixa->isColumnHidden(5));
+    EXPECT_FALSE(fixa->isColumnHidden(1));
+    EXPECT_TRUE(janela_->grab().save(QString::fromStdString(Artefato("grade-colunas-fixas.png"))));
+}
+
+}  // namespace
+}  // namespace quodrel

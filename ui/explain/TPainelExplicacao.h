@@ -1,0 +1,21 @@
+#pragma once
+// A small read-only window with the explanation of one results cell.
+#include <QDialog>
+
+#include "scoring/RastroCalculo.h"
+
+class QTextBrowser;
+
+namespace quodrel {
+
+class TPainelExplicacao : public QDialog {
+    Q_OBJECT
+public:
+    TPainelExplicacao(const RastroLinha& rastro, const QString& filial, int indicador, QWidget* pai = nullptr);
+    QString Texto() const;
+
+private:
+    QTextBrowser* TextoExplicacao_;
+};
+
+}  // namespace quodrel

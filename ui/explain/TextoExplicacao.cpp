@@ -1,0 +1,137 @@
+#include "TextoExplicacao.h"
+
+#include "ui/Cores.h"
+#include "ui/FormatoNumero.h"
+
+namespace quodrel {
+
+namespace {
+
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString Html(const QString& s) { return s.toHtmlEscaped(); }
+
+// Figures, indices and thresholds with every digit that matters; money as the grid shows it.
+QString Numero(double v, const QLocale& l) { return l.toString(v, 'g', 15); }
+QString Dinheiro(double v, const QLocale& l) { return FormatarNumero(v, kFormatoMoeda, l); }
+
+QString Amostra(int faixa) {
+    if (faixa == SemFaixa) return {};
+    return QStringLiteral("<span style=\"background-color:%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span>&nbsp;")
+        .arg(CorQt(CorDaFaixa(faixa)).name());
+}
+QString Faixa(int faixa) { return faixa == SemFaixa ? QStringLiteral("sem faixa") : Q(NomeFaixa(faixa)); }
+
+QString Linha(const QString& rotulo, const QString& valor) {
+    return QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>").arg(Html(rotulo), valor);
+}
+
+QString Limites(const TLimitesIndicador& l, Direcao d, const QLocale& loc) {
+    const QString n = QStringLiteral("AZUL %1 · VERDE1 %2 · VERDE2 %3 · AMARELO1 %4 · AMARELO2 %5 · VERMELHO %6")
+                          .arg(Numero(l.AZUL, loc), Numero(l.VERDE1, loc), Numero(l.VERDE2, loc),
+                               Numero(l.AMARELO1, loc), Numero(l.AMARELO2, loc), Numero(l.VERMELHO, loc));
+    const QString regra = d == Direcao::Crescente
+                              ? QStringLiteral("vermelho abaixo de VERMELHO; amarelo de AMARELO1 até antes de AMARELO2; "
+                                               "verde de VERDE1 até antes de VERDE2; azul a partir de AZUL")
+                              : QStringLiteral("vermelho a partir de VERMELHO; amarelo de AMARELO1 até antes de "
+                                               "AMARELO2; verde de VERDE1 até antes de VERDE2; azul abaixo de AZUL");
+    return Html(n) + QStringLiteral("<br><small>") + Html(regra) +
+           QStringLiteral(" (a última faixa que vale, nesta ordem, prevalece)</small>");
+}
+
+QString DetalheIndicador(const RastroLinha& r, size_t i, const QLocale& l) {
+    const quodrel::Indicador& ind = kIndicadores[i];
+    const RastroIndicador& t = r.indicadores[i];
+    QString h = QStringLiteral("<h3>%1 <small>(%2)</small></h3><table cellspacing=\"2\">")
+                    .arg(Html(Q(ind.legenda)), Html(Q(ind.nome)));
+    h += Linha(QStringLiteral("Campo"), Html(Q(ind.campoCalculado)) +
+                                           (ind.chave.empty() ? QString() : QStringLiteral(" — chave ") + Html(Q(ind.chave))));
+    if (!t.lido) {
+        h += QStringLiteral("</table><p>O cálculo da linha parou antes deste indicador: ele não tem índice, faixa, "
+                            "pontos nem valor.</p>");
+        return h;
+    }
+    QString entradas = Html(Q(ind.colunaA)) + " = " + Numero(t.a, l);
+    if (!ind.colunaB.empty()) entradas += "<br>" + Html(Q(ind.colunaB)) + " = " + Numero(t.b, l);
+    h += Linha(QStringLiteral("Valores lidos"), entradas);
+    h += Linha(QStringLiteral("Fórmula"), Html(QString::fromStdString(TextoFormula(ind, t.a, t.b))));
+    h += Linha(QStringLiteral("Índice"), t.indice ? Numero(*t.indice, l)
+                                                  : (r.indicadorFalha == static_cast<int>(i) ? QStringLiteral("falhou")
+                                                                                              : QStringLiteral("sem índice")));
+    h += Linha(QStringLiteral("Sentido"), ind.direcao == Direcao::Crescente ? QStringLiteral("crescente (maior é melhor)")
+                                                                           : QStringLiteral("decrescente (menor é melhor)"));
+    if (t.limites) h += Linha(QStringLiteral("Limites do trimestre"), Limites(*t.limites, ind.direcao, l));
+    if (t.pontuado) {
+        h += Linha(QStringLiteral("Faixa"), Amostra(t.faixa) + Faixa(t.faixa));
+        if (t.peso) h += Linha(QStringLiteral("Peso"), Numero(*t.peso, l));
+        h += Linha(QStringLiteral("Pontos"), Dinheiro(t.pontos, l));
+        h += Linha(QStringLiteral("Valor"), Dinheiro(t.valor, l));
+        const bool colorida = i < r.cores.coloridos;
+        const int cor = colorida ? r.cores.faixaCor[i] : SemFaixa;
+        if (cor != t.faixa)
+            h += Linha(QStringLiteral("Cor na grade"),
+                       Amostra(cor) + (colorida ? Faixa(cor) + QStringLiteral(" — a grade lê ") +
+                                                      (ind.formula == Formula::VendaBalcao
+                                                           ? QStringLiteral("a meta não positiva como índice 100")
+                                                           : QStringLiteral("a divisão pelo valor não arredondado"))
+                                                : QStringLiteral("a da coluna")));
+    }
+    h += QStringLiteral("</table>");
+    return h;
+}
+
+QString Resumido(const RastroLinha& r, const QLocale& l) {
+    QString h = QStringLiteral("<table cellspacing=\"2\"><tr><th align=\"left\">Indicador</th><th>Índice</th>"
+                               "<th align=\"left\">Faixa</th><th>Pontos</th><th>Valor</th></tr>");
+    for (size_t i = 0; i < kNumIndicadores; ++i) {
+        const RastroIndicador& t = r.indicadores[i];
+        h += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td><td>%3</td><td align=\"right\">%4</td>"
+                            "<td align=\"right\">%5</td></tr>")
+                 .arg(Html(Q(kIndicadores[i].legenda)), t.indice ? Numero(*t.indice, l) : QStringLiteral("—"),
+                      t.pontuado ? Amostra(t.faixa) + Faixa(t.faixa) : QStringLiteral("—"),
+                      t.pontuado ? Dinheiro(t.pontos, l) : QStringLiteral("—"),
+                      t.pontuado ? Dinheiro(t.valor, l) : QStringLiteral("—"));
+    }
+    return h + QStringLiteral("</table>");
+}
+
+QString Conceito(const RastroLinha& r, const QLocale& l) {
+    QString h = QStringLiteral("<h3>Conceito e premiação da linha</h3><table cellspacing=\"2\">");
+    if (!r.conceito) {
+        h += Linha(QStringLiteral("Conceito"), QStringLiteral("vazio: o cálculo parou antes"));
+        h += Linha(QStringLiteral("Premiação"), QStringLiteral("vazia: o cálculo parou antes"));
+        return h + QStringLiteral("</table>");
+    }
+    const int faixa = r.cores.faixaConceito;
+    h += Linha(QStringLiteral("Conceito"), Amostra(faixa) + Dinheiro(*r.conceito, l) + " — " + Faixa(faixa) +
+                                               QStringLiteral("<br><small>soma dos pontos dos dezenove indicadores "
+                                                              "(peso × percentual da faixa)</small>"));
+    h += Linha(QStringLiteral("Limites do conceito"), Limites(r.limitesConceito, Direcao::Crescente, l));
+    if (r.financeiro && r.administrador && r.total) {
+        h += Linha(QStringLiteral("Financeiro (25 %)"), Dinheiro(*r.financeiro, l));
+        h += Linha(QStringLiteral("Administrador (75 %)"), Dinheiro(*r.administrador, l));
+        h += Linha(QStringLiteral("Total"), Dinheiro(*r.total, l) + QStringLiteral(" <small>(soma dos valores)</small>"));
+        h += Linha(QStringLiteral("Premiação devida"),
+                   r.cores.premioDevido
+                       ? QStringLiteral("sim: o conceito alcança AZUL do conceito (%1)").arg(Numero(r.limitesConceito.AZUL, l))
+                       : QStringLiteral("não: o conceito fica abaixo de AZUL do conceito (%1)")
+                             .arg(Numero(r.limitesConceito.AZUL, l)));
+    }
+    return h + QStringLiteral("</table>");
+}
+
+}  // namespace
+
+QString TextoExplicacao(const RastroLinha& r, const QString& filial, int indicador, const QLocale& l) {
+    QString h = QStringLiteral("<h2>%1</h2>").arg(Html(filial));
+    if (!r.falha.empty())
+        h += QStringLiteral("<p style=\"color:#b00000\"><b>O cálculo desta linha parou:</b> %1. Os campos seguintes "
+                            "ficam vazios.</p>")
+                 .arg(Html(QString::fromStdString(r.falha)));
+    if (indicador >= 0 && static_cast<size_t>(indicador) < kNumIndicadores)
+        h += DetalheIndicador(r, static_cast<size_t>(indicador), l);
+    else
+        h += Resumido(r, l);
+    return h + Conceito(r, l);
+}
+
+}  // namespace quodrel

@@ -1,0 +1,17 @@
+#pragma once
+// The explanation of a results cell in Portuguese, from the steps the
+// calculation kept: the indicator's figures, formula, thresholds, band,
+// weight, points and money, then the row's concept and awards.
+#include <QLocale>
+#include <QString>
+
+#include "scoring/RastroCalculo.h"
+
+namespace quodrel {
+
+// indicador: position in kIndicadores of the cell's indicator; -1 for a cell
+// of no indicator (every indicator of the row is then listed in short).
+QString TextoExplicacao(const RastroLinha& rastro, const QString& filial, int indicador,
+                        const QLocale& local = QLocale());
+
+}  // namespace quodrel
