@@ -19,35 +19,37 @@ std::string NomeTipoErro(const std::exception& e) {
     return s;
 }
 
-void RelancarComPrefixo(const std::string& prefixo, TipoErro fallback) {
+void RelancarComPrefixo(const std::string& prefixo, TipoErro fallback) { RelancarComAcrescimo(prefixo, {}, fallback); }
+
+void RelancarComAcrescimo(const std::string& prefixo, const std::string& sufixo, TipoErro fallback) {
     try {
         throw;
     } catch (const EErroBancoDados& e) {
-        throw EErroBancoDados(prefixo + e.what(), e.SqlCode(), e.GdsCode(), e.Contexto());
+        throw EErroBancoDados(prefixo + e.what() + sufixo, e.SqlCode(), e.GdsCode(), e.Contexto());
     } catch (const EErroTransporte& e) {
-        throw EErroTransporte(prefixo + e.what(), e.StatusHttp());
+        throw EErroTransporte(prefixo + e.what() + sufixo, e.StatusHttp());
     } catch (const EErroServidorWeb& e) {
-        throw EErroServidorWeb(prefixo + e.what());
+        throw EErroServidorWeb(prefixo + e.what() + sufixo);
     } catch (const EErroPacote& e) {
-        throw EErroPacote(prefixo + e.what());
+        throw EErroPacote(prefixo + e.what() + sufixo);
     } catch (const EErroDataSet& e) {
-        throw EErroDataSet(prefixo + e.what());
+        throw EErroDataSet(prefixo + e.what() + sufixo);
     } catch (const EErroValor& e) {
-        throw EErroValor(prefixo + e.what());
+        throw EErroValor(prefixo + e.what() + sufixo);
     } catch (const EErroAritmetico& e) {
-        throw EErroAritmetico(prefixo + e.what());
+        throw EErroAritmetico(prefixo + e.what() + sufixo);
     } catch (const EErroColeta& e) {
-        throw EErroColeta(prefixo + e.what());
+        throw EErroColeta(prefixo + e.what() + sufixo);
     } catch (const EErroCancelado&) {
         // A cancellation is nobody's failure: it goes on as it is.
         throw;
     } catch (const EErroArquivo& e) {
-        throw EErroArquivo(prefixo + e.what());
+        throw EErroArquivo(prefixo + e.what() + sufixo);
     } catch (const EErroQuodrel& e) {
-        throw EErroQuodrel(e.Tipo(), prefixo + e.what());
+        throw EErroQuodrel(e.Tipo(), prefixo + e.what() + sufixo);
     } catch (const std::exception& e) {
-        if (fallback == TipoErro::Coleta) throw EErroColeta(prefixo + e.what());
-        throw EErroQuodrel(fallback, prefixo + e.what());
+        if (fallback == TipoErro::Coleta) throw EErroColeta(prefixo + e.what() + sufixo);
+        throw EErroQuodrel(fallback, prefixo + e.what() + sufixo);
     }
 }
 

@@ -117,6 +117,8 @@ public:
 // codes, its message preceded by prefixo (say, which branch it was). An error
 // that is none of the module's becomes fallback's kind.
 [[noreturn]] void RelancarComPrefixo(const std::string& prefixo, TipoErro fallback);
+// The same, with sufixo after the message as well (say, what else went wrong).
+[[noreturn]] void RelancarComAcrescimo(const std::string& prefixo, const std::string& sufixo, TipoErro fallback);
 
 // Name of an error's kind as the error log shows it under "Tipo de Erro".
 std::string NomeTipoErro(const std::exception& e);

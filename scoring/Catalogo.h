@@ -169,4 +169,77 @@ constexpr std::array<ColunaGrade, kNumColunasGrade> MontarColunasGrade() {
 }
 inline constexpr std::array<ColunaGrade, kNumColunasGrade> kColunasGrade = MontarColunasGrade();
 
+
+// ---- The parameters dialog ---------------------------------------------------------
+// Its threshold pages, one per key in kChavesLimites order: the prefix of the
+// page's six edits, the note under them, and the page's caption where it is
+// not the indicator's name.
+struct PaginaLimites {
+    std::string_view chave;
+    std::string_view prefixo;
+    std::string_view nota;             // empty: none
+    std::string_view legenda = {};     // empty: the indicator's name
+    std::string_view vermelho = "Vermelho";  // the red edit's suffix
+};
+inline constexpr std::string_view kNotaVendaSobreMeta = "% Trimestre Atual sobre a Meta do Trimestre.";
+inline constexpr std::string_view kNotaCrescimento = "% Crescimento sobre anterior";
+inline constexpr std::array<PaginaLimites, 18> kPaginasLimites = {{
+    {"VENDAS_BIKE", "VB", kNotaVendaSobreMeta},
+    {"VENDAS_MOTO", "VM", kNotaVendaSobreMeta},
+    {"VENDAS_BALCAO", "VL", kNotaVendaSobreMeta},
+    {"VENDAS_GERAL", "VG", kNotaVendaSobreMeta},
+    {"RENTABILIDADE", "R", "% Rentabilidade sobre o Trimestre Atual."},
+    {"INADIMPLENCIA", "I", "% Inadimplência sobre o Trimestre Atual."},
+    {"INADIMPLENCIA_ACUMULADA", "A", "% Inadimplência Acumulada sobre o Trimestre Atual."},
+    {"PERDIDOS", "P", "% Perdidos sobre tempo."},
+    {"CAPITAL_GIRO", "CG", "% Crescimento sobre trimestre ano anterior."},
+    {"DESPESAS", "D", "% Despesas sobre o trimestre atual."},
+    {"VARIEDADE", "V", kNotaCrescimento},
+    {"LINHAS", "L", kNotaCrescimento},
+    {"DEV_ITENS", "DI", "% Dev. Itens sobre Linhas."},
+    {"DEV_PEDIDOS", "DP", "% Dev. Pedidos sobre Trimestre atual.", {}, "vermelho"},
+    {"DEV_TOTAL", "DT", "% Dev. Total sobre Trimestre Atual."},
+    {"FOLHA_FATURAMENTO", "FLF", "% Folha sobre Faturamento"},
+    {"FATURAMENTO_FUNC", "FUF", "% Faturamento para cada funcionário", "Funcionários/Faturamento"},
+    {"CONCEITO", "CN", ""},
+}};
+constexpr bool PaginasNaOrdemDasChaves() {
+    for (size_t i = 0; i < kPaginasLimites.size(); ++i)
+        if (kPaginasLimites[i].chave != kChavesLimites[i]) return false;
+    return true;
+}
+static_assert(PaginasNaOrdemDasChaves());
+
+// The indicator (or the concept) whose thresholds a key holds.
+constexpr const Indicador& IndicadorDaChave(std::string_view chave) {
+    for (const Indicador& i : kIndicadores)
+        if (i.chave == chave) return i;
+    throw "chave sem indicador";  // only reachable at compile time for a bad key
+}
+// The indicator of a weight and salary slot (1 to 17).
+constexpr const Indicador& IndicadorDoSlot(int slot) {
+    for (const Indicador& i : kIndicadores)
+        if (i.slot == slot) return i;
+    throw "slot sem indicador";
+}
+inline constexpr int kNumSlots = 17;
+constexpr bool PaginasESlotsTemIndicador() {
+    for (const PaginaLimites& p : kPaginasLimites) (void)IndicadorDaChave(p.chave);
+    for (int s = 1; s <= kNumSlots; ++s) (void)IndicadorDoSlot(s);
+    return true;
+}
+static_assert(PaginasESlotsTemIndicador());
+
+// What a salary base is, as the dialog notes it, and how it is shown.
+constexpr std::string_view NotaSalario(TipoSalario t) {
+    switch (t) {
+        case TipoSalario::PercentualVenda: return "Salário % sobre venda";
+        case TipoSalario::PercentualRentabilidade: return "Salário % sobre rentabilidade";
+        default: return "Salário fixo";
+    }
+}
+constexpr std::string_view FormatoSalario(TipoSalario t) {
+    return t == TipoSalario::Fixo || t == TipoSalario::Nenhum ? ",0.00" : ",0.00000";
+}
+
 }  // namespace quodrel

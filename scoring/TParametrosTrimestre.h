@@ -2,6 +2,7 @@
 // The scoring parameters of the quarter on screen, and the band rule.
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "Catalogo.h"
 
@@ -10,6 +11,28 @@ namespace quodrel {
 struct TLimitesIndicador {
     double AZUL = 0, VERDE1 = 0, VERDE2 = 0, AMARELO1 = 0, AMARELO2 = 0, VERMELHO = 0;
 };
+
+// The six threshold columns of CONFIG_QUODREL, in the order they are stored.
+struct ColunaLimite {
+    std::string_view coluna;
+    double TLimitesIndicador::*membro;
+};
+inline constexpr std::array<ColunaLimite, 6> kColunasLimites = {{
+    {"AZUL", &TLimitesIndicador::AZUL},
+    {"VERDE1", &TLimitesIndicador::VERDE1},
+    {"VERDE2", &TLimitesIndicador::VERDE2},
+    {"AMARELO1", &TLimitesIndicador::AMARELO1},
+    {"AMARELO2", &TLimitesIndicador::AMARELO2},
+    {"VERMELHO", &TLimitesIndicador::VERMELHO},
+}};
+
+// The keys that keep their MODIFICADOR1..5, in the order of TParametrosTrimestre::modificadores.
+inline constexpr std::array<std::string_view, 2> kChavesComModificadores = {"VARIEDADE", "LINHAS"};
+constexpr int IndiceModificadores(std::string_view chave) {
+    for (size_t i = 0; i < kChavesComModificadores.size(); ++i)
+        if (kChavesComModificadores[i] == chave) return static_cast<int>(i);
+    return -1;
+}
 
 struct TParametrosTrimestre {
     std::array<TLimitesIndicador, kChavesLimites.size()> limites{};

@@ -1,9 +1,11 @@
 #include "BancoCentral.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <variant>
 
 #include "collection/FigurasFilial.h"
 #include "data/Erros.h"
@@ -12,6 +14,27 @@
 #include "scoring/Catalogo.h"
 
 namespace quodrel {
+
+// A table's rows of one quarter as read, every column in the order the
+// database returns them.
+struct LinhasDoTrimestre {
+    std::string tabela;
+    std::vector<std::string> colunas;
+    std::vector<std::vector<Valor>> linhas;
+
+    // The row's value of a column; null when the table has no such column.
+    const Valor& Em(size_t linha, std::string_view coluna) const {
+        static const Valor nulo;
+        for (size_t i = 0; i < colunas.size(); ++i)
+            if (colunas[i] == coluna) return linhas[linha][i];
+        return nulo;
+    }
+};
+
+// Both tables of a quarter, as read or as written.
+struct ParametrosDoTrimestre {
+    LinhasDoTrimestre limites, pesos;
+};
 
 namespace {
 
@@ -119,6 +142,142 @@ void TextoRestaurar(TVumoIBQuery& q) {
               "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO = :xANO)"});
 }
 
+// ---- Parameter maintenance ----------------------------------------------------------
+
+const char* const kOndeTrimestre = "WHERE (TRIMESTRE =:XTRIMESTRE) AND (ANO =:XANO)";
+
+void ExcluirDoTrimestre(TVumoIBQuery& q, std::string_view tabela, int trimestre, int ano) {
+    q.Close();
+    Texto(q, {"DELETE FROM " + std::string(tabela), kOndeTrimestre});
+    q.Params()[0].AsInteger(trimestre);
+    q.Params()[1].AsInteger(ano);
+    q.ExecSQL();
+}
+
+
+LinhasDoTrimestre LerDoTrimestre(TVumoIBQuery& q, TVumoIBTransaction& tr, std::string_view tabela, int trimestre,
+                                 int ano) {
+    tr.SetActive(false);
+    tr.SetActive(true);
+    q.Close();
+    Texto(q, {"SELECT * FROM " + std::string(tabela), kOndeTrimestre});
+    q.Params()[0].AsInteger(trimestre);
+    q.Params()[1].AsInteger(ano);
+    q.Open();
+    LinhasDoTrimestre r{std::string(tabela), {}, {}};
+    for (size_t i = 0; i < q.FieldCount(); ++i) r.colunas.push_back(q.Fields(i).FieldName());
+    for (q.First(); !q.Eof(); q.Next()) {
+        auto& linha = r.linhas.emplace_back();
+        for (size_t i = 0; i < q.FieldCount(); ++i) linha.push_back(q.Fields(i).Value());
+    }
+    q.Close();
+    return r;
+}
+
+// The value as it is. A float written into the statement's text (the
+// web-server mode) would keep four decimals only: it travels as its shortest
+// exact text instead, which the server reads back to the same double.
+void AtribuirExato(TParam& p, const Valor& v, bool web) {
+    struct V {
+        TParam& p;
+        bool web;
+        void operator()(std::monostate) const { p.Clear(); }
+        void operator()(int64_t i) const { p.AsLargeInt(i); }
+        void operator()(double d) const {
+            if (web) p.AsString(RealParaTextoCurto(d));
+            else p.AsFloat(d);
+        }
+        void operator()(const std::string& s) const { p.AsString(s); }
+        void operator()(Data d) const { p.AsDate(d); }
+        void operator()(DataHora d) const { p.AsDateTime(d); }
+        void operator()(Hora h) const { p.AsTime(h); }
+    };
+    std::visit(V{p, web}, v.Bruto());
+}
+
+// The same rows, in any order.
+bool MesmasLinhas(const LinhasDoTrimestre& a, const LinhasDoTrimestre& b) {
+    if (a.colunas != b.colunas || a.linhas.size() != b.linhas.size()) return false;
+    std::vector<bool> usada(b.linhas.size());
+    for (const auto& l : a.linhas) {
+        bool achou = false;
+        for (size_t i = 0; i < b.linhas.size() && !achou; ++i)
+            if (!usada[i] && b.linhas[i] == l) usada[i] = achou = true;
+        if (!achou) return false;
+    }
+    return true;
+}
+
+// Each row inserted with its own values but the quarter and year, the column
+// list taken from the rows themselves.
+void InserirLinhas(TVumoIBQuery& q, const LinhasDoTrimestre& l, int trimestre, int ano, bool web) {
+    if (l.linhas.empty()) return;
+    std::string colunas, valores;
+    for (size_t i = 0; i < l.colunas.size(); ++i) {
+        if (i) {
+            colunas += ",";
+            valores += ",";
+        }
+        colunas += l.colunas[i];
+        valores += ":x" + l.colunas[i];
+    }
+    q.Close();
+    Texto(q, {"INSERT INTO " + l.tabela + "(" + colunas + ")", "VALUES(" + valores + ")"});
+    for (const auto& linha : l.linhas) {
+        for (size_t i = 0; i < l.colunas.size(); ++i) AtribuirExato(q.ParamByName("x" + l.colunas[i]), linha[i], web);
+        q.ParamByName("xTrimestre").AsInteger(trimestre);
+        q.ParamByName("xAno").AsInteger(ano);
+        q.ExecSQL();
+    }
+}
+
+void GravarIndice(TVumoIBQuery& q, int trimestre, int ano, std::string_view chave, const TLimitesIndicador& l,
+                  const std::array<double, 14>& modificadores) {
+    q.Close();
+    Texto(q, {"INSERT INTO CONFIG_QUODREL(",
+              "TRIMESTRE, ANO, CAMPO, AZUL, VERDE1, VERDE2, AMARELO1, AMARELO2, VERMELHO,",
+              "MODIFICADOR1, MODIFICADOR2, MODIFICADOR3, MODIFICADOR4, MODIFICADOR5, MODIFICADOR6, MODIFICADOR7,",
+              "MODIFICADOR8, MODIFICADOR9, MODIFICADOR10, MODIFICADOR11, MODIFICADOR12, MODIFICADOR13, MODIFICADOR14)",
+              "VALUES(:xTRIMESTRE, :xANO, :xCAMPO, :xAZUL, :xVERDE1, :xVERDE2, :xAMARELO1, :xAMARELO2, :xVERMELHO,",
+              ":xMODIFICADOR1, :xMODIFICADOR2, :xMODIFICADOR3, :xMODIFICADOR4, :xMODIFICADOR5, :xMODIFICADOR6, "
+              ":xMODIFICADOR7,",
+              ":xMODIFICADOR8, :xMODIFICADOR9, :xMODIFICADOR10, :xMODIFICADOR11, :xMODIFICADOR12, :xMODIFICADOR13, "
+              ":xMODIFICADOR14)"});
+    auto& p = q.Params();
+    p[0].AsInteger(trimestre);
+    p[1].AsInteger(ano);
+    p[2].AsString(std::string(chave));
+    size_t i = 3;
+    for (const ColunaLimite& c : kColunasLimites) p[i++].AsFloat(l.*c.membro);
+    for (const double m : modificadores) p[i++].AsFloat(m);
+    q.ExecSQL();
+}
+
+void GravarPesos(TVumoIBQuery& q, int trimestre, int ano, const std::array<double, 17>& pesos,
+                 const std::array<double, 4>& variacoes, const std::array<double, 17>& salarios) {
+    q.Close();
+    Texto(q, {"INSERT INTO PESOS_QUODREL(",
+              "TRIMESTRE, ANO, PESO1, PESO2, PESO3, PESO4, PESO5, PESO6, PESO7, PESO8, PESO9, PESO10, PESO11, PESO12, "
+              "PESO13, PESO14, PESO15, PESO16, PESO17,",
+              "VARIACAO1, VARIACAO2, VARIACAO3, VARIACAO4,",
+              "SALARIO1, SALARIO2, SALARIO3, SALARIO4, SALARIO5, SALARIO6, SALARIO7, SALARIO8, SALARIO9, SALARIO10, "
+              "SALARIO11, SALARIO12, SALARIO13, SALARIO14, SALARIO15, SALARIO16, SALARIO17)",
+              "VALUES(:xTRIMESTRE, :xANO, :xPESO1, :xPESO2, :xPESO3, :xPESO4, :xPESO5, :xPESO6, :xPESO7, :xPESO8, "
+              ":xPESO9, :xPESO10, :xPESO11, :xPESO12, :xPESO13, :xPESO14, :xPESO15, :xPESO16, :xPESO17,",
+              ":xVARIACAO1, :xVARIACAO2, :xVARIACAO3, :xVARIACAO4,",
+              ":xSALARIO1, :xSALARIO2, :xSALARIO3, :xSALARIO4, :xSALARIO5, :xSALARIO6, :xSALARIO7, :xSALARIO8, "
+              ":xSALARIO9, :xSALARIO10, :xSALARIO11, :xSALARIO12, :xSALARIO13, :xSALARIO14, :xSALARIO15, "
+              ":xSALARIO16, :xSALARIO17)"});
+    auto& p = q.Params();
+    p[0].AsInteger(trimestre);
+    p[1].AsInteger(ano);
+    size_t i = 2;
+    for (const double v : pesos) p[i++].AsFloat(v);
+    for (const double v : variacoes) p[i++].AsFloat(v);
+    for (const double v : salarios) p[i++].AsFloat(v);
+    q.ExecSQL();
+}
+
 // In the web-server mode every statement commits by itself, so the new rows
 // are built where no reader looks and swapped in with single statements:
 //   1. finish or discard what a cut run left (ConcluirTrocaInterrompida, then
@@ -138,8 +297,10 @@ constexpr int MarcaCompleta(int trimestre) { return -(trimestre + 4); }
 }  // namespace
 
 TBancoCentral::TBancoCentral(TVumoIBDatabase& db)
-    : AIBKIV(db), Tr_Premiacao(&db), Tr_Indices(&db), Tr_Pesos(&db), Tr_GKIV(&db), Tr_Filiais(&db), Tr_Graficos(&db) {
-    for (auto* q : {&Qry_Premiacao, &Qry_Indices, &Qry_Pesos, &Qry_GKIV, &Qry_Filiais, &Qry_Historico, &Qry_Graficos})
+    : AIBKIV(db), Tr_Premiacao(&db), Tr_Indices(&db), Tr_Pesos(&db), Tr_GKIV(&db), Tr_Filiais(&db), Tr_Graficos(&db),
+      Tr_GKIV2(&db) {
+    for (auto* q : {&Qry_Premiacao, &Qry_Indices, &Qry_Pesos, &Qry_GKIV, &Qry_Filiais, &Qry_Historico, &Qry_Graficos,
+                    &Qry_GKIV2})
         q->SetDatabase(&db);
     Qry_Historico.SetTransaction(&Tr_GKIV);
     Qry_Premiacao.SetTransaction(&Tr_Premiacao);
@@ -148,6 +309,7 @@ TBancoCentral::TBancoCentral(TVumoIBDatabase& db)
     Qry_GKIV.SetTransaction(&Tr_GKIV);
     Qry_Filiais.SetTransaction(&Tr_Filiais);
     Qry_Graficos.SetTransaction(&Tr_Graficos);
+    Qry_GKIV2.SetTransaction(&Tr_GKIV2);
     Texto(Qry_Premiacao, {"SELECT ", "QUODREL.*", "FROM QUODREL", "WHERE ",
                           "(QUODREL.TRIMESTRE =:xTRIMESTRE) AND (QUODREL.ANO =:xANO)", "ORDER BY QUODREL.FILIAL"});
 }
@@ -499,6 +661,205 @@ void TBancoCentral::GravarColetaPeloServidorWeb(int q, int y, const std::vector<
     Mover(construcao, -y, completa, -y);
     Excluir(q, y);
     Mover(completa, -y, q, y);
+}
+
+// ---- Parameter maintenance ----------------------------------------------------------
+
+namespace {
+
+
+ParametrosDoTrimestre LerParametrosDoTrimestre(TVumoIBQuery& q, TVumoIBTransaction& tr, int trimestre, int ano) {
+    return {LerDoTrimestre(q, tr, "CONFIG_QUODREL", trimestre, ano), LerDoTrimestre(q, tr, "PESOS_QUODREL", trimestre, ano)};
+}
+
+// The rows a save writes, as they will read back.
+ParametrosDoTrimestre LinhasGravadas(int q, int y, const TParametrosTrimestre& p) {
+    ParametrosDoTrimestre r{{"CONFIG_QUODREL", {"TRIMESTRE", "ANO", "CAMPO"}, {}}, {"PESOS_QUODREL", {"TRIMESTRE", "ANO"}, {}}};
+    for (const ColunaLimite& c : kColunasLimites) r.limites.colunas.emplace_back(c.coluna);
+    for (int i = 1; i <= 14; ++i) r.limites.colunas.push_back("MODIFICADOR" + std::to_string(i));
+    for (size_t k = 0; k < kChavesLimites.size(); ++k) {
+        auto& l = r.limites.linhas.emplace_back(std::vector<Valor>{Valor(q), Valor(y), Valor(std::string(kChavesLimites[k]))});
+        for (const ColunaLimite& c : kColunasLimites) l.emplace_back(p.limites[k].*c.membro);
+        const int m = IndiceModificadores(kChavesLimites[k]);
+        for (size_t i = 0; i < 14; ++i) l.emplace_back(m >= 0 && i < 5 ? p.modificadores[static_cast<size_t>(m)][i] : 0.0);
+    }
+    auto& l = r.pesos.linhas.emplace_back(std::vector<Valor>{Valor(q), Valor(y)});
+    for (size_t i = 0; i < p.peso.size(); ++i) r.pesos.colunas.push_back("PESO" + std::to_string(i + 1));
+    for (size_t i = 0; i < p.variacao.size(); ++i) r.pesos.colunas.push_back("VARIACAO" + std::to_string(i + 1));
+    for (size_t i = 0; i < p.salario.size(); ++i) r.pesos.colunas.push_back("SALARIO" + std::to_string(i + 1));
+    for (const double v : p.peso) l.emplace_back(v);
+    for (const double v : p.variacao) l.emplace_back(v);
+    for (const double v : p.salario) l.emplace_back(v);
+    return r;
+}
+
+// What changed in one table, key by key (the weights row is the key
+// "PESOS"): the number of rows when it changed (a duplicate, or a key that
+// came or went), and every value of the key's first row that differs, null
+// where the key has no row any more.
+void AnotarDiferencas(std::vector<MudancaHistorico>& r, std::string_view acao, int q, int y,
+                      const LinhasDoTrimestre& antes, const LinhasDoTrimestre& depois, bool porChave) {
+    auto chave = [&](const LinhasDoTrimestre& l, size_t i) { return porChave ? l.Em(i, "CAMPO").ComoTexto() : "PESOS"; };
+    std::vector<std::string> chaves, colunas;
+    auto incluir = [](std::vector<std::string>& v, const std::string& s) {
+        if (std::find(v.begin(), v.end(), s) == v.end()) v.push_back(s);
+    };
+    for (const auto* l : {&antes, &depois}) {
+        for (size_t i = 0; i < l->linhas.size(); ++i) incluir(chaves, chave(*l, i));
+        for (const auto& c : l->colunas)
+            if (c != "TRIMESTRE" && c != "ANO" && !(porChave && c == "CAMPO")) incluir(colunas, c);
+    }
+    auto linhasDa = [&](const LinhasDoTrimestre& l, const std::string& k) {
+        std::vector<size_t> v;
+        for (size_t i = 0; i < l.linhas.size(); ++i)
+            if (chave(l, i) == k) v.push_back(i);
+        return v;
+    };
+    static const Valor nulo;
+    for (const std::string& k : chaves) {
+        const auto a = linhasDa(antes, k), d = linhasDa(depois, k);
+        const MudancaHistorico base{std::string(acao), q, y, k, "", std::nullopt, std::nullopt};
+        if (a.size() != d.size()) {
+            MudancaHistorico m = base;
+            m.coluna = "LINHAS";
+            AnotarSeMudou(r, m, Valor(static_cast<int64_t>(a.size())), Valor(static_cast<int64_t>(d.size())));
+        }
+        // A key that had no row had no values to lose: its count says it came.
+        if (a.empty()) continue;
+        for (const std::string& c : colunas) {
+            MudancaHistorico m = base;
+            m.coluna = c;
+            AnotarSeMudou(r, m, a.empty() ? nulo : antes.Em(a[0], c), d.empty() ? nulo : depois.Em(d[0], c));
+        }
+    }
+}
+
+std::vector<MudancaHistorico> Diferencas(std::string_view acao, int q, int y, const ParametrosDoTrimestre& antes,
+                                         const ParametrosDoTrimestre& depois) {
+    std::vector<MudancaHistorico> r;
+    AnotarDiferencas(r, acao, q, y, antes.limites, depois.limites, true);
+    AnotarDiferencas(r, acao, q, y, antes.pesos, depois.pesos, false);
+    return r;
+}
+
+ParametrosDoTrimestre EscreverParametros(TVumoIBQuery& q, int t, int a, const TParametrosTrimestre& p) {
+    ExcluirDoTrimestre(q, "CONFIG_QUODREL", t, a);
+    ExcluirDoTrimestre(q, "PESOS_QUODREL", t, a);
+    for (size_t k = 0; k < kChavesLimites.size(); ++k) {
+        // Only VARIEDADE and LINHAS keep modifiers; every other one is written as 0.
+        std::array<double, 14> modificadores{};
+        if (const int m = IndiceModificadores(kChavesLimites[k]); m >= 0)
+            for (size_t i = 0; i < 5; ++i) modificadores[i] = p.modificadores[static_cast<size_t>(m)][i];
+        GravarIndice(q, t, a, kChavesLimites[k], p.limites[k], modificadores);
+    }
+    GravarPesos(q, t, a, p.peso, p.variacao, p.salario);
+    return LinhasGravadas(t, a, p);
+}
+
+// The writes on one component and its transaction, the source read on
+// another: in the ordinary mode a read ends its own transaction, and the
+// writes stay open until the whole copy (and its history) is done.
+ParametrosDoTrimestre EscreverCopia(TVumoIBQuery& escrita, TVumoIBQuery& leitura, TVumoIBTransaction& trLeitura,
+                                    bool web, int deQ, int deY, int paraQ, int paraY) {
+    ParametrosDoTrimestre r;
+    for (LinhasDoTrimestre* destino : {&r.limites, &r.pesos}) {
+        const std::string tabela = destino == &r.limites ? "CONFIG_QUODREL" : "PESOS_QUODREL";
+        ExcluirDoTrimestre(escrita, tabela, paraQ, paraY);
+        *destino = LerDoTrimestre(leitura, trLeitura, tabela, deQ, deY);
+        InserirLinhas(escrita, *destino, paraQ, paraY, web);
+    }
+    return r;
+}
+
+}  // namespace
+
+// The quarter's parameter rows replaced by what escrever writes, with the
+// history of what changed.
+// Ordinary mode: one transaction for the rows and their history.
+// Web-server mode: every statement commits by itself, so the quarter's rows
+// are read before anything changes and, when a statement fails, each table
+// whose rows changed has them deleted and those read inserted again before
+// the error goes on (if that fails too, the error says so); the history
+// travels right after the change.
+void TBancoCentral::SubstituirParametros(int q, int y, std::string_view acao,
+                                         const std::function<ParametrosDoTrimestre()>& escrever) {
+    AIBKIV.SetConnected(true);
+    const bool web = AIBKIV.ModoServidorWeb();
+    const bool historico = HistoricoAtivo();
+    std::optional<ParametrosDoTrimestre> antes;
+    if (web || historico) antes = LerParametrosDoTrimestre(Qry_GKIV2, Tr_GKIV2, q, y);
+    if (!web) {
+        GuardaEscrita guarda(Tr_GKIV);
+        const ParametrosDoTrimestre depois = escrever();
+        if (historico) RegistrarHistorico(Diferencas(acao, q, y, *antes, depois));
+        guarda.Confirmar();
+        return;
+    }
+    ParametrosDoTrimestre depois;
+    try {
+        depois = escrever();
+    } catch (...) {
+        std::string falha;
+        try {
+            for (const LinhasDoTrimestre* l : {&antes->limites, &antes->pesos}) {
+                if (MesmasLinhas(LerDoTrimestre(Qry_GKIV2, Tr_GKIV2, l->tabela, q, y), *l)) continue;
+                ExcluirDoTrimestre(Qry_GKIV2, l->tabela, q, y);
+                InserirLinhas(Qry_GKIV2, *l, q, y, true);
+            }
+        } catch (const std::exception& e) {
+            falha = e.what();
+        }
+        if (falha.empty()) throw;
+        RelancarComAcrescimo("", "\r\rOs parâmetros que o trimestre " + std::to_string(q) + "/" + std::to_string(y) +
+                                     " tinha não puderam ser repostos (" + falha +
+                                     "): confira o trimestre e grave-o de novo.",
+                             TipoErro::BancoDados);
+    }
+    if (!historico) return;
+    try {
+        RegistrarHistorico(Diferencas(acao, q, y, *antes, depois));
+    } catch (...) {
+        RelancarComPrefixo("Os parâmetros foram gravados, mas o histórico de alterações não: ", TipoErro::ServidorWeb);
+    }
+}
+
+void TBancoCentral::GravarParametros(int q, int y, const TParametrosTrimestre& p) {
+    SubstituirParametros(q, y, kAcaoParametros, [&] { return EscreverParametros(Qry_GKIV, q, y, p); });
+}
+
+void TBancoCentral::CopiarIndices(int deQ, int deY, int paraQ, int paraY) {
+    SubstituirParametros(paraQ, paraY, kAcaoCopia, [&] {
+        return EscreverCopia(Qry_GKIV, Qry_GKIV2, Tr_GKIV2, AIBKIV.ModoServidorWeb(), deQ, deY, paraQ, paraY);
+    });
+}
+
+ParametrosArmazenados TBancoCentral::LerParametrosArmazenados(int q, int y) {
+    ParametrosArmazenados r;
+    const LinhasDoTrimestre limites = LerDoTrimestre(Qry_GKIV, Tr_GKIV, "CONFIG_QUODREL", q, y);
+    for (size_t k = 0; k < kChavesLimites.size(); ++k) {
+        for (size_t i = 0; i < limites.linhas.size(); ++i) {
+            const Valor& campo = limites.Em(i, "CAMPO");
+            if (campo.Nulo() || campo.ComoTexto() != kChavesLimites[k]) continue;
+            LimitesArmazenados l;
+            for (const ColunaLimite& c : kColunasLimites) l.limites.*c.membro = limites.Em(i, c.coluna).ComoReal();
+            for (size_t m = 0; m < 5; ++m)
+                l.modificadores[m] = limites.Em(i, "MODIFICADOR" + std::to_string(m + 1)).ComoReal();
+            r.limites[k] = l;
+            break;
+        }
+    }
+    const LinhasDoTrimestre pesos = LerDoTrimestre(Qry_GKIV, Tr_GKIV, "PESOS_QUODREL", q, y);
+    if (!pesos.linhas.empty()) {
+        PesosArmazenados p;
+        for (size_t i = 0; i < p.peso.size(); ++i) {
+            p.peso[i] = pesos.Em(0, "PESO" + std::to_string(i + 1)).ComoReal();
+            p.salario[i] = pesos.Em(0, "SALARIO" + std::to_string(i + 1)).ComoReal();
+        }
+        for (size_t i = 0; i < p.variacao.size(); ++i)
+            p.variacao[i] = pesos.Em(0, "VARIACAO" + std::to_string(i + 1)).ComoReal();
+        r.pesos = p;
+    }
+    return r;
 }
 
 }  // namespace quodrel

@@ -13,9 +13,12 @@
 #include "data/TVumoIBDatabase.h"
 #include "data/TVumoIBQuery.h"
 #include "data/TVumoIBTransaction.h"
+#include "ParametrosArmazenados.h"
 #include "scoring/TParametrosTrimestre.h"
 
 namespace quodrel {
+
+struct ParametrosDoTrimestre;  // both parameter tables of a quarter, row by row
 
 class TBancoCentral {
 public:
@@ -84,6 +87,20 @@ public:
     void RegistrarHistorico(const std::vector<MudancaHistorico>& mudancas);
     // Newest first.
     std::vector<LinhaHistorico> LerHistorico(const FiltroHistorico& filtro);
+    // ---- Parameter maintenance ------------------------------------------------------
+    TVumoIBQuery Qry_GKIV2;
+    TVumoIBTransaction Tr_GKIV2;
+
+    // The quarter's thresholds (eighteen rows) and weights (one row) replaced
+    // by p's. All or nothing: in the ordinary mode one transaction; in the
+    // web-server mode the quarter's rows are read first and put back when a
+    // later statement fails.
+    void GravarParametros(int trimestre, int ano, const TParametrosTrimestre& p);
+    // The stored rows of one quarter copied onto another, every column as it
+    // is but the quarter and year. All or nothing, as GravarParametros.
+    void CopiarIndices(int deTrimestre, int deAno, int paraTrimestre, int paraAno);
+    // What the quarter has stored, without the carry-over of the loaded set.
+    ParametrosArmazenados LerParametrosArmazenados(int trimestre, int ano);
 
 private:
     void AbrirDoTrimestre(TVumoIBQuery& q, TVumoIBTransaction& tr, std::string_view tabela, int trimestre, int ano);
@@ -93,6 +110,8 @@ private:
     void Restaurar(int trimestre, int ano);
     void Mover(int deTrimestre, int deAno, int paraTrimestre, int paraAno);
     int Contar(int trimestre, int ano);
+    void SubstituirParametros(int trimestre, int ano, std::string_view acao,
+                              const std::function<ParametrosDoTrimestre()>& escrever);
     void GravarColetaPeloServidorWeb(int trimestre, int ano, const std::vector<FilialColetada>& filiais, Data hoje,
                                      const std::function<void()>& antesDeCadaComando);
     std::optional<bool> historicoAtivo_;

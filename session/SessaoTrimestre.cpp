@@ -147,4 +147,17 @@ TDataSetMemoria& SessaoTrimestre::AbrirGraficos() {
     return banco_.Qry_Graficos;
 }
 
+// ---- Parameter maintenance ----------------------------------------------------------
+
+void SessaoTrimestre::GravarParametros(int q, int y, const TParametrosTrimestre& p) { banco_.GravarParametros(q, y, p); }
+
+void SessaoTrimestre::CopiarIndices(int q, int y, Sentido para) {
+    const TrimestreAno destino = TrimestreVizinho(q, y, para);
+    banco_.CopiarIndices(q, y, destino.trimestre, destino.ano);
+}
+
+ParametrosArmazenados SessaoTrimestre::LerParametrosArmazenados(int q, int y) {
+    return banco_.LerParametrosArmazenados(q, y);
+}
+
 }  // namespace quodrel

@@ -15,6 +15,7 @@
 #include "scoring/CalculoPremiacao.h"
 #include "scoring/ResumoTrimestre.h"
 #include "scoring/TParametrosTrimestre.h"
+#include "scoring/TrimestreVizinho.h"
 
 namespace quodrel {
 
@@ -90,6 +91,13 @@ public:
     // The result rows of the last six years (this year and the five before,
     // by the session's clock), by year, quarter and branch.
     TDataSetMemoria& AbrirGraficos();
+    // ---- Parameter maintenance ------------------------------------------------------
+    // The quarter's stored thresholds and weights replaced by p's, all or
+    // nothing. The loaded set does not change: open the quarter to reload it.
+    void GravarParametros(int trimestre, int ano, const TParametrosTrimestre& p);
+    // The stored parameters of one quarter copied onto its neighbour, all or nothing.
+    void CopiarIndices(int trimestre, int ano, Sentido para);
+    ParametrosArmazenados LerParametrosArmazenados(int trimestre, int ano);
 
     TBancoCentral& Banco() { return banco_; }
 

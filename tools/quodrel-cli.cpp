@@ -7,6 +7,9 @@
 //   quodrel-cli explicar --database DB --quarter Q --year Y --filial NOME [--expectativas B,M,V,G]
 //   quodrel-cli export --database DB --quarter Q --year Y --formato xlsx|csv|pdf --saida ARQUIVO [--view V]
 //                      [--expectativas B,M,V,G]
+//   quodrel-cli parametros exportar --database DB --quarter Q --year Y [--saida FILE]
+//   quodrel-cli parametros importar --database DB --quarter Q --year Y --entrada FILE
+//   quodrel-cli parametros copiar --database DB --quarter Q --year Y --para anterior|posterior
 // Credentials: --user, or ISC_USER; the password from --password-file (its
 // first line), --password, or ISC_PASSWORD.
 // A collection stops on SIGINT or SIGTERM, leaving the quarter as it was
@@ -16,7 +19,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -32,6 +37,7 @@
 #include "Csv.h"
 #include "RastroJson.h"
 #include "host/ExportarRanking.h"
+#include "ParametrosJson.h"
 #include "data/Erros.h"
 #include "data/TVumoIBDatabase.h"
 #include "schema/Colunas.h"
@@ -64,6 +70,10 @@ constexpr const char* kUso =
     "       quodrel-cli export --database BANCO --quarter 1..4 --year ANO --formato xlsx|csv|pdf --saida ARQUIVO\n"
     "                         [--view Normal|Índices|Pontos] [--expectativas B,M,V,G] [--user USUARIO]\n"
     "                         [--password SENHA | --password-file ARQUIVO]\n"
+    "       quodrel-cli parametros exportar --database BANCO --quarter 1..4 --year ANO [--saida ARQUIVO]\n"
+    "       quodrel-cli parametros importar --database BANCO --quarter 1..4 --year ANO --entrada ARQUIVO\n"
+    "       quodrel-cli parametros copiar --database BANCO --quarter 1..4 --year ANO --para anterior|posterior\n"
+    "                         [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n"
     "     (usuário e senha também por ISC_USER e ISC_PASSWORD; ANO de 1900 a 9999)\n";
 
 struct Argumentos {
@@ -370,6 +380,97 @@ int AtualizarEsquema(const Argumentos& a) {
     return 0;
 }
 
+// ---- parametros ----------------------------------------------------------------------
+
+int ExportarParametros(const Argumentos& a) {
+    const int q = Inteiro(a, "quarter", 1, 4);
+    const int y = Inteiro(a, "year", 1900, 9999);
+    Texto(a, "database", nullptr, nullptr);
+    SessaoTrimestre sessao;
+    Conectar(sessao.AIBKIV, a);
+    const std::string json = ParametrosParaJson(q, y, sessao.LerParametrosArmazenados(q, y));
+    const auto saida = a.opcoes.find("saida");
+    if (saida == a.opcoes.end()) {
+        std::cout << json;
+        std::cout.flush();
+        return std::cout ? 0 : 1;
+    }
+    // Written beside and moved in: a failed write leaves the old file whole.
+    const std::string temporario = saida->second + ".tmp";
+    {
+        std::ofstream f(temporario, std::ios::binary | std::ios::trunc);
+        f << json;
+        f.close();
+        if (!f) throw std::runtime_error("não foi possível gravar " + temporario);
+    }
+    std::error_code erro;
+    std::filesystem::rename(temporario, saida->second, erro);
+    if (erro) {
+        std::filesystem::remove(temporario);
+        throw std::runtime_error("não foi possível gravar " + saida->second + ": " + erro.message());
+    }
+    return 0;
+}
+
+int ImportarParametros(const Argumentos& a) {
+    const int q = Inteiro(a, "quarter", 1, 4);
+    const int y = Inteiro(a, "year", 1900, 9999);
+    Texto(a, "database", nullptr, nullptr);
+    const std::string arquivo = Texto(a, "entrada", nullptr, nullptr);
+    std::ifstream f(arquivo, std::ios::binary);
+    if (!f) throw ErroPedido(arquivo + ": não foi possível ler o arquivo");
+    std::stringstream conteudo;
+    conteudo << f.rdbuf();
+    TParametrosTrimestre p;
+    try {
+        p = ParametrosDeJson(conteudo.str());
+    } catch (const ErroArquivoParametros& e) {
+        throw ErroPedido(arquivo + ": " + e.what());
+    }
+    // The file is whole before the database is touched.
+    SessaoTrimestre sessao;
+    Conectar(sessao.AIBKIV, a);
+    sessao.GravarParametros(q, y, p);
+    std::cerr << "Parâmetros do trimestre " << q << "/" << y << " gravados.\n";
+    return 0;
+}
+
+int CopiarParametros(const Argumentos& a) {
+    const int q = Inteiro(a, "quarter", 1, 4);
+    const int y = Inteiro(a, "year", 1900, 9999);
+    Texto(a, "database", nullptr, nullptr);
+    const std::string para = Texto(a, "para", nullptr, nullptr);
+    if (para != "anterior" && para != "posterior") throw ErroUso("--para deve ser anterior ou posterior");
+    const Sentido s = para == "anterior" ? Sentido::Anterior : Sentido::Posterior;
+    SessaoTrimestre sessao;
+    Conectar(sessao.AIBKIV, a);
+    sessao.CopiarIndices(q, y, s);
+    const TrimestreAno destino = TrimestreVizinho(q, y, s);
+    std::cerr << "Parâmetros de " << q << "/" << y << " copiados para " << destino.trimestre << "/" << destino.ano
+              << ".\n";
+    return 0;
+}
+
+int Parametros(int argc, char** argv) {
+    std::string sub = argc > 2 ? argv[2] : "";
+    if (sub.rfind("--", 0) == 0) sub.clear();
+    try {
+        const std::vector<std::string> comuns = {"database", "user", "password", "quarter", "year"};
+        auto com = [&](std::initializer_list<const char*> mais) {
+            std::vector<std::string> v = comuns;
+            v.insert(v.end(), mais.begin(), mais.end());
+            return v;
+        };
+        if (sub.empty()) throw ErroUso("parametros: falta a ação (exportar, importar ou copiar)");
+        if (sub == "exportar") return ExportarParametros(Ler(argc, argv, com({"saida"}), 3));
+        if (sub == "importar") return ImportarParametros(Ler(argc, argv, com({"entrada"}), 3));
+        if (sub == "copiar") return CopiarParametros(Ler(argc, argv, com({"para"}), 3));
+        throw ErroUso("parametros: ação desconhecida: " + sub);
+    } catch (const ErroUso& e) {
+        throw ErroPedido(e.what());
+    }
+}
+
 }  // namespace
 }  // namespace quodrel
 
@@ -393,6 +494,7 @@ int main(int argc, char** argv) {
             if (argc < 3 || std::string(argv[2]) != "atualizar") throw ErroUso("esquema pede: atualizar");
             return AtualizarEsquema(Ler(argc, argv, {"database", "user", "password"}, 3));
         }
+        if (comando == "parametros") return Parametros(argc, argv);
         throw ErroUso(comando.empty() ? "falta o comando" : "comando desconhecido: " + comando);
     } catch (const ErroUso& e) {
         std::cerr << "quodrel-cli: " << e.what() << "\n" << kUso;

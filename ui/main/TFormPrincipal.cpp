@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -49,6 +50,7 @@
 #include "ui/explain/TPainelExplicacao.h"
 #include "ui/growth/TPaginaEstatistica.h"
 #include "ui/history/TFormHistorico.h"
+#include "ui/parameters/TFormConfig.h"
 
 namespace quodrel {
 
@@ -211,12 +213,12 @@ void TFormPrincipal::MontarBarraSuperior(QWidget* barra) {
     BtConfig->setObjectName(QStringLiteral("BtConfig"));
     BtCopiar = new QPushButton(QStringLiteral("Copiar Índices do Trimestre Atual para..."), barra);
     BtCopiar->setObjectName(QStringLiteral("BtCopiar"));
-    // The parameters dialog and the copy come with their own work; until then
-    // the buttons say so instead of pretending.
-    for (auto* b : {BtConfig, BtCopiar}) {
-        b->setEnabled(false);
-        b->setToolTip(QStringLiteral("Ainda não disponível nesta versão do módulo."));
-    }
+    PopupMenu2 = new QMenu(BtCopiar);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    Anterior1 = PopupMenu2->addAction(QStringLiteral("Anterior"));
+    Anterior1->setObjectName(QStringLiteral("Anterior1"));
+    Posterior1 = PopupMenu2->addAction(QStringLiteral("Posterior"));
+    Posterior1->setObjectName(QStringLiteral("Posterior1"));
     for (auto* b : {BtAtualizar, BtConfig, BtCopiar}) l->addWidget(b);
 }
 
@@ -270,6 +272,10 @@ void TFormPrincipal::FormCreate() {
     DefinirFabricaJanelaEspera([] { return std::make_unique<JanelaEsperaWeb>(); });
     ConectarProtegido(CTrimestre, &QComboBox::activated, this, [this](int) { CTrimestreClick(); });
     ConectarProtegido(BtAtualizar, &QPushButton::clicked, this, [this] { BtAtualizarClick(); });
+    ConectarProtegido(BtConfig, &QPushButton::clicked, this, [this] { BtConfigClick(); });
+    ConectarProtegido(BtCopiar, &QPushButton::clicked, this, [this] { BtCopiarClick(); });
+    ConectarProtegido(Anterior1, &QAction::triggered, this, [this] { Anterior1Click(); });
+    ConectarProtegido(Posterior1, &QAction::triggered, this, [this] { Posterior1Click(); });
     ConectarProtegido(Grade1->horizontalHeader(), &QHeaderView::sectionClicked, this,
                       [this](int coluna) { Grade1TitleBtnClick(coluna); });
     ConectarProtegido(Grade1, &QWidget::customContextMenuRequested, this,
@@ -481,6 +487,34 @@ void TFormPrincipal::BtAtualizarClick() {
 void TFormPrincipal::AbrirHistorico() {
     TFormHistorico historico(*sessao_, this);
     historico.exec();
+}
+
+// ---- Parameter maintenance ----------------------------------------------------------
+
+void TFormPrincipal::BtConfigClick() {
+    if (coletando_) return;
+    TFormConfig FormConfig(this);
+    FormConfig.Preencher(sessao_->Parametros());
+    if (FormConfig.exec() != QDialog::Accepted) return;
+    // The quarter selected now, which may not be the one the values came from.
+    const int q = TrimestreSelecionado(), y = AnoSelecionado();
+    sessao_->GravarParametros(q, y, FormConfig.Valores());
+    AbrirTrimestre(q, y);
+}
+
+void TFormPrincipal::BtCopiarClick() {
+    if (coletando_) return;
+    PopupMenu2->popup(QCursor::pos());
+}
+
+void TFormPrincipal::Anterior1Click() { CopiarIndices(Sentido::Anterior); }
+void TFormPrincipal::Posterior1Click() { CopiarIndices(Sentido::Posterior); }
+
+void TFormPrincipal::CopiarIndices(Sentido para) {
+    if (coletando_) return;
+    if (!mensageiro_->Confirmacao("Deseja realmente copiar os índices?")) return;
+    sessao_->CopiarIndices(TrimestreSelecionado(), AnoSelecionado(), para);
+    mensageiro_->Informacao("Concluído");
 }
 
 void TFormPrincipal::TratarExcecao(const std::exception& e) {

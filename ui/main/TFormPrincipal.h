@@ -91,6 +91,12 @@ private:
     void EncerrarColeta();
     void AbrirHistorico();
     void MostrarTrimestreVazio(int trimestre, int ano);
+    // ---- Parameter maintenance
+    void BtConfigClick();
+    void BtCopiarClick();
+    void Anterior1Click();
+    void Posterior1Click();
+    void CopiarIndices(Sentido para);
 
     std::unique_ptr<SessaoTrimestre> sessao_;
     std::unique_ptr<IMensageiro> mensageiro_;
@@ -131,6 +137,10 @@ private:
     QLabel* LConceito;
     QLabel* LPremiacao;
     QProgressBar* P1;
+    // ---- Parameter maintenance
+    QMenu* PopupMenu2;
+    QAction* Anterior1;
+    QAction* Posterior1;
 
     void MontarExplicacaoEExportacao();
     CoresResumo CoresDoResumo() const;

@@ -1,0 +1,253 @@
+// quodrel-cli parametros: the rulebook exported as JSON, imported into a
+// quarter and copied to a neighbour, run as a scheduler runs it, on fresh
+// databases; bad files and arguments refused in one line before anything
+// is written.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sys/wait.h>
+
+#include "data/Utilitarios.h"
+#include "scoring/MoedaFixa.h"
+#include "session/SessaoTrimestre.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/LinhasTeste.h"
+
+namespace quodrel {
+namespace {
+
+struct Saida {
+    int codigo = -1;
+    std::string texto;  // standard output
+    std::string erros;  // standard error
+};
+
+Saida Rodar(const std::string& argumentos) {
+    const std::string arquivoErros = teste::NovoCaminho("erros");
+    const std::string cmd = std::string(QUODREL_CLI) + " " + argumentos + " --user SYSDBA --password x 2>" + arquivoErros;
+    Saida s;
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) s.texto.append(buf, n);
+    const int st = pclose(p);
+    s.codigo = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    s.erros = teste::LerArquivo(arquivoErros);
+    return s;
+}
+
+std::string Gravar(const std::string& conteudo) {
+    const std::string caminho = teste::NovoCaminho("parametros") + ".json";
+    std::ofstream(caminho, std::ios::binary) << conteudo;
+    return caminho;
+}
+
+// All the quarter's rows as text, for comparing whole quarters.
+std::string Trimestre(const std::string& banco, int q, int y) {
+    teste::ConexaoTeste c(banco);
+    std::string r;
+    for (const char* sql : {"SELECT * FROM CONFIG_QUODREL WHERE TRIMESTRE = %d AND ANO = %d ORDER BY CAMPO",
+                            "SELECT * FROM PESOS_QUODREL WHERE TRIMESTRE = %d AND ANO = %d"}) {
+        char texto[200];
+        std::snprintf(texto, sizeof texto, sql, q, y);
+        c.c.q.Close();
+        c.c.q.SetSQL(texto);
+        c.c.q.Open();
+        for (c.c.q.First(); !c.c.q.Eof(); c.c.q.Next()) {
+            for (size_t i = 0; i < c.c.q.FieldCount(); ++i)
+                if (c.c.q.Fields(i).FieldName() != "TRIMESTRE" && c.c.q.Fields(i).FieldName() != "ANO")
+                    r += (c.c.q.Fields(i).IsNull() ? "<null>" : c.c.q.Fields(i).AsString()) + ",";
+            r += "\n";
+        }
+    }
+    return r;
+}
+
+size_t Linhas(const std::string& s) { return static_cast<size_t>(std::count(s.begin(), s.end(), '\n')); }
+
+TEST(ParametrosCli, ExportarSoOQueEstaGravado) {
+    const auto banco = teste::NovoBancoCentral();
+    teste::Executar(banco, "INSERT INTO CONFIG_QUODREL (TRIMESTRE, ANO, CAMPO, AZUL, VERDE2, MODIFICADOR2) "
+                           "VALUES (2, 2024, 'VENDAS_MOTO', 1.03125, 100, 0.1)");
+    teste::Executar(banco, "INSERT INTO CONFIG_QUODREL (TRIMESTRE, ANO, CAMPO, AZUL) VALUES (2, 2024, 'outro', 1)");
+    const auto s = Rodar("parametros exportar --database " + banco + " --quarter 2 --year 2024");
+    ASSERT_EQ(s.codigo, 0) << s.erros;
+    EXPECT_EQ(s.texto, R"({
+  "trimestre": 2,
+  "ano": 2024,
+  "limites": {
+    "VENDAS_MOTO": {
+      "AZUL": 1.03125,
+      "VERDE1": 0,
+      "VERDE2": 100,
+      "AMARELO1": 0,
+      "AMARELO2": 0,
+      "VERMELHO": 0,
+      "MODIFICADORES": [
+        0,
+        0.1,
+        0,
+        0,
+        0
+      ]
+    }
+  },
+  "pesos": [],
+  "variacoes": [],
+  "salarios": []
+}
+)");
+}
+
+TEST(ParametrosCli, ExportarImportarNoutroTrimestreExportarDaOMesmo) {
+    const auto banco = teste::NovoBancoCentral();
+    TParametrosTrimestre p;
+    int64_t n = 0;
+    for (auto& l : p.limites)
+        for (const ColunaLimite& c : kColunasLimites) l.*c.membro = RealDeMoeda(Moeda{(++n) * -98765 + 3});
+    for (auto& m : p.modificadores)
+        for (double& x : m) x = static_cast<double>(++n) / 4;
+    for (size_t i = 0; i < 17; ++i) {
+        p.peso[i] = static_cast<double>(i) * 2.5;
+        p.salario[i] = RealDeMoeda(Moeda{static_cast<int64_t>(i) * 123456789 + 1});
+    }
+    p.variacao = {0, 50, 80, 100};
+    {
+        SessaoTrimestre sessao;
+        teste::Configurar(sessao.AIBKIV, banco);
+        sessao.GravarParametros(4, 2023, p);
+    }
+    const std::string arquivo = teste::NovoCaminho("exportado") + ".json";
+    const auto e1 = Rodar("parametros exportar --database " + banco + " --quarter 4 --year 2023 --saida " + arquivo);
+    ASSERT_EQ(e1.codigo, 0) << e1.erros;
+    EXPECT_TRUE(e1.texto.empty());
+    const std::string primeiro = teste::LerArquivo(arquivo);
+    ASSERT_NE(primeiro.find("\"CONCEITO\""), std::string::npos) << primeiro;
+
+    const auto i = Rodar("parametros importar --database " + banco + " --quarter 1 --year 2030 --entrada " + arquivo);
+    ASSERT_EQ(i.codigo, 0) << i.erros;
+    EXPECT_EQ(Trimestre(banco, 1, 2030), Trimestre(banco, 4, 2023));
+
+    const auto e2 = Rodar("parametros exportar --database " + banco + " --quarter 1 --year 2030");
+    ASSERT_EQ(e2.codigo, 0) << e2.erros;
+    std::string esperado = primeiro;
+    esperado.replace(esperado.find("\"trimestre\": 4"), 14, "\"trimestre\": 1");
+    esperado.replace(esperado.find("\"ano\": 2023"), 11, "\"ano\": 2030");
+    EXPECT_EQ(e2.texto, esperado);
+}
+
+TEST(ParametrosCli, ImportarArredondaEPreencheOQueFalta) {
+    const auto banco = teste::NovoBancoCentral();
+    teste::InserirLimites(banco, 2, 2024, "DESPESAS", 9, 9, 9, 9, 9, 9);
+    const auto arquivo = Gravar(R"({"limites": {"VENDAS_BIKE": {"AZUL": 1.03125, "VERDE1": 1.09375, "VERDE2": 2.5,
+        "AMARELO1": 0, "AMARELO2": 0, "VERMELHO": -1}, "LINHAS": {"AZUL": 1, "VERDE1": 1, "VERDE2": 1, "AMARELO1": 1,
+        "AMARELO2": 1, "VERMELHO": 1, "MODIFICADORES": [1, 2, 3, 4, 5.00005]}}, "variacoes": [0, 50, 80, 100]})");
+    const auto s = Rodar("parametros importar --database " + banco + " --quarter 2 --year 2024 --entrada " + arquivo);
+    ASSERT_EQ(s.codigo, 0) << s.erros;
+    TVumoIBDatabase db;
+    teste::Configurar(db, banco);
+    EXPECT_EQ(ConsultarFloat(db, "SELECT COUNT(*) FROM CONFIG_QUODREL WHERE TRIMESTRE = 2"), 18);
+    EXPECT_EQ(ConsultarFloat(db, "SELECT AZUL FROM CONFIG_QUODREL WHERE CAMPO = 'VENDAS_BIKE'"), 1.0312);
+    EXPECT_EQ(ConsultarFloat(db, "SELECT VERDE1 FROM CONFIG_QUODREL WHERE CAMPO = 'VENDAS_BIKE'"), 1.0938);
+    EXPECT_EQ(ConsultarFloat(db, "SELECT MODIFICADOR5 FROM CONFIG_QUODREL WHERE CAMPO = 'LINHAS'"), 5);
+    EXPECT_EQ(ConsultarFloat(db, "SELECT AZUL + VERMELHO FROM CONFIG_QUODREL WHERE CAMPO = 'DESPESAS'"), 0)
+        << "a key left out is written as zeros";
+    EXPECT_EQ(ConsultarFloat(db, "SELECT VARIACAO3 + PESO1 FROM PESOS_QUODREL WHERE TRIMESTRE = 2"), 80);
+}
+
+TEST(ParametrosCli, ArquivosMalFormadosRecusadosNumaLinha) {
+    const auto banco = teste::NovoBancoCentral();
+    teste::InserirLimites(banco, 2, 2024, "DESPESAS", 9, 9, 9, 9, 9, 9);
+    const std::string antes = Trimestre(banco, 2, 2024);
+    const std::string seis = R"("AZUL": 1, "VERDE1": 1, "VERDE2": 1, "AMARELO1": 1, "AMARELO2": 1, "VERMELHO": 1)";
+    struct Caso {
+        std::string conteudo, mensagem;
+    };
+    const std::vector<Caso> casos = {
+        {"não é json", "não é JSON válido"},
+        {"[1, 2]", "(raiz): não é um objeto"},
+        {R"({"outro": 1})", "outro: chave desconhecida"},
+        {R"({"trimestre": 1.5})", "trimestre: não é um número inteiro"},
+        {R"({"limites": []})", "limites: não é um objeto"},
+        {R"({"limites": {"VENDAS_BICICLETA": {)" + seis + "}}}", "limites.VENDAS_BICICLETA: chave desconhecida"},
+        {R"({"limites": {"vendas_bike": {)" + seis + "}}}", "limites.vendas_bike: chave desconhecida"},
+        {R"({"limites": {"VENDAS_BIKE": 3}})", "limites.VENDAS_BIKE: não é um objeto"},
+        {R"({"limites": {"VENDAS_BIKE": {"AZUL": "1", "VERDE1": 1, "VERDE2": 1, "AMARELO1": 1, "AMARELO2": 1, "VERMELHO": 1}}})",
+         "limites.VENDAS_BIKE.AZUL: não é um número"},
+        {R"({"limites": {"VENDAS_BIKE": {"AZUL": 1, "VERDE1": 1, "VERDE2": 1, "AMARELO1": 1, "AMARELO2": 1}}})",
+         "limites.VENDAS_BIKE.VERMELHO: falta o valor"},
+        {R"({"limites": {"VENDAS_BIKE": {)" + seis + R"(, "COR": 1}}})", "limites.VENDAS_BIKE.COR: chave desconhecida"},
+        {R"({"limites": {"VARIEDADE": {)" + seis + R"(, "MODIFICADORES": [1, 2, 3, 4]}}})",
+         "limites.VARIEDADE.MODIFICADORES: lista de 4 números, deveriam ser 5"},
+        {R"({"limites": {"VARIEDADE": {)" + seis + R"(, "MODIFICADORES": [1, 2, null, 4, 5]}}})",
+         "limites.VARIEDADE.MODIFICADORES[2]: não é um número"},
+        {R"({"limites": {"VENDAS_BIKE": {)" + seis + R"(, "MODIFICADORES": [0, 0, 1, 0, 0]}}})",
+         "limites.VENDAS_BIKE.MODIFICADORES: só VARIEDADE e LINHAS guardam modificadores"},
+        {R"({"limites": {"CONCEITO": {"AZUL": 1e300, "VERDE1": 1, "VERDE2": 1, "AMARELO1": 1, "AMARELO2": 1, "VERMELHO": 1}}})",
+         "limites.CONCEITO.AZUL: número fora da faixa de quatro decimais"},
+        {R"({"pesos": [1, 2, 3]})", "pesos: lista de 3 números, deveriam ser 17"},
+        {R"({"variacoes": [1, 2, 3, true]})", "variacoes[3]: não é um número"},
+        {R"({"salarios": 5})", "salarios: não é uma lista"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.conteudo);
+        const auto arquivo = Gravar(c.conteudo);
+        const auto s = Rodar("parametros importar --database " + banco + " --quarter 2 --year 2024 --entrada " + arquivo);
+        EXPECT_EQ(s.codigo, 2);
+        EXPECT_EQ(Linhas(s.erros), 1u) << s.erros;
+        EXPECT_EQ(s.erros.rfind("quodrel-cli: " + arquivo + ": " + c.mensagem, 0), 0u) << s.erros;
+    }
+    EXPECT_EQ(Trimestre(banco, 2, 2024), antes) << "nothing was written";
+}
+
+TEST(ParametrosCli, ArgumentosECodigosDeSaida) {
+    const auto banco = teste::NovoBancoCentral();
+    const auto valido = Gravar("{}");
+    struct Caso {
+        std::string argumentos, mensagem;
+        int codigo;
+    };
+    const std::vector<Caso> casos = {
+        {"parametros", "parametros: falta a ação", 2},
+        {"parametros apagar --database " + banco, "parametros: ação desconhecida: apagar", 2},
+        {"parametros exportar --database " + banco + " --quarter 5 --year 2024", "valor inválido para --quarter", 2},
+        {"parametros exportar --database " + banco + " --quarter 0 --year 2024", "valor inválido para --quarter", 2},
+        {"parametros exportar --database " + banco + " --quarter 1", "falta --year", 2},
+        {"parametros exportar --database " + banco + " --quarter 1 --year 2024 --entrada x", "opção desconhecida: --entrada", 2},
+        {"parametros importar --database " + banco + " --quarter 1 --year 2024", "falta --entrada", 2},
+        {"parametros importar --database " + banco + " --quarter 1 --year 2024 --entrada /nao/existe.json",
+         "/nao/existe.json: não foi possível ler o arquivo", 2},
+        {"parametros copiar --database " + banco + " --quarter 1 --year 2024 --para lado",
+         "--para deve ser anterior ou posterior", 2},
+        {"parametros importar --database /nao/existe.fdb --quarter 1 --year 2024 --entrada " + valido, "", 1},
+        {"parametros exportar --database /nao/existe.fdb --quarter 1 --year 2024", "", 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.argumentos);
+        const auto s = Rodar(c.argumentos);
+        EXPECT_EQ(s.codigo, c.codigo) << s.erros;
+        // A refused argument is one line; a database error is the server's own text.
+        if (c.codigo == 2) {
+            EXPECT_EQ(Linhas(s.erros), 1u) << s.erros;
+        }
+        EXPECT_EQ(s.erros.rfind("quodrel-cli: " + c.mensagem, 0), 0u) << s.erros;
+    }
+}
+
+TEST(ParametrosCli, CopiarParaOPosteriorAtravessandoOAno) {
+    const auto banco = teste::NovoBancoCentral();
+    teste::InserirLimites(banco, 4, 2010, "VENDAS_BIKE", 1, 2, 3, 4, 5, 6);
+    teste::InserirPesos(banco, 4, 2010, {{"PESO1", 60}, {"SALARIO17", 0.5}});
+    teste::InserirLimites(banco, 1, 2011, "DESPESAS", 9, 9, 9, 9, 9, 9);
+    const auto s = Rodar("parametros copiar --database " + banco + " --quarter 4 --year 2010 --para posterior");
+    ASSERT_EQ(s.codigo, 0) << s.erros;
+    EXPECT_EQ(s.erros, "Parâmetros de 4/2010 copiados para 1/2011.\n");
+    EXPECT_EQ(Trimestre(banco, 1, 2011), Trimestre(banco, 4, 2010));
+    const auto a = Rodar("parametros copiar --database " + banco + " --quarter 1 --year 2011 --para anterior");
+    ASSERT_EQ(a.codigo, 0) << a.erros;
+    EXPECT_EQ(Trimestre(banco, 4, 2010), Trimestre(banco, 1, 2011));
+}
+
+}  // namespace
+}  // namespace quodrel
