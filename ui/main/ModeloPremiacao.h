@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "scoring/Catalogo.h"
+#include "ui/FormatoNumero.h"
 
 namespace quodrel {
 
+class TCampo;
 class TDataSetMemoria;
 
 class ModeloPremiacao : public QAbstractTableModel {
@@ -43,8 +45,17 @@ public:
     // The text the grid shows for a cell: the field's display format, the
     // locale's separators, nothing for a null.
     QString Texto(int linha, int coluna) const;
+    // How a column's text sits in its cell.
+    int Alinhamento(int coluna) const;
+    // Whether the cell's row holds an observation.
+    bool TemObservacao(int linha) const;
 
 private:
+    // Where each column's field sits in the dataset's rows, found once per
+    // load instead of by name for every cell; -1 where the field is absent.
+    void ResolverCampos() const;
+    const TCampo* CampoDaColuna(int coluna) const;
+
     TDataSetMemoria& ds_;
     int observador_ = 0;
     void Reconstruir();
@@ -52,7 +63,13 @@ private:
     std::vector<std::string> primarios_, secundarios_;
     std::vector<std::string> campos_;
     std::vector<const ColunaGrade*> colunas_;
+    mutable std::vector<int> indiceCampo_;
+    mutable int indiceObs_ = -1;
+    // The dataset's structure the indices above were found in.
+    mutable unsigned estrutura_ = 0;
+    mutable bool resolvido_ = false;
     QLocale local_;
+    LocaisNumero locais_;
 };
 
 }  // namespace quodrel

@@ -26,6 +26,8 @@
 
 #include "ColunasFixas.h"
 #include "DelegadoGrade1.h"
+#include "EstiloGrade1.h"
+#include "FundoGrade1.h"
 #include "ModeloPremiacao.h"
 #include "TShape.h"
 #include "data/Erros.h"
@@ -125,6 +127,12 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     MostrarFaixaColunas(Grade1, 0, Modelo->ColunasPrimarias());
     Delegado = new DelegadoGrade1(*Modelo, *sessao_, this);
     Grade1->setItemDelegate(Delegado);
+    // The style outlives the grid: the window deletes it after its pages.
+    if (EstiloGrade1* estilo = EstiloGrade1::DaAplicacao()) {
+        estilo->setParent(this);
+        Grade1->setStyle(estilo);
+    }
+    new FundoGrade1(Grade1);
     Grade1->setFont(Arial(9));
     Grade1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grade1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -133,6 +141,9 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     Grade1->verticalHeader()->setDefaultSectionSize(17);
     Grade1->horizontalHeader()->setSectionsClickable(true);
     Grade1->horizontalHeader()->setHighlightSections(false);
+    // Fitting a column to its contents (a double click on a title's border)
+    // looks at every row, not only the ones in sight.
+    Grade1->horizontalHeader()->setResizeContentsPrecision(-1);
     Grade1->horizontalHeader()->setFont(Arial(11, true));
     Grade1->setShowGrid(true);
     for (size_t i = 0; i < kColunasGrade.size(); ++i) Grade1->setColumnWidth(static_cast<int>(i), kColunasGrade[i].largura);
@@ -620,6 +631,7 @@ void TFormPrincipal::MontarExplicacaoEExportacao() {
     // "Pos." and "Loja" stay in sight beside the awards at the right; their
     // titles rank as the grid's own do.
     auto* fixas = new ColunasFixas(Grade1, 2);
+    new FundoGrade1(fixas->Vista());
     ConectarProtegido(fixas->Vista()->horizontalHeader(), &QHeaderView::sectionClicked, this,
                       [this](int coluna) { Grade1TitleBtnClick(coluna); });
     fixas->Vista()->setContextMenuPolicy(Qt::CustomContextMenu);
