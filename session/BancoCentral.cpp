@@ -589,31 +589,62 @@ bool TBancoCentral::HistoricoAtivo() {
 
 void TBancoCentral::RegistrarHistorico(const std::vector<MudancaHistorico>& mudancas) {
     if (mudancas.empty() || !HistoricoAtivo()) return;
-    Texto(Qry_Historico,
-          {"INSERT INTO QUODREL_HISTORICO",
-           "(ID, MOMENTO, USUARIO, ESTACAO, ACAO, TRIMESTRE, ANO, CHAVE, COLUNA, VALOR_ANTERIOR, VALOR_NOVO)",
-           "VALUES (NEXT VALUE FOR GEN_QUODREL_HISTORICO, CURRENT_TIMESTAMP, :xUSUARIO, :xESTACAO, :xACAO,",
-           "        :xTRIMESTRE, :xANO, :xCHAVE, :xCOLUNA, :xANTERIOR, :xNOVO)"});
-    auto texto = [&](const char* nome, const std::optional<std::string>& v) {
-        TParam& p = Qry_Historico.ParamByName(nome);
-        if (v) p.AsString(*v);
-        else p.Clear();
+    // Through the web server every statement is a request of its own: the
+    // rows go in blocks (one request, all or none of them), small enough for
+    // any statement the server takes.
+    const bool web = AIBKIV.ModoServidorWeb();
+    constexpr size_t kLinhasPorBloco = 40, kCaracteresPorBloco = 8000;
+    auto tamanho = [](const MudancaHistorico& m) {
+        return m.chave.size() + m.coluna.size() + (m.anterior ? m.anterior->size() : 0) + (m.novo ? m.novo->size() : 0);
     };
-    for (const MudancaHistorico& m : mudancas) {
-        texto("xUSUARIO", Usuario);
-        texto("xESTACAO", Estacao);
-        texto("xACAO", m.acao);
-        TParam& t = Qry_Historico.ParamByName("xTRIMESTRE");
-        TParam& a = Qry_Historico.ParamByName("xANO");
-        if (m.trimestre) t.AsInteger(m.trimestre);
-        else t.Clear();
-        if (m.ano) a.AsInteger(m.ano);
-        else a.Clear();
-        texto("xCHAVE", m.chave.empty() ? std::nullopt : std::optional(m.chave));
-        texto("xCOLUNA", m.coluna.empty() ? std::nullopt : std::optional(m.coluna));
-        texto("xANTERIOR", m.anterior);
-        texto("xNOVO", m.novo);
+    size_t ini = 0;
+    while (ini < mudancas.size()) {
+        size_t fim = ini + 1, caracteres = tamanho(mudancas[ini]);
+        while (web && fim < mudancas.size() && fim - ini < kLinhasPorBloco &&
+               caracteres + tamanho(mudancas[fim]) <= kCaracteresPorBloco)
+            caracteres += tamanho(mudancas[fim++]);
+        const bool bloco = fim - ini > 1;
+        auto sufixo = [&](size_t k) { return bloco ? std::to_string(k - ini) : std::string(); };
+        auto& sql = Qry_Historico.SQL();
+        sql.BeginUpdate();
+        sql.Clear();
+        if (bloco) sql.Add("EXECUTE BLOCK AS BEGIN");
+        for (size_t k = ini; k < fim; ++k) {
+            const std::string n = sufixo(k);
+            sql.Add("INSERT INTO QUODREL_HISTORICO");
+            sql.Add("(ID, MOMENTO, USUARIO, ESTACAO, ACAO, TRIMESTRE, ANO, CHAVE, COLUNA, VALOR_ANTERIOR, VALOR_NOVO)");
+            sql.Add("VALUES (NEXT VALUE FOR GEN_QUODREL_HISTORICO, CURRENT_TIMESTAMP, :xUSUARIO" + n + ", :xESTACAO" + n +
+                    ", :xACAO" + n + ",");
+            sql.Add("        :xTRIMESTRE" + n + ", :xANO" + n + ", :xCHAVE" + n + ", :xCOLUNA" + n + ", :xANTERIOR" + n +
+                    ", :xNOVO" + n + ")" + (bloco ? ";" : ""));
+        }
+        if (bloco) sql.Add("END");
+        sql.EndUpdate();
+        for (size_t k = ini; k < fim; ++k) {
+            const MudancaHistorico& m = mudancas[k];
+            const std::string n = sufixo(k);
+            auto texto = [&](const char* nome, const std::optional<std::string>& v) {
+                TParam& p = Qry_Historico.ParamByName(nome + n);
+                if (v) p.AsString(*v);
+                else p.Clear();
+            };
+            auto inteiro = [&](const char* nome, int v) {
+                TParam& p = Qry_Historico.ParamByName(nome + n);
+                if (v) p.AsInteger(v);
+                else p.Clear();
+            };
+            texto("xUSUARIO", Usuario);
+            texto("xESTACAO", Estacao);
+            texto("xACAO", m.acao);
+            inteiro("xTRIMESTRE", m.trimestre);
+            inteiro("xANO", m.ano);
+            texto("xCHAVE", m.chave.empty() ? std::nullopt : std::optional(m.chave));
+            texto("xCOLUNA", m.coluna.empty() ? std::nullopt : std::optional(m.coluna));
+            texto("xANTERIOR", m.anterior);
+            texto("xNOVO", m.novo);
+        }
         Qry_Historico.ExecSQL();
+        ini = fim;
     }
 }
 
