@@ -241,5 +241,31 @@ constexpr std::string_view NotaSalario(TipoSalario t) {
 constexpr std::string_view FormatoSalario(TipoSalario t) {
     return t == TipoSalario::Fixo || t == TipoSalario::Nenhum ? ",0.00" : ",0.00000";
 }
+// The growth page's grid: the branch, then for each product line (in the
+// order of kLinhasProduto, whose sales are indicators 1 to 4) the quarter's
+// sales, the same quarter's predecessor two years back, the same quarter one
+// year back, the previous quarter, the growth, the average growth, the
+// forecast goal and the goal. grupo: 0 for the branch, 1 to 4 for the line.
+struct ColunaGrade2 {
+    std::string_view campo;
+    int largura;
+    int grupo;
+};
+inline constexpr size_t kNumColunasGrade2 = 2 + 8 * kLinhasProduto.size();
+constexpr std::array<ColunaGrade2, kNumColunasGrade2> MontarColunasGrade2() {
+    std::array<ColunaGrade2, kNumColunasGrade2> c{};
+    size_t n = 0;
+    c[n++] = {"Posicao", 28, 0};
+    c[n++] = {"FILIAL", 78, 0};
+    for (size_t i = 0; i < kLinhasProduto.size(); ++i) {
+        const LinhaProduto& l = kLinhasProduto[i];
+        const int g = static_cast<int>(i) + 1;
+        for (std::string_view campo : {kIndicadores[i].colunaA, l.doisAnosAntes, l.anoAnterior, l.anterior,
+                                       l.crescimento, l.mediaCrescimento, l.metaPrevista, l.meta})
+            c[n++] = {campo, 62, g};
+    }
+    return c;
+}
+inline constexpr std::array<ColunaGrade2, kNumColunasGrade2> kColunasGrade2 = MontarColunasGrade2();
 
 }  // namespace quodrel

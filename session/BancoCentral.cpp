@@ -10,6 +10,7 @@
 #include "collection/FigurasFilial.h"
 #include "data/Erros.h"
 #include "data/GuardaEscrita.h"
+#include "data/Texto.h"
 #include "data/Utilitarios.h"
 #include "scoring/Catalogo.h"
 
@@ -551,6 +552,28 @@ void TBancoCentral::GravarColeta(int q, int y, const std::vector<FilialColetada>
     guarda.Confirmar();
 }
 
+namespace {
+// The current row of a query over QUODREL_HISTORICO.
+LinhaHistorico LinhaDoHistorico(const TVumoIBQuery& q) {
+    auto opcional = [&](const char* campo) -> std::optional<std::string> {
+        const TCampo& c = q.FieldByName(campo);
+        if (c.IsNull()) return std::nullopt;
+        return c.AsString();
+    };
+    auto inteiro = [&](const char* campo) -> std::optional<int> {
+        const TCampo& c = q.FieldByName(campo);
+        if (c.IsNull()) return std::nullopt;
+        return c.AsInteger();
+    };
+    return {q.FieldByName("ID").AsLargeInt(), q.FieldByName("MOMENTO").AsDateTime(),
+            q.FieldByName("USUARIO").AsString(),  q.FieldByName("ESTACAO").AsString(),
+            q.FieldByName("ACAO").AsString(),     inteiro("TRIMESTRE"),
+            inteiro("ANO"),                       q.FieldByName("CHAVE").AsString(),
+            q.FieldByName("COLUNA").AsString(),   opcional("VALOR_ANTERIOR"),
+            opcional("VALOR_NOVO")};
+}
+}  // namespace
+
 bool TBancoCentral::HistoricoAtivo() {
     AIBKIV.SetConnected(true);
     if (historicoAtivo_ && historicoDe_ == AIBKIV.DatabaseName) return *historicoAtivo_;
@@ -566,32 +589,93 @@ bool TBancoCentral::HistoricoAtivo() {
 
 void TBancoCentral::RegistrarHistorico(const std::vector<MudancaHistorico>& mudancas) {
     if (mudancas.empty() || !HistoricoAtivo()) return;
-    Texto(Qry_Historico,
-          {"INSERT INTO QUODREL_HISTORICO",
-           "(ID, MOMENTO, USUARIO, ESTACAO, ACAO, TRIMESTRE, ANO, CHAVE, COLUNA, VALOR_ANTERIOR, VALOR_NOVO)",
-           "VALUES (NEXT VALUE FOR GEN_QUODREL_HISTORICO, CURRENT_TIMESTAMP, :xUSUARIO, :xESTACAO, :xACAO,",
-           "        :xTRIMESTRE, :xANO, :xCHAVE, :xCOLUNA, :xANTERIOR, :xNOVO)"});
-    auto texto = [&](const char* nome, const std::optional<std::string>& v) {
-        TParam& p = Qry_Historico.ParamByName(nome);
-        if (v) p.AsString(*v);
-        else p.Clear();
+    // Through the web server every statement is a request of its own: the
+    // rows go in blocks (one request, all or none of them), small enough for
+    // any statement the server takes.
+    const bool web = AIBKIV.ModoServidorWeb();
+    constexpr size_t kLinhasPorBloco = 40, kCaracteresPorBloco = 8000;
+    auto tamanho = [](const MudancaHistorico& m) {
+        return m.chave.size() + m.coluna.size() + (m.anterior ? m.anterior->size() : 0) + (m.novo ? m.novo->size() : 0);
     };
-    for (const MudancaHistorico& m : mudancas) {
-        texto("xUSUARIO", Usuario);
-        texto("xESTACAO", Estacao);
-        texto("xACAO", m.acao);
-        TParam& t = Qry_Historico.ParamByName("xTRIMESTRE");
-        TParam& a = Qry_Historico.ParamByName("xANO");
-        if (m.trimestre) t.AsInteger(m.trimestre);
-        else t.Clear();
-        if (m.ano) a.AsInteger(m.ano);
-        else a.Clear();
-        texto("xCHAVE", m.chave.empty() ? std::nullopt : std::optional(m.chave));
-        texto("xCOLUNA", m.coluna.empty() ? std::nullopt : std::optional(m.coluna));
-        texto("xANTERIOR", m.anterior);
-        texto("xNOVO", m.novo);
+    size_t ini = 0;
+    while (ini < mudancas.size()) {
+        size_t fim = ini + 1, caracteres = tamanho(mudancas[ini]);
+        while (web && fim < mudancas.size() && fim - ini < kLinhasPorBloco &&
+               caracteres + tamanho(mudancas[fim]) <= kCaracteresPorBloco)
+            caracteres += tamanho(mudancas[fim++]);
+        const bool bloco = fim - ini > 1;
+        auto sufixo = [&](size_t k) { return bloco ? std::to_string(k - ini) : std::string(); };
+        auto& sql = Qry_Historico.SQL();
+        sql.BeginUpdate();
+        sql.Clear();
+        if (bloco) sql.Add("EXECUTE BLOCK AS BEGIN");
+        for (size_t k = ini; k < fim; ++k) {
+            const std::string n = sufixo(k);
+            sql.Add("INSERT INTO QUODREL_HISTORICO");
+            sql.Add("(ID, MOMENTO, USUARIO, ESTACAO, ACAO, TRIMESTRE, ANO, CHAVE, COLUNA, VALOR_ANTERIOR, VALOR_NOVO)");
+            sql.Add("VALUES (NEXT VALUE FOR GEN_QUODREL_HISTORICO, CURRENT_TIMESTAMP, :xUSUARIO" + n + ", :xESTACAO" + n +
+                    ", :xACAO" + n + ",");
+            sql.Add("        :xTRIMESTRE" + n + ", :xANO" + n + ", :xCHAVE" + n + ", :xCOLUNA" + n + ", :xANTERIOR" + n +
+                    ", :xNOVO" + n + ")" + (bloco ? ";" : ""));
+        }
+        if (bloco) sql.Add("END");
+        sql.EndUpdate();
+        for (size_t k = ini; k < fim; ++k) {
+            const MudancaHistorico& m = mudancas[k];
+            const std::string n = sufixo(k);
+            auto texto = [&](const char* nome, const std::optional<std::string>& v) {
+                TParam& p = Qry_Historico.ParamByName(nome + n);
+                if (v) p.AsString(*v);
+                else p.Clear();
+            };
+            auto inteiro = [&](const char* nome, int v) {
+                TParam& p = Qry_Historico.ParamByName(nome + n);
+                if (v) p.AsInteger(v);
+                else p.Clear();
+            };
+            texto("xUSUARIO", Usuario);
+            texto("xESTACAO", Estacao);
+            texto("xACAO", m.acao);
+            inteiro("xTRIMESTRE", m.trimestre);
+            inteiro("xANO", m.ano);
+            texto("xCHAVE", m.chave.empty() ? std::nullopt : std::optional(m.chave));
+            texto("xCOLUNA", m.coluna.empty() ? std::nullopt : std::optional(m.coluna));
+            texto("xANTERIOR", m.anterior);
+            texto("xNOVO", m.novo);
+        }
         Qry_Historico.ExecSQL();
+        ini = fim;
     }
+}
+
+std::optional<LinhaHistorico> TBancoCentral::UltimaAlteracao(int trimestre, int ano, const std::string& chave,
+                                                             const std::vector<std::string_view>& acoes,
+                                                             const std::vector<std::string_view>& colunas) {
+    if (acoes.empty() || colunas.empty() || !HistoricoAtivo()) return std::nullopt;
+    // Every value travels as a parameter; only the number of them shapes the text.
+    auto lista = [](const char* prefixo, size_t n) {
+        std::string r;
+        for (size_t i = 0; i < n; ++i) r += (i ? ", :" : ":") + std::string(prefixo) + std::to_string(i);
+        return r;
+    };
+    Reiniciar(Tr_Filiais);
+    Qry_Filiais.Close();
+    Texto(Qry_Filiais, {"SELECT FIRST 1 * FROM QUODREL_HISTORICO",
+                        "WHERE (TRIMESTRE = :xTRIMESTRE) AND (ANO = :xANO) AND (CHAVE = :xCHAVE)",
+                        "AND (ACAO IN (" + lista("xACAO", acoes.size()) + "))",
+                        "AND (COLUNA IN (" + lista("xCOLUNA", colunas.size()) + "))", "ORDER BY MOMENTO DESC, ID DESC"});
+    Qry_Filiais.ParamByName("xTRIMESTRE").AsInteger(trimestre);
+    Qry_Filiais.ParamByName("xANO").AsInteger(ano);
+    Qry_Filiais.ParamByName("xCHAVE").AsString(chave);
+    for (size_t i = 0; i < acoes.size(); ++i)
+        Qry_Filiais.ParamByName("xACAO" + std::to_string(i)).AsString(std::string(acoes[i]));
+    for (size_t i = 0; i < colunas.size(); ++i)
+        Qry_Filiais.ParamByName("xCOLUNA" + std::to_string(i)).AsString(std::string(colunas[i]));
+    Qry_Filiais.Open();
+    std::optional<LinhaHistorico> r;
+    if (!Qry_Filiais.Eof()) r = LinhaDoHistorico(Qry_Filiais);
+    Qry_Filiais.Close();
+    return r;
 }
 
 std::vector<LinhaHistorico> TBancoCentral::LerHistorico(const FiltroHistorico& f) {
@@ -614,22 +698,7 @@ std::vector<LinhaHistorico> TBancoCentral::LerHistorico(const FiltroHistorico& f
     if (!f.acao.empty()) Qry_Filiais.ParamByName("xACAO").AsString(f.acao);
     Qry_Filiais.Open();
     std::vector<LinhaHistorico> r;
-    auto opcional = [&](const char* campo) -> std::optional<std::string> {
-        const TCampo& c = Qry_Filiais.FieldByName(campo);
-        if (c.IsNull()) return std::nullopt;
-        return c.AsString();
-    };
-    auto inteiro = [&](const char* campo) -> std::optional<int> {
-        const TCampo& c = Qry_Filiais.FieldByName(campo);
-        if (c.IsNull()) return std::nullopt;
-        return c.AsInteger();
-    };
-    for (Qry_Filiais.First(); !Qry_Filiais.Eof(); Qry_Filiais.Next())
-        r.push_back({Qry_Filiais.FieldByName("ID").AsLargeInt(), Qry_Filiais.FieldByName("MOMENTO").AsDateTime(),
-                     Qry_Filiais.FieldByName("USUARIO").AsString(), Qry_Filiais.FieldByName("ESTACAO").AsString(),
-                     Qry_Filiais.FieldByName("ACAO").AsString(), inteiro("TRIMESTRE"), inteiro("ANO"),
-                     Qry_Filiais.FieldByName("CHAVE").AsString(), Qry_Filiais.FieldByName("COLUNA").AsString(),
-                     opcional("VALOR_ANTERIOR"), opcional("VALOR_NOVO")});
+    for (Qry_Filiais.First(); !Qry_Filiais.Eof(); Qry_Filiais.Next()) r.push_back(LinhaDoHistorico(Qry_Filiais));
     Qry_Filiais.Close();
     return r;
 }
@@ -860,6 +929,156 @@ ParametrosArmazenados TBancoCentral::LerParametrosArmazenados(int q, int y) {
         r.pesos = p;
     }
     return r;
+}
+
+// ---- what the manager types for a quarter: goals, observations, expectations ----
+
+namespace {
+// A statement of the web-server mode carries its values as literals. Firebird
+// takes a literal of at most 16383 characters over a UTF-8 attachment (65535
+// bytes over a one-byte one, 32767 bytes on older servers): the smallest is
+// what every server takes.
+constexpr size_t kMaxCaracteresLiteralWeb = 16383;
+
+// Characters of the text as a literal writes them: quotes doubled.
+size_t CaracteresDoLiteral(std::string_view utf8) {
+    size_t n = 0;
+    for (const char c : utf8) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+        if (c == '\'') ++n;
+    }
+    return n;
+}
+}  // namespace
+
+ValoresLinhas TBancoCentral::MetasDoTrimestre(int trimestre, int ano, const std::string& filial) {
+    ValoresLinhas r{};
+    for (size_t i = 0; i < kLinhasProduto.size(); ++i)
+        r[i] = ConsultarFloat(AIBKIV, "SELECT " + std::string(kLinhasProduto[i].meta) +
+                                          " FROM QUODREL WHERE (TRIMESTRE = " + std::to_string(trimestre) +
+                                          ") AND (ANO = " + std::to_string(ano) + ") AND " + "(FILIAL = " +
+                                          LiteralSQL(filial) + ")");
+    return r;
+}
+
+std::map<std::string, std::vector<Valor>> TBancoCentral::ValoresParaHistorico(
+    int trimestre, int ano, const std::string& filial, const std::vector<std::string_view>& colunas) {
+    std::map<std::string, std::vector<Valor>> r;
+    if (!HistoricoAtivo()) return r;
+    std::string lista = "FILIAL";
+    for (const std::string_view c : colunas) lista += ", " + std::string(c);
+    Reiniciar(Tr_Filiais);
+    Qry_Filiais.Close();
+    if (filial.empty()) {
+        Texto(Qry_Filiais, {"SELECT " + lista + " FROM QUODREL", "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO)"});
+    } else {
+        Texto(Qry_Filiais, {"SELECT " + lista + " FROM QUODREL",
+                            "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO) AND (FILIAL =:xFILIAL)"});
+        Qry_Filiais.ParamByName("xFILIAL").AsString(filial);
+    }
+    Qry_Filiais.ParamByName("xTRIMESTRE").AsInteger(trimestre);
+    Qry_Filiais.ParamByName("xANO").AsInteger(ano);
+    Qry_Filiais.Open();
+    for (Qry_Filiais.First(); !Qry_Filiais.Eof(); Qry_Filiais.Next()) {
+        auto& v = r[Qry_Filiais.FieldByName("FILIAL").AsString()];
+        for (const std::string_view c : colunas) v.push_back(Qry_Filiais.FieldByName(c).Value());
+    }
+    Qry_Filiais.Close();
+    return r;
+}
+
+void TBancoCentral::GravarComHistorico(const std::function<void()>& escrever,
+                                       const std::vector<MudancaHistorico>& historico, const std::string& gravado) {
+    AIBKIV.SetConnected(true);
+    GuardaEscrita guarda(Tr_GKIV);
+    escrever();
+    if (AIBKIV.ModoServidorWeb()) {
+        // The change is on the server already: say so if its record is not.
+        try {
+            RegistrarHistorico(historico);
+        } catch (...) {
+            RelancarComPrefixo(gravado + ", mas o histórico de alterações não: ", TipoErro::ServidorWeb);
+        }
+    } else {
+        RegistrarHistorico(historico);
+    }
+    guarda.Confirmar();
+}
+
+void TBancoCentral::GravarMetas(int trimestre, int ano, const std::string& filial, const ValoresLinhas& metas) {
+    std::vector<std::string_view> colunas;
+    for (const LinhaProduto& l : kLinhasProduto) colunas.push_back(l.meta);
+    std::vector<MudancaHistorico> historico;
+    for (const auto& [f, antes] : ValoresParaHistorico(trimestre, ano, filial, colunas))
+        for (size_t i = 0; i < colunas.size(); ++i)
+            AnotarSeMudou(historico, {std::string(kAcaoMetas), trimestre, ano, f, std::string(colunas[i]), {}, {}},
+                          antes[i], Valor(metas[i]));
+    GravarComHistorico(
+        [&] {
+            Qry_GKIV.Close();
+            Texto(Qry_GKIV,
+                  {"UPDATE QUODREL", "SET META_VENDA_BIKE =:xMETA_VENDA_BIKE, META_VENDA_MOTO =:xMETA_VENDA_MOTO,",
+                   "META_VENDA_BALCAO =:xMETA_VENDA_BALCAO, META_VENDA =:xMETA_VENDA",
+                   "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO) AND (FILIAL =:xFILIAL)"});
+            auto& p = Qry_GKIV.Params();
+            for (size_t i = 0; i < metas.size(); ++i) p[i].AsFloat(metas[i]);
+            p[4].AsInteger(trimestre);
+            p[5].AsInteger(ano);
+            p[6].AsString(filial);
+            Qry_GKIV.ExecSQL();
+        },
+        historico, "As metas foram gravadas");
+}
+
+void TBancoCentral::GravarObs(int trimestre, int ano, const std::string& filial, const std::string& obs) {
+    AIBKIV.SetConnected(true);  // the mode is known once connected
+    if (AIBKIV.ModoServidorWeb())
+        if (const size_t n = CaracteresDoLiteral(obs); n > kMaxCaracteresLiteralWeb)
+            throw EErroValor("A observação tem " + std::to_string(n) +
+                             " caracteres (aspas contam duas vezes) e, com o servidor web, cabem no máximo " +
+                             std::to_string(kMaxCaracteresLiteralWeb) + ". Encurte o texto: nada foi gravado.");
+    const Valor nova = obs.empty() ? Valor() : Valor(obs);
+    std::vector<MudancaHistorico> historico;
+    for (const auto& [f, antes] : ValoresParaHistorico(trimestre, ano, filial, {"OBS"}))
+        AnotarSeMudou(historico, {std::string(kAcaoObs), trimestre, ano, f, "OBS", {}, {}}, antes[0], nova);
+    GravarComHistorico(
+        [&] {
+            Qry_GKIV.Close();
+            Texto(Qry_GKIV, {"UPDATE QUODREL", "SET OBS =:xOBS",
+                             "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO) AND (FILIAL =:xFILIAL)"});
+            auto& p = Qry_GKIV.Params();
+            if (obs.empty()) p[0].Clear();
+            else p[0].AsString(obs);
+            p[1].AsInteger(trimestre);
+            p[2].AsInteger(ano);
+            p[3].AsString(filial);
+            Qry_GKIV.ExecSQL();
+        },
+        historico, "A observação foi gravada");
+}
+
+void TBancoCentral::GravarExpectativas(int trimestre, int ano, const Expectativas& e) {
+    std::vector<std::string_view> colunas;
+    for (const LinhaProduto& l : kLinhasProduto) colunas.push_back(l.expectativa);
+    std::vector<MudancaHistorico> historico;
+    for (const auto& [f, antes] : ValoresParaHistorico(trimestre, ano, "", colunas))
+        for (size_t i = 0; i < colunas.size(); ++i)
+            AnotarSeMudou(historico,
+                          {std::string(kAcaoExpectativas), trimestre, ano, f, std::string(colunas[i]), {}, {}},
+                          antes[i], Valor(e[i]));
+    GravarComHistorico(
+        [&] {
+            Qry_GKIV.Close();
+            Texto(Qry_GKIV, {"UPDATE QUODREL", "SET EXPECTATIVA_BIKE =:xBIKE, EXPECTATIVA_MOTO =:xMOTO,",
+                             "EXPECTATIVA_BALCAO =:xBALCAO, EXPECTATIVA_GERAL =:xGERAL",
+                             "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO)"});
+            auto& p = Qry_GKIV.Params();
+            for (size_t i = 0; i < e.size(); ++i) p[i].AsFloat(e[i]);
+            p[4].AsInteger(trimestre);
+            p[5].AsInteger(ano);
+            Qry_GKIV.ExecSQL();
+        },
+        historico, "As expectativas foram gravadas");
 }
 
 }  // namespace quodrel

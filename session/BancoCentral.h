@@ -14,6 +14,10 @@
 #include "data/TVumoIBQuery.h"
 #include "data/TVumoIBTransaction.h"
 #include "ParametrosArmazenados.h"
+#include "FichaMetas.h"
+#include "scoring/CalculoPremiacao.h"
+#include <functional>
+#include <map>
 #include "scoring/TParametrosTrimestre.h"
 
 namespace quodrel {
@@ -87,6 +91,11 @@ public:
     void RegistrarHistorico(const std::vector<MudancaHistorico>& mudancas);
     // Newest first.
     std::vector<LinhaHistorico> LerHistorico(const FiltroHistorico& filtro);
+    // The newest row of the quarter for a key (a branch or a threshold key)
+    // whose action and column are among the ones given; none without the history.
+    std::optional<LinhaHistorico> UltimaAlteracao(int trimestre, int ano, const std::string& chave,
+                                                  const std::vector<std::string_view>& acoes,
+                                                  const std::vector<std::string_view>& colunas);
     // ---- Parameter maintenance ------------------------------------------------------
     TVumoIBQuery Qry_GKIV2;
     TVumoIBTransaction Tr_GKIV2;
@@ -102,7 +111,32 @@ public:
     // What the quarter has stored, without the carry-over of the loaded set.
     ParametrosArmazenados LerParametrosArmazenados(int trimestre, int ano);
 
+    // ---- what the manager types for a quarter: goals, observations, expectations ----
+    // A branch's four goals in a quarter, one statement each, 0 where the
+    // quarter has no row for it.
+    ValoresLinhas MetasDoTrimestre(int trimestre, int ano, const std::string& filial);
+    // The four goals of one branch's row, all written every time.
+    void GravarMetas(int trimestre, int ano, const std::string& filial, const ValoresLinhas& metas);
+    // The observation of one branch's row; an empty one is stored as none
+    // (NULL). In the web-server mode a text longer than a statement's literal
+    // can carry is refused before anything is sent.
+    void GravarObs(int trimestre, int ano, const std::string& filial, const std::string& obs);
+    // The four growth expectations, the same in every row of the quarter.
+    void GravarExpectativas(int trimestre, int ano, const Expectativas& e);
+
 private:
+    // ---- the typed values' writes and their history ----
+    // Before a write: the stored values of these columns in the quarter's rows
+    // (one branch's, or every branch's when filial is empty), by branch;
+    // nothing when the history is not kept.
+    std::map<std::string, std::vector<Valor>> ValoresParaHistorico(int trimestre, int ano, const std::string& filial,
+                                                                   const std::vector<std::string_view>& colunas);
+    // The write, then what changed into the history, committed together; in
+    // the web-server mode the record follows the change, and a record refused
+    // then is reported after what was written ("As metas foram gravadas").
+    void GravarComHistorico(const std::function<void()>& escrever, const std::vector<MudancaHistorico>& historico,
+                            const std::string& gravado);
+
     void AbrirDoTrimestre(TVumoIBQuery& q, TVumoIBTransaction& tr, std::string_view tabela, int trimestre, int ano);
     void SalvarMetas(int trimestre, int ano);
     void Excluir(int trimestre, int ano);

@@ -56,6 +56,14 @@ struct FiltroHistorico {
     std::string acao;
 };
 
+// The last changes behind an explained cell: the goal it divides by and the
+// thresholds in force, each when the history has one.
+struct AlteracoesCelula {
+    std::optional<LinhaHistorico> meta;
+    std::optional<LinhaHistorico> limites;
+    std::optional<LinhaHistorico> limitesConceito;
+};
+
 // A value as the history keeps it: numbers in their shortest form that
 // reads back to the same double, dates ISO, texts as they are.
 std::optional<std::string> TextoHistorico(const Valor& v);

@@ -3,8 +3,11 @@
 #include <chrono>
 #include <cmath>
 
+#include "collection/Periodo.h"
+#include "data/Erros.h"
 #include "data/LeitorIni.h"
 #include "data/Texto.h"
+#include "scoring/Catalogo.h"
 #include "scoring/CamposPremiacao.h"
 
 namespace quodrel {
@@ -53,11 +56,14 @@ SessaoTrimestre::Abertura SessaoTrimestre::AbrirTrimestre(int q, int y, std::opt
     a.resumo = resumo_ = SomarResumo(ds, parametros_);
     ds.First();
     a.vazio = ds.RecordCount() == 0;
-    if (!dadas && !a.vazio)
-        expectativas_ = {QuatroDecimais(ds.FieldByName("EXPECTATIVA_BIKE").AsFloat()),
-                         QuatroDecimais(ds.FieldByName("EXPECTATIVA_MOTO").AsFloat()),
-                         QuatroDecimais(ds.FieldByName("EXPECTATIVA_BALCAO").AsFloat()),
-                         QuatroDecimais(ds.FieldByName("EXPECTATIVA_GERAL").AsFloat())};
+    if (!dadas && !a.vazio) {
+        // From the first row the statement returns (by branch name), whatever
+        // order an earlier ranking left active; a NULL reads as 0.
+        Expectativas e{};
+        for (size_t i = 0; i < e.size(); ++i)
+            e[i] = QuatroDecimais(ds.Celula(0, ds.FieldByName(kLinhasProduto[i].expectativa).Index()).ComoReal());
+        expectativas_ = e;
+    }
     // The rows were just read: their IDX_GERAL is what is stored.
     Classificar("CONCEITO", true);
     const TCampo& atualizado = ds.FieldByName("ATUALIZADO");
@@ -99,6 +105,22 @@ void SessaoTrimestre::Classificar(std::string_view campo, bool recemLidos) {
         }
     }
     ds.OrdenarPorColuna("IDX_GERAL", ixDescending, *Avisos);
+}
+
+AlteracoesCelula SessaoTrimestre::AlteracoesDaCelula(const std::string& filial, int indicador) {
+    AlteracoesCelula r;
+    if (!banco_.HistoricoAtivo()) return r;
+    std::vector<std::string_view> limites;
+    for (const ColunaLimite& c : kColunasLimites) limites.push_back(c.coluna);
+    const std::vector<std::string_view> acoesLimites = {kAcaoParametros, kAcaoCopia};
+    r.limitesConceito = banco_.UltimaAlteracao(trimestre_, ano_, std::string(kChavesLimites[static_cast<size_t>(kChaveConceito)]),
+                                               acoesLimites, limites);
+    if (indicador < 0 || static_cast<size_t>(indicador) >= kNumIndicadores) return r;
+    const Indicador& ind = kIndicadores[static_cast<size_t>(indicador)];
+    if (!ind.chave.empty()) r.limites = banco_.UltimaAlteracao(trimestre_, ano_, std::string(ind.chave), acoesLimites, limites);
+    for (const LinhaProduto& l : kLinhasProduto)
+        if (ind.colunaB == l.meta) r.meta = banco_.UltimaAlteracao(trimestre_, ano_, filial, {kAcaoMetas}, {l.meta});
+    return r;
 }
 
 RastroLinha SessaoTrimestre::Explicar(int linhaFisica) {
@@ -158,6 +180,45 @@ void SessaoTrimestre::CopiarIndices(int q, int y, Sentido para) {
 
 ParametrosArmazenados SessaoTrimestre::LerParametrosArmazenados(int q, int y) {
     return banco_.LerParametrosArmazenados(q, y);
+}
+
+// ---- what the manager types for the quarter on screen ----
+
+FichaMetas SessaoTrimestre::LerFichaMetas(int recNo) {
+    auto& ds = banco_.Qry_Premiacao;
+    if (!ds.Active() || recNo < 1 || recNo > ds.RecordCount())
+        throw EErroDataSet("Não há a linha " + std::to_string(recNo) + " nos resultados do trimestre.");
+    ds.SetRecNo(recNo);
+    auto v = [&ds](std::string_view campo) { return ds.FieldByName(campo).AsFloat(); };
+    FichaMetas f;
+    f.filial = ds.FieldByName("FILIAL").AsString();
+    f.trimestreAnoAnterior = v("TRIMESTRE_ANO_ANTERIOR");
+    f.trimestreAnterior = v("TRIMESTRE_ANTERIOR");
+    f.trimestreAtual = v("TRIMESTRE_ATUAL_GERAL");
+    f.mediaAnoAnterior = v("MEDIA_ANO_ANTERIOR");
+    f.mediaAnoAtual = v("MEDIA_ANO_ATUAL");
+    f.vendaTotal = v("VENDA_TOTAL");
+    for (size_t i = 0; i < kLinhasProduto.size(); ++i) {
+        f.bases[i] = v(kLinhasProduto[i].anoAnterior);
+        f.metas[i] = v(kLinhasProduto[i].meta);
+    }
+    const ValoresPeriodo p = CalcularPeriodo(trimestre_, ano_);
+    f.metasAnoAnterior = banco_.MetasDoTrimestre(trimestre_, ano_ - 1, f.filial);
+    f.metasTrimestreAnterior = banco_.MetasDoTrimestre(p.pq, p.py, f.filial);
+    return f;
+}
+
+void SessaoTrimestre::SalvarMetas(const std::string& filial, const ValoresLinhas& metas) {
+    banco_.GravarMetas(trimestre_, ano_, filial, metas);
+}
+
+void SessaoTrimestre::SalvarObs(const std::string& filial, const std::string& obs) {
+    banco_.GravarObs(trimestre_, ano_, filial, obs);
+}
+
+void SessaoTrimestre::SalvarExpectativas(const Expectativas& e) {
+    banco_.GravarExpectativas(trimestre_, ano_, e);
+    expectativas_ = e;
 }
 
 }  // namespace quodrel

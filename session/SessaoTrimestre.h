@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BancoCentral.h"
+#include "FichaMetas.h"
 #include "collection/ColetarTrimestre.h"
 #include "data/Mensageiro.h"
 #include "data/TVumoIBDatabase.h"
@@ -88,6 +89,10 @@ public:
     // Whether the central database keeps the change history, and its rows (newest first).
     bool HistoricoAtivo() { return banco_.HistoricoAtivo(); }
     std::vector<LinhaHistorico> LerHistorico(const FiltroHistorico& f) { return banco_.LerHistorico(f); }
+    // When the goal and the thresholds behind a cell of the opened quarter
+    // were last changed, and by whom. indicador: position in kIndicadores, or
+    // -1 for the concept alone.
+    AlteracoesCelula AlteracoesDaCelula(const std::string& filial, int indicador);
     // The result rows of the last six years (this year and the five before,
     // by the session's clock), by year, quarter and branch.
     TDataSetMemoria& AbrirGraficos();
@@ -98,6 +103,19 @@ public:
     // The stored parameters of one quarter copied onto its neighbour, all or nothing.
     void CopiarIndices(int trimestre, int ano, Sentido para);
     ParametrosArmazenados LerParametrosArmazenados(int trimestre, int ano);
+
+    // ---- what the manager types for the quarter on screen ----
+    // Each writes the quarter whose rows are loaded (not what a control shows
+    // meanwhile) and changes nothing on failure; the caller reloads after a
+    // goal or an observation.
+    // The row at that 1-based position of the current order made current, and
+    // what the goals dialog shows of it (eight statements for the earlier goals).
+    FichaMetas LerFichaMetas(int recNo);
+    void SalvarMetas(const std::string& filial, const ValoresLinhas& metas);
+    void SalvarObs(const std::string& filial, const std::string& obs);
+    // The expectations stored in every row of the quarter; no reload: the
+    // rows were calculated with them already.
+    void SalvarExpectativas(const Expectativas& e);
 
     TBancoCentral& Banco() { return banco_; }
 

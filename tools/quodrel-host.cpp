@@ -1,30 +1,38 @@
 // A small host that plays the ERP: a window whose menu lists the module by
 // its name, category and icon numbers, loads it, opens it inside its own
 // window with the database and credentials of its command line, answers the
-// module's three calls, and can save a screenshot and quit.
+// module's three calls, and can save a screenshot and quit. Once the module is
+// open it can choose a quarter, a view, a page and open a dialog, as a user
+// would (RoteiroHost.h), before the screenshot.
 //   quodrel-host [--modulo libQuodrel.so] [--database DB] [--user U] [--password P] [--caption TEXTO]
 //                [--valor N] [--registro ARQUIVO] [--screenshot ARQUIVO.png] [--espera MS] [--nao-abrir]
-//                [--locale NOME] [--pagina Grafico] [--indice N]
+//                [--ano Y] [--trimestre Q] [--visao Normal|Índices|Pontos] [--pagina Analise|Grafico|Estatistica]
+//                [--dialogo metas:FILIAL|obs:FILIAL]
+//                [--locale NOME] [--indice N]
 // It plays a Brazilian ERP: without a locale of the system (C/POSIX) the
 // module runs in pt_BR unless --locale names another.
 #include <QAction>
-#include <QComboBox>
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDialog>
 #include <QFile>
 #include <QLocale>
 #include <QLibrary>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QTabWidget>
 #include <QTextStream>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
+#include "RoteiroHost.h"
 #include "platform/Plataforma.h"
 #include "host/Quodrel.h"
 
@@ -67,32 +75,6 @@ QString Largo(void (*f)(char16_t**) noexcept) {
     QString r = QString::fromUtf16(v.data(), static_cast<qsizetype>(v.size()));
     quodrel::plataforma::LiberarTextoLargo(s);
     return r;
-}
-
-// A page's caption compared without accents or case: "Grafico" finds "Gráfico".
-QString SemAcentos(const QString& s) {
-    QString r;
-    for (QChar c : s.normalized(QString::NormalizationForm_D))
-        if (c.category() != QChar::Mark_NonSpacing) r += c;
-    return r.toCaseFolded();
-}
-
-// Shows a page of the module's window as a user would: its tab, and on the
-// chart page the indicator chosen in the list (which draws it).
-bool MostrarPagina(QWidget* area, const QString& pagina, int indice) {
-    auto* abas = area->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-    if (!abas) return false;
-    int aba = -1;
-    for (int i = 0; i < abas->count(); ++i)
-        if (SemAcentos(abas->tabText(i)) == SemAcentos(pagina)) aba = i;
-    if (aba < 0) return false;
-    abas->setCurrentIndex(aba);
-    if (indice < 0) return true;
-    auto* lista = abas->widget(aba)->findChild<QComboBox*>(QStringLiteral("CIndice"));
-    if (!lista || indice >= lista->count()) return false;
-    lista->setCurrentIndex(indice);
-    emit lista->activated(indice);
-    return true;
 }
 
 class JanelaHospedeira : public QMainWindow {
@@ -145,6 +127,36 @@ private:
     QString legenda_;
 };
 
+// The screen as the user sees it: the window, and every dialog of the module
+// over it where it stands (message boxes on top), each under a title bar
+// with its caption (the offscreen platform draws no frames).
+QImage Tela(QWidget& janela) {
+    constexpr int kBarra = 22;
+    std::vector<QWidget*> dialogos;
+    QRect area = janela.geometry();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &janela && w->isVisible() && qobject_cast<QDialog*>(w)) {
+            dialogos.push_back(w);
+            area |= w->geometry().adjusted(0, -kBarra, 0, 0);
+        }
+    std::stable_partition(dialogos.begin(), dialogos.end(), [](QWidget* w) { return !qobject_cast<QMessageBox*>(w); });
+    QImage imagem(area.size(), QImage::Format_RGB32);
+    imagem.fill(QColor(96, 96, 96));
+    QPainter p(&imagem);
+    p.drawPixmap(janela.geometry().topLeft() - area.topLeft(), janela.grab());
+    for (QWidget* w : dialogos) {
+        const QRect r = w->geometry().translated(-area.topLeft());
+        const QRect barra(r.left(), r.top() - kBarra, r.width(), kBarra);
+        p.fillRect(barra, QColor(0, 84, 166));
+        p.setPen(Qt::white);
+        p.drawText(barra.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, w->windowTitle());
+        p.drawPixmap(r.topLeft(), w->grab());
+        p.setPen(QColor(0, 84, 166));
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+    }
+    return imagem;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,10 +174,14 @@ int main(int argc, char** argv) {
                   {"screenshot", "Salva a janela neste PNG e sai.", "arquivo"},
                   {"espera", "Milissegundos antes do screenshot.", "ms", "1500"},
                   {"nao-abrir", "Só mostra o menu, sem abrir o módulo."},
-                  {"locale", "Locale do módulo (pt_BR quando o sistema não tem um).", "nome"},
-                  {"pagina", "Página da janela do módulo a mostrar (Análise, Gráfico, Estatística).", "nome"},
-                  {"indice", "Na página Gráfico, a entrada da lista Índice (0 a 18) a desenhar.", "n", "-1"}});
+                  {"locale", "Locale do módulo (pt_BR quando o sistema não tem um).", "nome"}});
+    quodrel::host::AdicionarOpcoes(p);
     p.process(app);
+    if (const QStringList erros = quodrel::host::ValidarOpcoes(p); !erros.isEmpty()) {
+        for (const QString& e : erros) std::fprintf(stderr, "quodrel-host: %s\n", qPrintable(e));
+        return 2;
+    }
+    const auto passos = quodrel::host::PassosDados(p);
     gRegistro = p.value("registro");
 
     QString locale = p.value("locale");
@@ -203,26 +219,67 @@ int main(int argc, char** argv) {
     const QByteArray banco = p.value("database").toLocal8Bit(), usuario = p.value("user").toLatin1(),
                      senha = p.value("password").toLatin1();
     const int32_t valor = p.value("valor").toInt();
-    janela.ConectarAbrir([&] { janela.Abrir(banco, usuario, senha, valor); });
+    bool abrindo = false;
+    auto abrir = [&] {
+        abrindo = true;
+        janela.Abrir(banco, usuario, senha, valor);
+        abrindo = false;
+    };
+    janela.ConectarAbrir(abrir);
     const QString screenshot = p.value("screenshot");
-    if (!screenshot.isEmpty()) {
+    auto fotografar = [&] {
         // Saved while any dialog of the module is still open, then everything closes.
         QTimer::singleShot(p.value("espera").toInt(), &app, [&] {
-            const bool ok = janela.grab().save(screenshot);
+            const bool ok = Tela(janela).save(screenshot);
             std::fprintf(stderr, "quodrel-host: %s %s\n", ok ? "salvo" : "falha ao salvar", qPrintable(screenshot));
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* caixa = qobject_cast<QMessageBox*>(w)) caixa->done(QMessageBox::Ok);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
             janela.close();
             QCoreApplication::exit(ok ? 0 : 1);
         });
+    };
+    // On the way to the last step of a screenshot, the module's notices are
+    // answered (and written here), so that the steps go on unattended.
+    QTimer dispensador;
+    dispensador.setInterval(20);
+    QObject::connect(&dispensador, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* caixa = qobject_cast<QMessageBox*>(w); caixa && caixa->isVisible()) {
+                std::fprintf(stderr, "quodrel-host: mensagem do módulo: %s\n", qPrintable(caixa->text()));
+                caixa->done(caixa->standardButtons() & QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::No);
+            }
+    });
+    std::function<void()> executar = [&] {
+        if (abrindo) return QTimer::singleShot(50, &janela, executar);
+        QWidget* modulo = janela.findChild<QWidget*>(QStringLiteral("FormPrincipal"));
+        if (!modulo) {
+            std::fprintf(stderr, "quodrel-host: o módulo não abriu\n");
+            return QCoreApplication::exit(1);
+        }
+        for (size_t i = 0; i < passos.size(); ++i) {
+            if (i + 1 == passos.size() && !screenshot.isEmpty()) {
+                dispensador.stop();
+                fotografar();
+            }
+            const QString erro = passos[i]->aplicar(*modulo, p.value(passos[i]->nome));
+            if (!erro.isEmpty()) {
+                std::fprintf(stderr, "quodrel-host: --%s: %s\n", qPrintable(passos[i]->nome), qPrintable(erro));
+                return QCoreApplication::exit(1);
+            }
+        }
+    };
+    if (!p.isSet("nao-abrir")) QTimer::singleShot(0, &janela, abrir);
+    if (passos.empty()) {
+        if (!screenshot.isEmpty()) fotografar();
+    } else {
+        if (p.isSet("nao-abrir")) {
+            std::fprintf(stderr, "quodrel-host: --nao-abrir não combina com --%s\n", qPrintable(passos[0]->nome));
+            return 2;
+        }
+        if (!screenshot.isEmpty()) dispensador.start();
+        QTimer::singleShot(0, &janela, executar);
     }
-    const QString pagina = p.value("pagina");
-    const int indice = p.value("indice").toInt();
-    if (!p.isSet("nao-abrir"))
-        QTimer::singleShot(0, &janela, [&] {
-            janela.Abrir(banco, usuario, senha, valor);
-            if (!pagina.isEmpty() && !MostrarPagina(janela.Area(), pagina, indice))
-                std::fprintf(stderr, "quodrel-host: página ou índice não encontrado: %s %d\n", qPrintable(pagina), indice);
-        });
     return app.exec();
 }

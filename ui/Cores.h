@@ -20,4 +20,9 @@ inline constexpr uint32_t kCorColunaConceito = 15329769;
 inline constexpr uint32_t kCorColunaPremio = 15134463;
 inline constexpr uint32_t kCorTitulo = 11566422;          // grid titles, white bold text
 
+// The growth page's grid: its titles before start-up restyles them, and the
+// background of each column group (the branch, then bike, moto, balcão, geral).
+inline constexpr uint32_t kCorTituloGrade2 = 8421631;
+inline constexpr uint32_t kCoresGruposGrade2[5] = {14675967, 14548957, 12058623, 14803425, 16774365};
+
 }  // namespace quodrel

@@ -36,17 +36,36 @@ QLocale LocalDaSecao(const QLocale& local, const SecaoFormato& s) {
     return l;
 }
 
-}  // namespace
-
-QString FormatarNumero(double valor, std::string_view formato, const QLocale& local) {
+// LocalDe gives the locale to write a section with.
+template <class LocalDe>
+QString FormatarReal(double valor, std::string_view formato, const LocalDe& localDe) {
     const SecaoFormato s = LerSecaoFormato(formato, valor < 0);
-    const QLocale l = LocalDaSecao(local, s);
+    const QLocale& l = localDe(s);
     QString texto = l.toString(s.sinalProprio ? std::fabs(valor) : valor, 'f', s.decimais);
     if (std::signbit(valor) && Zero(texto)) {
-        if (s.sinalProprio) return FormatarNumero(0.0, formato, local);
+        if (s.sinalProprio) return FormatarReal(0.0, formato, localDe);
         if (texto.startsWith(l.negativeSign())) texto = texto.mid(l.negativeSign().size());
     }
     return Texto(s.prefixo) + texto + Texto(s.sufixo);
+}
+
+}  // namespace
+
+LocaisNumero::LocaisNumero(const QLocale& local)
+    : agrupado(LocalDaSecao(local, SecaoFormato{{}, {}, true, 0, false})), simples(LocalDaSecao(local, SecaoFormato{})) {}
+
+QString FormatarNumero(double valor, std::string_view formato, const QLocale& local) {
+    QLocale guardado;
+    return FormatarReal(valor, formato, [&](const SecaoFormato& s) -> const QLocale& {
+        guardado = LocalDaSecao(local, s);
+        return guardado;
+    });
+}
+
+QString FormatarNumero(double valor, std::string_view formato, const LocaisNumero& locais) {
+    return FormatarReal(valor, formato, [&](const SecaoFormato& s) -> const QLocale& {
+        return s.agrupar ? locais.agrupado : locais.simples;
+    });
 }
 
 QString FormatarNumero(Moeda valor, std::string_view formato, const QLocale& local) {

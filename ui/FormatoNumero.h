@@ -27,6 +27,15 @@ SecaoFormato LerSecaoFormato(std::string_view formato, bool negativo);
 
 QString FormatarNumero(double valor, std::string_view formato, const QLocale& local = QLocale());
 
+// A locale prepared once with and without group separators, for formatting
+// many numbers without copying a locale for each.
+struct LocaisNumero {
+    explicit LocaisNumero(const QLocale& local = QLocale());
+    QLocale agrupado;
+    QLocale simples;
+};
+QString FormatarNumero(double valor, std::string_view formato, const LocaisNumero& locais);
+
 // Exact from the ten-thousandths: every digit kept, extra decimals written as
 // zeros, fewer decimals rounded half away from zero (1.0050 with two decimals
 // shows 1.01).

@@ -133,6 +133,29 @@ TEST_P(HistoricoColetaTest, UmaLinhaPorColetaENenhumaQuandoFalha) {
 INSTANTIATE_TEST_SUITE_P(Modos, HistoricoColetaTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "servidor_web" : "comum"; });
 
+// Through the web server many records travel in a few requests, each whole,
+// every value as it was given.
+TEST_F(HistoricoTest, PeloServidorWebEmBlocos) {
+    Preparar(teste::NovoBancoCentral());
+    ModoWeb();
+    ASSERT_TRUE(sessao_.HistoricoAtivo());
+    std::vector<MudancaHistorico> m;
+    for (int i = 0; i < 100; ++i)
+        m.push_back({"PARAMETROS", 2, 2024, "VENDAS_BIKE", "PESO" + std::to_string(i), std::to_string(i),
+                     i == 7 ? std::optional<std::string>() : std::optional<std::string>("d'água " + std::to_string(i))});
+    const size_t antes = servidor_->Requisicoes().size();
+    sessao_.Banco().RegistrarHistorico(m);
+    EXPECT_EQ(servidor_->Requisicoes().size() - antes, 3u) << "40 + 40 + 20";
+    const auto linhas = sessao_.LerHistorico({0, 0, "", "PARAMETROS"});
+    ASSERT_EQ(linhas.size(), 100u);
+    std::map<std::string, std::optional<std::string>> novos;
+    for (const auto& l : linhas) novos[l.coluna] = l.novo;
+    EXPECT_EQ(novos.at("PESO0"), "d'água 0");
+    EXPECT_EQ(novos.at("PESO99"), "d'água 99");
+    EXPECT_FALSE(novos.at("PESO7"));
+    EXPECT_EQ(linhas.back().usuario, "MARIA");
+}
+
 // A record that cannot be written makes the change fail: the quarter stays as it was.
 TEST_F(HistoricoTest, RegistroRecusadoDesfazAColeta) {
     Preparar(teste::NovoBancoCentral());

@@ -9,7 +9,8 @@
 
 namespace quodrel {
 
-TPainelExplicacao::TPainelExplicacao(const RastroLinha& rastro, const QString& filial, int indicador, QWidget* pai)
+TPainelExplicacao::TPainelExplicacao(const RastroLinha& rastro, const QString& filial, int indicador, QWidget* pai,
+                                     const AlteracoesCelula& alteracoes)
     : QDialog(pai) {
     setObjectName(QStringLiteral("PainelExplicacao"));
     setWindowTitle(QStringLiteral("Explicação da célula"));
@@ -20,7 +21,7 @@ TPainelExplicacao::TPainelExplicacao(const RastroLinha& rastro, const QString& f
     TextoExplicacao_->setObjectName(QStringLiteral("TextoExplicacao"));
     TextoExplicacao_->setReadOnly(true);
     TextoExplicacao_->setOpenLinks(false);
-    TextoExplicacao_->setHtml(TextoExplicacao(rastro, filial, indicador));
+    TextoExplicacao_->setHtml(TextoExplicacao(rastro, filial, indicador, QLocale(), alteracoes));
     l->addWidget(TextoExplicacao_);
     auto* botoes = new QDialogButtonBox(QDialogButtonBox::Close, this);
     botoes->button(QDialogButtonBox::Close)->setText(QStringLiteral("Fechar"));

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "scoring/RastroCalculo.h"
+#include "session/Historico.h"
 
 class QTextBrowser;
 
@@ -11,7 +12,8 @@ namespace quodrel {
 class TPainelExplicacao : public QDialog {
     Q_OBJECT
 public:
-    TPainelExplicacao(const RastroLinha& rastro, const QString& filial, int indicador, QWidget* pai = nullptr);
+    TPainelExplicacao(const RastroLinha& rastro, const QString& filial, int indicador, QWidget* pai = nullptr,
+                      const AlteracoesCelula& alteracoes = {});
     QString Texto() const;
 
 private:

@@ -1,6 +1,9 @@
 #include "TextoExplicacao.h"
 
+#include <QDateTime>
+
 #include "ui/Cores.h"
+#include "ui/history/ModeloHistorico.h"
 #include "ui/FormatoNumero.h"
 
 namespace quodrel {
@@ -38,7 +41,22 @@ QString Limites(const TLimitesIndicador& l, Direcao d, const QLocale& loc) {
            QStringLiteral(" (a última faixa que vale, nesta ordem, prevalece)</small>");
 }
 
-QString DetalheIndicador(const RastroLinha& r, size_t i, const QLocale& l) {
+// "em 01/07/2024 09:30 por ANA (PC1): 5.000 → 4.500,5" for the last change of a value.
+QString Alteracao(const LinhaHistorico& h, const QLocale& l) {
+    const auto c = Civil(DataDeDataHora(h.momento));
+    const QDateTime quando(QDate(c.ano, c.mes, c.dia),
+                           QTime::fromMSecsSinceStartOfDay(HoraDeDataHora(h.momento).decimilesimos / 10));
+    QString t = QStringLiteral("em %1 por %2").arg(l.toString(quando, QLocale::ShortFormat),
+                                                   Html(QString::fromStdString(h.usuario)));
+    if (!h.estacao.empty()) t += QStringLiteral(" (%1)").arg(Html(QString::fromStdString(h.estacao)));
+    const QString antes = h.anterior ? ValorHistoricoNoLocal(h.anterior, l) : QStringLiteral("vazio");
+    const QString depois = h.novo ? ValorHistoricoNoLocal(h.novo, l) : QStringLiteral("vazio");
+    t += QStringLiteral(": %1 %2 → %3").arg(Html(QString::fromStdString(h.coluna)), Html(antes), Html(depois));
+    if (h.acao == kAcaoCopia) t += QStringLiteral(" <small>(copiado de outro trimestre)</small>");
+    return QStringLiteral("<small>") + t + QStringLiteral("</small>");
+}
+
+QString DetalheIndicador(const RastroLinha& r, size_t i, const QLocale& l, const AlteracoesCelula& a) {
     const quodrel::Indicador& ind = kIndicadores[i];
     const RastroIndicador& t = r.indicadores[i];
     QString h = QStringLiteral("<h3>%1 <small>(%2)</small></h3><table cellspacing=\"2\">")
@@ -53,6 +71,7 @@ QString DetalheIndicador(const RastroLinha& r, size_t i, const QLocale& l) {
     QString entradas = Html(Q(ind.colunaA)) + " = " + Numero(t.a, l);
     if (!ind.colunaB.empty()) entradas += "<br>" + Html(Q(ind.colunaB)) + " = " + Numero(t.b, l);
     h += Linha(QStringLiteral("Valores lidos"), entradas);
+    if (a.meta) h += Linha(QStringLiteral("Meta alterada"), Alteracao(*a.meta, l));
     h += Linha(QStringLiteral("Fórmula"), Html(QString::fromStdString(TextoFormula(ind, t.a, t.b))));
     h += Linha(QStringLiteral("Índice"), t.indice ? Numero(*t.indice, l)
                                                   : (r.indicadorFalha == static_cast<int>(i) ? QStringLiteral("falhou")
@@ -60,6 +79,7 @@ QString DetalheIndicador(const RastroLinha& r, size_t i, const QLocale& l) {
     h += Linha(QStringLiteral("Sentido"), ind.direcao == Direcao::Crescente ? QStringLiteral("crescente (maior é melhor)")
                                                                            : QStringLiteral("decrescente (menor é melhor)"));
     if (t.limites) h += Linha(QStringLiteral("Limites do trimestre"), Limites(*t.limites, ind.direcao, l));
+    if (a.limites) h += Linha(QStringLiteral("Limites alterados"), Alteracao(*a.limites, l));
     if (t.pontuado) {
         h += Linha(QStringLiteral("Faixa"), Amostra(t.faixa) + Faixa(t.faixa));
         if (t.peso) h += Linha(QStringLiteral("Peso"), Numero(*t.peso, l));
@@ -94,7 +114,7 @@ QString Resumido(const RastroLinha& r, const QLocale& l) {
     return h + QStringLiteral("</table>");
 }
 
-QString Conceito(const RastroLinha& r, const QLocale& l) {
+QString Conceito(const RastroLinha& r, const QLocale& l, const AlteracoesCelula& a) {
     QString h = QStringLiteral("<h3>Conceito e premiação da linha</h3><table cellspacing=\"2\">");
     if (!r.conceito) {
         h += Linha(QStringLiteral("Conceito"), QStringLiteral("vazio: o cálculo parou antes"));
@@ -106,6 +126,7 @@ QString Conceito(const RastroLinha& r, const QLocale& l) {
                                                QStringLiteral("<br><small>soma dos pontos dos dezenove indicadores "
                                                               "(peso × percentual da faixa)</small>"));
     h += Linha(QStringLiteral("Limites do conceito"), Limites(r.limitesConceito, Direcao::Crescente, l));
+    if (a.limitesConceito) h += Linha(QStringLiteral("Limites alterados"), Alteracao(*a.limitesConceito, l));
     if (r.financeiro && r.administrador && r.total) {
         h += Linha(QStringLiteral("Financeiro (25 %)"), Dinheiro(*r.financeiro, l));
         h += Linha(QStringLiteral("Administrador (75 %)"), Dinheiro(*r.administrador, l));
@@ -121,17 +142,18 @@ QString Conceito(const RastroLinha& r, const QLocale& l) {
 
 }  // namespace
 
-QString TextoExplicacao(const RastroLinha& r, const QString& filial, int indicador, const QLocale& l) {
+QString TextoExplicacao(const RastroLinha& r, const QString& filial, int indicador, const QLocale& l,
+                        const AlteracoesCelula& a) {
     QString h = QStringLiteral("<h2>%1</h2>").arg(Html(filial));
     if (!r.falha.empty())
         h += QStringLiteral("<p style=\"color:#b00000\"><b>O cálculo desta linha parou:</b> %1. Os campos seguintes "
                             "ficam vazios.</p>")
                  .arg(Html(QString::fromStdString(r.falha)));
     if (indicador >= 0 && static_cast<size_t>(indicador) < kNumIndicadores)
-        h += DetalheIndicador(r, static_cast<size_t>(indicador), l);
+        h += DetalheIndicador(r, static_cast<size_t>(indicador), l, a);
     else
         h += Resumido(r, l);
-    return h + Conceito(r, l);
+    return h + Conceito(r, l, a);
 }
 
 }  // namespace quodrel

@@ -6,12 +6,14 @@
 #include <QString>
 
 #include "scoring/RastroCalculo.h"
+#include "session/Historico.h"
 
 namespace quodrel {
 
 // indicador: position in kIndicadores of the cell's indicator; -1 for a cell
 // of no indicator (every indicator of the row is then listed in short).
+// alteracoes: when the goal and the thresholds were last changed, and by whom.
 QString TextoExplicacao(const RastroLinha& rastro, const QString& filial, int indicador,
-                        const QLocale& local = QLocale());
+                        const QLocale& local = QLocale(), const AlteracoesCelula& alteracoes = {});
 
 }  // namespace quodrel

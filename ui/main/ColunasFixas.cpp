@@ -22,7 +22,9 @@ ColunasFixas::ColunasFixas(QTableView* grade, int colunas)
     fixa_->setContextMenuPolicy(Qt::NoContextMenu);
     fixa_->verticalHeader()->hide();
     fixa_->verticalHeader()->setDefaultSectionSize(grade->verticalHeader()->defaultSectionSize());
-    fixa_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Its titles' borders are the grid's: dragged or double-clicked (fitting
+    // the column to its contents), they size the grid's own columns.
+    fixa_->horizontalHeader()->setResizeContentsPrecision(grade->horizontalHeader()->resizeContentsPrecision());
     fixa_->horizontalHeader()->setSectionsClickable(true);
     fixa_->horizontalHeader()->setHighlightSections(false);
     fixa_->horizontalHeader()->setFont(grade->horizontalHeader()->font());
@@ -37,6 +39,12 @@ ColunasFixas::ColunasFixas(QTableView* grade, int colunas)
             fixa_->setColumnWidth(secao, largura);
             Geometria();
         }
+    });
+    connect(fixa_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int secao, int, int largura) {
+        if (secao < colunas_ && grade_->columnWidth(secao) != largura) grade_->setColumnWidth(secao, largura);
+    });
+    connect(fixa_->horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this, [this](int secao) {
+        if (secao < colunas_) grade_->resizeColumnToContents(secao);
     });
     connect(grade->verticalHeader(), &QHeaderView::sectionResized, this,
             [this](int secao, int, int altura) { fixa_->setRowHeight(secao, altura); });

@@ -1,6 +1,11 @@
 #include "DelegadoGrade1.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QTextLayout>
+#include <QToolTip>
+#include <cmath>
 
 #include "ModeloPremiacao.h"
 #include "data/TDataSetMemoria.h"
@@ -10,8 +15,67 @@
 
 namespace quodrel {
 
+namespace {
+
+// A single line of text as the painter's own text drawing lays it out: its
+// height without leading, its width, and its advance with trailing spaces.
+struct Medida {
+    qreal altura = 0, largura = 0, avanco = 0;
+};
+
+Medida Medir(const QString& texto, const QFont& fonte) {
+    QTextLayout leiaute(texto, fonte);
+    leiaute.setCacheEnabled(true);
+    QTextOption opcoes;
+    opcoes.setWrapMode(QTextOption::ManualWrap);
+    opcoes.setFlags(QTextOption::IncludeTrailingSpaces);
+    leiaute.setTextOption(opcoes);
+    leiaute.beginLayout();
+    QTextLine linha = leiaute.createLine();
+    linha.setLineWidth(0x01000000);
+    linha.setPosition(QPointF(0, 0));
+    leiaute.endLayout();
+    return {linha.ascent() + linha.descent(), linha.naturalTextWidth(), linha.horizontalAdvance()};
+}
+
+// Where that drawing puts the line aligned in a rectangle, so that the kept
+// text lands on the very same pixels: the corner to draw it from, relative to
+// the rectangle, and the bounds it takes.
+struct Lugar {
+    QPointF canto;
+    QRectF limites;
+};
+
+Lugar Posicionar(const Medida& m, const QRectF& area, int alinhamento) {
+    qreal y = 0, x = 0, xLimites = 0;
+    if (alinhamento & Qt::AlignBottom) y = area.height() - m.altura;
+    else if (alinhamento & Qt::AlignVCenter) y = (area.height() - m.altura) / 2;
+    if (alinhamento & Qt::AlignRight) {
+        xLimites = area.width() - m.largura;
+        x = area.width() - m.avanco;
+    } else if (alinhamento & Qt::AlignHCenter) {
+        xLimites = (area.width() - m.largura) / 2;
+        x = (area.width() - m.avanco) / 2;
+    }
+    return {QPointF(x, y), QRectF(area.x() + xLimites, area.y() + y, m.largura, m.altura)};
+}
+
+}  // namespace
+
 DelegadoGrade1::DelegadoGrade1(ModeloPremiacao& modelo, const SessaoTrimestre& sessao, QObject* pai)
-    : QStyledItemDelegate(pai), modelo_(modelo), sessao_(sessao) {}
+    : QStyledItemDelegate(pai), modelo_(modelo), sessao_(sessao) {
+    connect(&modelo_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& a, const QModelIndex& b) { Esquecer(a.row(), b.row(), a.column(), b.column()); });
+    auto tudo = [this] { EsquecerTudo(); };
+    connect(&modelo_, &QAbstractItemModel::modelReset, this, tudo);
+    connect(&modelo_, &QAbstractItemModel::layoutChanged, this, tudo);
+    connect(&modelo_, &QAbstractItemModel::rowsInserted, this, tudo);
+    connect(&modelo_, &QAbstractItemModel::rowsRemoved, this, tudo);
+    connect(&modelo_, &QAbstractItemModel::rowsMoved, this, tudo);
+    connect(&modelo_, &QAbstractItemModel::columnsInserted, this, tudo);
+    connect(&modelo_, &QAbstractItemModel::columnsRemoved, this, tudo);
+    connect(&modelo_, &QAbstractItemModel::columnsMoved, this, tudo);
+}
 
 uint32_t DelegadoGrade1::CorDaColuna(const std::string& campo, uint32_t corJanela) {
     if (campo == "Posicao" || campo == "FILIAL") return kCorColunaLoja;
@@ -26,38 +90,153 @@ uint32_t DelegadoGrade1::CorDaColuna(const std::string& campo, uint32_t corJanel
 
 void DelegadoGrade1::Cores(const QModelIndex& indice, bool selecionada, const QPalette& paleta, QColor& fundo,
                            QColor& texto) const {
+    QColor fundos[2], textos[2];
+    CoresDaCelula(indice, paleta, fundos, textos);
+    fundo = fundos[selecionada ? 1 : 0];
+    texto = textos[selecionada ? 1 : 0];
+}
+
+void DelegadoGrade1::CoresDaCelula(const QModelIndex& indice, const QPalette& paleta, QColor fundo[2],
+                                   QColor texto[2]) const {
     const std::string& campo = modelo_.Campos()[static_cast<size_t>(indice.column())];
     const bool loja = campo == "Posicao" || campo == "FILIAL";
-    uint32_t f = selecionada ? CorWindows(paleta.color(QPalette::Highlight))
-                             : CorDaColuna(campo, CorWindows(paleta.color(QPalette::Base)));
-    uint32_t t = selecionada ? CorWindows(paleta.color(QPalette::HighlightedText)) : (loja ? 255u : kCorPreta);
+    uint32_t f[2] = {CorDaColuna(campo, CorWindows(paleta.color(QPalette::Base))),
+                     CorWindows(paleta.color(QPalette::Highlight))};
+    uint32_t t[2] = {loja ? 255u : kCorPreta, CorWindows(paleta.color(QPalette::HighlightedText))};
     const TDataSetMemoria& ds = modelo_.DataSet();
     const ColunaGrade* coluna = modelo_.Coluna(indice.column());
     if (coluna && indice.row() < ds.RecordCount()) {
         const int linha = ds.LinhaFisica(indice.row() + 1);
         if (const ResultadoLinha* r = sessao_.Resultado(linha)) {
-            bool obsNula = true;
-            if (coluna->papel == PapelColuna::Obs)
-                if (const TCampo* obs = ds.FindField("OBS")) obsNula = ds.Celula(linha, obs->Index()).Nulo();
-            CorCelula(*r, *coluna, obsNula, selecionada, f, t);
+            const bool obsNula = coluna->papel != PapelColuna::Obs || !modelo_.TemObservacao(indice.row());
+            for (int s = 0; s < 2; ++s) CorCelula(*r, *coluna, obsNula, s == 1, f[s], t[s]);
         }
     }
-    fundo = CorQt(f);
-    texto = CorQt(t);
+    for (int s = 0; s < 2; ++s) {
+        fundo[s] = CorQt(f[s]);
+        texto[s] = CorQt(t[s]);
+    }
+}
+
+bool DelegadoGrade1::Cortado(const QStyleOptionViewItem& opcao, const QModelIndex& indice) const {
+    if (!indice.isValid()) return false;
+    const QString texto = modelo_.Texto(indice.row(), indice.column());
+    const int largura = opcao.rect.width() - 2 * kMargem;
+    return !texto.isEmpty() && opcao.fontMetrics.elidedText(texto, Qt::ElideRight, largura) != texto;
+}
+
+void DelegadoGrade1::Esquecer(int primeiraLinha, int ultimaLinha, int primeiraColuna, int ultimaColuna) {
+    if (primeiraLinha < 0 || primeiraColuna < 0) return EsquecerTudo();
+    for (int r = primeiraLinha; r <= ultimaLinha && r < linhas_; ++r)
+        for (int k = primeiraColuna; k <= ultimaColuna && k < colunas_; ++k)
+            celulas_[static_cast<size_t>(r) * static_cast<size_t>(colunas_) + static_cast<size_t>(k)].pronta = false;
+}
+
+void DelegadoGrade1::EsquecerTudo() {
+    celulas_.clear();
+    linhas_ = colunas_ = 0;
+}
+
+const QPen& DelegadoGrade1::Caneta(const QColor& cor) const {
+    for (const QPen& c : canetas_)
+        if (c.color() == cor) return c;
+    canetas_.emplace_back(cor);
+    return canetas_.back();
+}
+
+void DelegadoGrade1::Preencher(Celula& c, QPainter* p, const QStyleOptionViewItem& opcao,
+                               const QModelIndex& indice) const {
+    QColor texto[2];
+    CoresDaCelula(indice, opcao.palette, c.fundo, texto);
+    for (int s = 0; s < 2; ++s) c.caneta[s] = Caneta(texto[s]);
+    const QRect area = opcao.rect.adjusted(kMargem, 0, -kMargem, 0);
+    // Laid out once; only a text wider than the cell is handed to the font
+    // metrics to be cut, as plain painting would, and laid out again.
+    QString cortado = modelo_.Texto(indice.row(), indice.column());
+    Medida m;
+    if (!cortado.isEmpty()) m = Medir(cortado, p->font());
+    if (cortado.size() > 1 && m.avanco > area.width()) {
+        cortado = opcao.fontMetrics.elidedText(cortado, Qt::ElideRight, area.width());
+        m = cortado.isEmpty() ? Medida{} : Medir(cortado, p->font());
+    }
+    c.texto = QStaticText(cortado);
+    c.texto.setTextFormat(Qt::PlainText);
+    c.recortar = false;
+    c.posicao = {};
+    c.temTexto = !cortado.isEmpty();
+    if (c.temTexto) {
+        // Shaped with the painter's own font, which is what drawing compares it with.
+        c.texto.prepare(QTransform(), p->font());
+        const QRectF areaRelativa(area.topLeft() - opcao.rect.topLeft(), area.size());
+        const Lugar l = Posicionar(m, areaRelativa, modelo_.Alinhamento(indice.column()));
+        c.posicao = areaRelativa.topLeft() + l.canto;
+        c.recortar = !areaRelativa.contains(l.limites);
+    }
+    c.tamanho = opcao.rect.size();
+    c.pronta = true;
+}
+
+const DelegadoGrade1::Celula& DelegadoGrade1::Preparar(QPainter* p, const QStyleOptionViewItem& opcao,
+                                                       const QModelIndex& indice) const {
+    // The same font object at every cell unless the grid's font changed. The
+    // palette's group changes with the window's activation and the grid's
+    // enabling, without a new palette.
+    if (!medido_ || opcao.font != fonte_ || opcao.palette.cacheKey() != paleta_ ||
+        opcao.palette.currentColorGroup() != grupo_) {
+        const_cast<DelegadoGrade1*>(this)->EsquecerTudo();
+        fonte_ = opcao.font;
+        paleta_ = opcao.palette.cacheKey();
+        grupo_ = opcao.palette.currentColorGroup();
+        medido_ = true;
+    }
+    if (celulas_.empty()) {
+        linhas_ = modelo_.rowCount();
+        colunas_ = modelo_.columnCount();
+        celulas_.resize(static_cast<size_t>(linhas_) * static_cast<size_t>(colunas_));
+    }
+    const int r = indice.row(), k = indice.column();
+    Celula& c = r < linhas_ && k < colunas_
+                    ? celulas_[static_cast<size_t>(r) * static_cast<size_t>(colunas_) + static_cast<size_t>(k)]
+                    : avulsa_;
+    if (&c == &avulsa_ || !c.pronta || c.tamanho != opcao.rect.size()) Preencher(c, p, opcao, indice);
+    return c;
 }
 
 void DelegadoGrade1::paint(QPainter* p, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const {
-    QColor fundo, texto;
-    const bool selecionada = (opcao.state & QStyle::State_Selected) != 0;
-    Cores(indice, selecionada, opcao.palette, fundo, texto);
+    if (p->font() != opcao.font) p->setFont(opcao.font);
+    const Celula& c = Preparar(p, opcao, indice);
+    const int s = (opcao.state & QStyle::State_Selected) ? 1 : 0;
+    p->fillRect(opcao.rect, c.fundo[s]);
+    if (!c.temTexto) return;
+    p->setPen(c.caneta[s]);
+    const QPointF onde = QPointF(opcao.rect.topLeft()) + c.posicao;
+    if (!c.recortar) {
+        p->drawStaticText(onde, c.texto);
+        return;
+    }
+    // Only a column too narrow even for the ellipsis gets here.
     p->save();
-    p->fillRect(opcao.rect, fundo);
-    p->setPen(texto);
-    p->setFont(opcao.font);
-    const QRect area = opcao.rect.adjusted(2, 0, -2, 0);
-    const int alinhamento = indice.data(Qt::TextAlignmentRole).toInt();
-    p->drawText(area, alinhamento, opcao.fontMetrics.elidedText(indice.data().toString(), Qt::ElideRight, area.width()));
+    p->setClipRect(QRectF(opcao.rect.adjusted(kMargem, 0, -kMargem, 0)), Qt::IntersectClip);
+    p->drawStaticText(onde, c.texto);
     p->restore();
+}
+
+QSize DelegadoGrade1::sizeHint(const QStyleOptionViewItem& opcao, const QModelIndex& indice) const {
+    const QSize base = QStyledItemDelegate::sizeHint(opcao, indice);
+    if (!indice.isValid()) return base;
+    const QString texto = modelo_.Texto(indice.row(), indice.column());
+    const int largura = texto.isEmpty() ? 0 : static_cast<int>(std::ceil(QFontMetricsF(opcao.font).horizontalAdvance(texto)));
+    return QSize(largura + 2 * kMargem, base.height());
+}
+
+bool DelegadoGrade1::helpEvent(QHelpEvent* evento, QAbstractItemView* vista, const QStyleOptionViewItem& opcao,
+                               const QModelIndex& indice) {
+    if (evento && vista && evento->type() == QEvent::ToolTip && Cortado(opcao, indice)) {
+        QToolTip::showText(evento->globalPos(), modelo_.Texto(indice.row(), indice.column()), vista->viewport(),
+                           opcao.rect);
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(evento, vista, opcao, indice);
 }
 
 }  // namespace quodrel

@@ -1,7 +1,14 @@
 #pragma once
+#include <QColor>
+#include <QFont>
+#include <QPen>
+#include <QPointF>
+#include <QSize>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quodrel {
 
@@ -10,19 +17,69 @@ class SessaoTrimestre;
 
 // Paints Grade1's cells: the column's colour, then what the scoring found for
 // the cell's row, and the selection.
+//
+// The grid repaints every cell at every scroll, hover and selection change,
+// so what a cell shows is worked out once and kept: its colours (plain and
+// selected), its text cut to the column and shaped, and where that text sits.
+// What is kept is dropped when the model's values, rows or order change, when
+// the cell's size changes, and when the grid's font or palette (or the
+// palette's group: active, inactive, disabled) does.
 class DelegadoGrade1 : public QStyledItemDelegate {
 public:
     DelegadoGrade1(ModeloPremiacao& modelo, const SessaoTrimestre& sessao, QObject* pai = nullptr);
     void paint(QPainter* p, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override;
+    // Wide enough for the whole text between the cell's margins, so that
+    // fitting a column to its contents shows every amount in full.
+    QSize sizeHint(const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override;
+    // A text cut at the column's width shows in full in a tooltip.
+    bool helpEvent(QHelpEvent* evento, QAbstractItemView* vista, const QStyleOptionViewItem& opcao,
+                   const QModelIndex& indice) override;
 
     // The colour the grid gives a column where no rule applies.
     static uint32_t CorDaColuna(const std::string& campo, uint32_t corJanela);
     // What the cell is painted with: background and text colour.
     void Cores(const QModelIndex& indice, bool selecionada, const QPalette& paleta, QColor& fundo, QColor& texto) const;
+    // Whether the cell's text does not fit the cell and is cut.
+    bool Cortado(const QStyleOptionViewItem& opcao, const QModelIndex& indice) const;
+
+    // The space kept free on each side of a cell's text.
+    static constexpr int kMargem = 2;
 
 private:
+    struct Celula {
+        bool pronta = false;
+        bool temTexto = false;
+        bool recortar = false;  // the text overflows the cell and is clipped to it
+        QSize tamanho;          // the cell's size the text was placed for
+        QColor fundo[2];        // [0] plain, [1] selected
+        QPen caneta[2];
+        QStaticText texto;
+        QPointF posicao;        // of the text, from the cell's top left corner
+    };
+
+    // Both states of a cell: [0] plain, [1] selected.
+    void CoresDaCelula(const QModelIndex& indice, const QPalette& paleta, QColor fundo[2], QColor texto[2]) const;
+    void Esquecer(int primeiraLinha, int ultimaLinha, int primeiraColuna, int ultimaColuna);
+    void EsquecerTudo();
+    // The cell's kept state, worked out if it is not kept or out of date.
+    const Celula& Preparar(QPainter* p, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const;
+    void Preencher(Celula& c, QPainter* p, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const;
+    const QPen& Caneta(const QColor& cor) const;
+
     ModeloPremiacao& modelo_;
     const SessaoTrimestre& sessao_;
+
+    mutable std::vector<Celula> celulas_;
+    mutable int linhas_ = 0, colunas_ = 0;
+    mutable QFont fonte_;
+    mutable qint64 paleta_ = 0;
+    mutable QPalette::ColorGroup grupo_ = QPalette::Active;
+    mutable bool medido_ = false;
+    // One pen per colour in use: a pen made from a colour at each cell would
+    // be a new allocation at each cell.
+    mutable std::vector<QPen> canetas_;
+    // A cell outside what is kept (rows the model has not announced yet).
+    mutable Celula avulsa_;
 };
 
 }  // namespace quodrel

@@ -26,6 +26,8 @@
 
 #include "ColunasFixas.h"
 #include "DelegadoGrade1.h"
+#include "EstiloGrade1.h"
+#include "FundoGrade1.h"
 #include "ModeloPremiacao.h"
 #include "TShape.h"
 #include "data/Erros.h"
@@ -45,6 +47,9 @@
 #include "ui/PainelGradiente.h"
 #include "ui/TratadorErros.h"
 #include "ui/chart/TPaginaGrafico.h"
+#include "ui/FaixaColunas.h"
+#include "ui/goals/TFormDetalhar.h"
+#include "ui/goals/TFormObs.h"
 #include "ui/explain/TPainelExplicacao.h"
 #include "ui/growth/TPaginaEstatistica.h"
 #include "ui/history/TFormHistorico.h"
@@ -117,9 +122,17 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     Grade1->setObjectName(QStringLiteral("Grade1"));
     Modelo = new ModeloPremiacao(sessao_->Resultados(), this);
     Modelo->DefinirCampos(CamposGrade1(0));
+    Modelo->DefinirCamposSecundarios(TPaginaEstatistica::CamposGrade2());
     Grade1->setModel(Modelo);
+    MostrarFaixaColunas(Grade1, 0, Modelo->ColunasPrimarias());
     Delegado = new DelegadoGrade1(*Modelo, *sessao_, this);
     Grade1->setItemDelegate(Delegado);
+    // The style outlives the grid: the window deletes it after its pages.
+    if (EstiloGrade1* estilo = EstiloGrade1::DaAplicacao()) {
+        estilo->setParent(this);
+        Grade1->setStyle(estilo);
+    }
+    new FundoGrade1(Grade1);
     Grade1->setFont(Arial(9));
     Grade1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grade1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -128,6 +141,9 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     Grade1->verticalHeader()->setDefaultSectionSize(17);
     Grade1->horizontalHeader()->setSectionsClickable(true);
     Grade1->horizontalHeader()->setHighlightSections(false);
+    // Fitting a column to its contents (a double click on a title's border)
+    // looks at every row, not only the ones in sight.
+    Grade1->horizontalHeader()->setResizeContentsPrecision(-1);
     Grade1->horizontalHeader()->setFont(Arial(11, true));
     Grade1->setShowGrid(true);
     for (size_t i = 0; i < kColunasGrade.size(); ++i) Grade1->setColumnWidth(static_cast<int>(i), kColunasGrade[i].largura);
@@ -141,6 +157,7 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     Grafico = new TPaginaGrafico(*sessao_);
     PageControl1->addTab(Grafico, QStringLiteral("Gráfico"));
     Estatistica = new TPaginaEstatistica;
+    Estatistica->VincularResultados(Modelo, Grade1->selectionModel(), Modelo->ColunasPrimarias());
     PageControl1->addTab(Estatistica, QStringLiteral("Estatística"));
     raiz->addWidget(PageControl1, 1);
 
@@ -270,11 +287,16 @@ void TFormPrincipal::FormCreate() {
     ConectarProtegido(Grade1, &QWidget::customContextMenuRequested, this,
                       [this](const QPoint& p) { MenuGrade1->popup(Grade1->viewport()->mapToGlobal(p)); });
     ConectarProtegido(HistoricoAlteracoes, &QAction::triggered, this, [this] { AbrirHistorico(); });
+    ConectarProtegido(Grade1, &QTableView::clicked, this,
+                      [this](const QModelIndex& indice) { Grade1CellClick(indice); });
+    ConectarProtegido(Estatistica, &TPaginaEstatistica::ExpectativasAlteradas, this, [this] { ECrescimentoExit(); });
+    ConectarProtegido(Estatistica, &TPaginaEstatistica::PedidoSalvar, this, [this] { Button2Click(); });
 }
 
 TFormPrincipal::~TFormPrincipal() {
     RemoverTratador(this);
     // The model and the delegate read the results dataset: they go before it does.
+    Estatistica->Grade()->setModel(nullptr);
     Grade1->setModel(nullptr);
     Grade1->setItemDelegate(nullptr);
     delete Modelo;
@@ -297,6 +319,7 @@ void TFormPrincipal::AbrirTrimestreAtual() {
 void TFormPrincipal::Exibir() {
     PageControl1->setCurrentIndex(0);
     FormatarTitulosGrade(Grade1);
+    FormatarTitulosGrade(Estatistica->Grade());
     MostrarMaximizado();
     activateWindow();
 }
@@ -378,7 +401,7 @@ void TFormPrincipal::HabilitarControles(bool sim) {
     if (!sim) {
         travados_.clear();
         for (QWidget* w : std::initializer_list<QWidget*>{CTrimestre, SAno, BtVisualizacao, BtConfig, BtCopiar,
-                                                          PageControl1}) {
+                                                          BtExportar, BtHistorico, PageControl1}) {
             travados_.emplace_back(w, w->isEnabled());
             w->setEnabled(false);
         }
@@ -474,6 +497,7 @@ void TFormPrincipal::BtAtualizarClick() {
 }
 
 void TFormPrincipal::AbrirHistorico() {
+    if (coletando_) return;
     TFormHistorico historico(*sessao_, this);
     historico.exec();
 }
@@ -504,6 +528,46 @@ void TFormPrincipal::CopiarIndices(Sentido para) {
     if (!mensageiro_->Confirmacao("Deseja realmente copiar os índices?")) return;
     sessao_->CopiarIndices(TrimestreSelecionado(), AnoSelecionado(), para);
     mensageiro_->Informacao("Concluído");
+}
+
+// ---- editing a branch's quarter: goals, observation, growth expectations ----
+
+void TFormPrincipal::Grade1CellClick(const QModelIndex& indice) {
+    if (!indice.isValid() || indice.column() >= Modelo->ColunasPrimarias()) return;
+    const std::string& campo = Modelo->Campos()[static_cast<size_t>(indice.column())];
+    // The four current-sales columns show these fields in the "Normal" view only.
+    for (size_t i = 0; i < kLinhasProduto.size(); ++i)
+        if (campo == kIndicadores[i].colunaA) return AbrirDetalhar(indice.row() + 1);
+    if (campo == "OBS") AbrirObs(indice.row() + 1);
+}
+
+void TFormPrincipal::AbrirDetalhar(int recNo) {
+    const FichaMetas ficha = sessao_->LerFichaMetas(recNo);
+    TFormDetalhar dialogo(ficha, this);
+    dialogo.Gravar = [this, &ficha](const ValoresLinhas& metas) { sessao_->SalvarMetas(ficha.filial, metas); };
+    if (dialogo.exec() != QDialog::Accepted) return;
+    AbrirTrimestre(sessao_->Trimestre(), sessao_->Ano());
+}
+
+void TFormPrincipal::AbrirObs(int recNo) {
+    auto& ds = sessao_->Resultados();
+    ds.SetRecNo(recNo);
+    const std::string filial = ds.FieldByName("FILIAL").AsString();
+    TFormObs dialogo(filial, ds.FieldByName("OBS").AsString(), this);
+    dialogo.Gravar = [this, &filial](const std::string& obs) { sessao_->SalvarObs(filial, obs); };
+    if (dialogo.exec() != QDialog::Accepted) return;
+    AbrirTrimestre(sessao_->Trimestre(), sessao_->Ano());
+}
+
+void TFormPrincipal::ECrescimentoExit() {
+    // Saved or not, the forecasts of both grids follow the boxes.
+    SincronizarEntradas();
+    sessao_->Recalcular();
+}
+
+void TFormPrincipal::Button2Click() {
+    sessao_->SalvarExpectativas(Estatistica->Valores());
+    mensageiro_->Informacao("Dados salvos com sucesso.");
 }
 
 void TFormPrincipal::TratarExcecao(const std::exception& e) {
@@ -567,6 +631,7 @@ void TFormPrincipal::MontarExplicacaoEExportacao() {
     // "Pos." and "Loja" stay in sight beside the awards at the right; their
     // titles rank as the grid's own do.
     auto* fixas = new ColunasFixas(Grade1, 2);
+    new FundoGrade1(fixas->Vista());
     ConectarProtegido(fixas->Vista()->horizontalHeader(), &QHeaderView::sectionClicked, this,
                       [this](int coluna) { Grade1TitleBtnClick(coluna); });
     fixas->Vista()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -611,6 +676,11 @@ void TFormPrincipal::MontarExplicacaoEExportacao() {
     BtExportar->setMenu(MenuExportar);
     BtExportar->setEnabled(false);
     if (auto* l = qobject_cast<QHBoxLayout*>(PVendedores->layout())) l->insertWidget(l->indexOf(BtConfig) + 1, BtExportar);
+    // The change history beside the exports, as in the grid's menu.
+    BtHistorico = new QPushButton(QStringLiteral("Histórico de alterações…"), PVendedores);
+    BtHistorico->setObjectName(QStringLiteral("BtHistorico"));
+    ConectarProtegido(BtHistorico, &QPushButton::clicked, this, [this] { AbrirHistorico(); });
+    if (auto* l = qobject_cast<QHBoxLayout*>(PVendedores->layout())) l->insertWidget(l->indexOf(BtExportar) + 1, BtHistorico);
 
     EscolherArquivo = [this](FormatoExportacao f) {
         const QString filtro = f == FormatoExportacao::Xlsx  ? QStringLiteral("Planilha do Excel (*.xlsx)")
@@ -665,7 +735,8 @@ QWidget* TFormPrincipal::ExplicarCelula(const QModelIndex& indice) {
     const ColunaGrade* coluna = Modelo->Coluna(indice.column());
     const int indicador = coluna && coluna->papel == PapelColuna::Indicador ? coluna->indicador : -1;
     SincronizarEntradas();
-    auto* painel = new TPainelExplicacao(sessao_->Explicar(linha), nome, indicador, this);
+    auto* painel = new TPainelExplicacao(sessao_->Explicar(linha), nome, indicador, this,
+                                         sessao_->AlteracoesDaCelula(nome.toStdString(), indicador));
     painel->setWindowFlag(Qt::Window);
     painel->show();
     return painel;

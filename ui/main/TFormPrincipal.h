@@ -18,6 +18,7 @@
 class QAction;
 class QPrinter;
 class QComboBox;
+class QModelIndex;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -98,6 +99,13 @@ private:
     void Posterior1Click();
     void CopiarIndices(Sentido para);
 
+    // ---- editing a branch's quarter: goals, observation, growth expectations ----
+    void Grade1CellClick(const QModelIndex& indice);
+    void AbrirDetalhar(int recNo);
+    void AbrirObs(int recNo);
+    void ECrescimentoExit();
+    void Button2Click();
+
     std::unique_ptr<SessaoTrimestre> sessao_;
     std::unique_ptr<IMensageiro> mensageiro_;
     std::function<void()> onFechar_;
@@ -125,6 +133,7 @@ private:
     QMenu* PopupMenu1;
     QMenu* MenuGrade1;
     QAction* HistoricoAlteracoes;
+    QPushButton* BtHistorico;
     QAction* Normal1;
     QAction* ndices1;
     QAction* Pontos1;

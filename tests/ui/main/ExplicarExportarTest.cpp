@@ -149,6 +149,39 @@ TEST_F(ExplicarExportarTest, LinhaQueParouDizQualDivisaoFalhou) {
     painel->close();
 }
 
+// Under a goal or a threshold the panel says when it last changed and by whom,
+// from the change history: the newest row of that value in the quarter.
+TEST_F(ExplicarExportarTest, PainelDizQuemAlterouMetaELimites) {
+    const std::string colunas =
+        "INSERT INTO QUODREL_HISTORICO (ID, MOMENTO, USUARIO, ESTACAO, ACAO, TRIMESTRE, ANO, CHAVE, COLUNA, "
+        "VALOR_ANTERIOR, VALOR_NOVO) VALUES ";
+    teste::ExecutarTodos(banco_, {
+        colunas + "(1, '2024-05-01 08:00:00', 'RUI', 'PC2', 'METAS', 2, 2024, 'ALFA', 'META_VENDA_BIKE', '1', '5000')",
+        colunas + "(2, '2024-05-02 09:30:00', 'ANA', 'PC1', 'METAS', 2, 2024, 'ALFA', 'META_VENDA_BIKE', '5000', '100000')",
+        colunas + "(3, '2024-05-03 10:00:00', 'ANA', 'PC1', 'METAS', 2, 2024, 'BETA', 'META_VENDA_BIKE', '7', '8')",
+        colunas + "(4, '2024-05-04 11:00:00', 'ANA', 'PC1', 'METAS', 1, 2024, 'ALFA', 'META_VENDA_BIKE', '7', '8')",
+        colunas + "(5, '2024-05-05 12:00:00', 'LIA', 'PC3', 'PARAMETROS', 2, 2024, 'VENDAS_BIKE', 'AZUL', '90.5', '100')",
+        colunas + "(6, '2024-05-06 13:00:00', 'LIA', 'PC3', 'PARAMETROS', 2, 2024, 'VENDAS_BIKE', 'PESO1', '1', '2')",
+        colunas + "(7, '2024-05-07 14:00:00', 'RUI', 'PC2', 'COPIA', 2, 2024, 'CONCEITO', 'VERDE1', NULL, '60')",
+    });
+    TPainelExplicacao* painel = ExplicarPeloMenu(Celula("ALFA", 2));
+    ASSERT_NE(painel, nullptr);
+    const QString t = Plano(painel);
+    for (const char* trecho :
+         {"Meta alterada em 02/05/2024 09:30 por ANA (PC1): META_VENDA_BIKE 5.000 → 100.000",
+          "Limites alterados em 05/05/2024 12:00 por LIA (PC3): AZUL 90,5 → 100",
+          "Limites alterados em 07/05/2024 14:00 por RUI (PC2): VERDE1 vazio → 60 (copiado de outro trimestre)"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(trecho))) << trecho << "\n" << t.toStdString();
+    painel->close();
+
+    // An indicator without a typed goal has no goal line; its thresholds were never changed.
+    TPainelExplicacao* outro = ExplicarPeloMenu(Celula("ALFA", 6));
+    ASSERT_NE(outro, nullptr);
+    EXPECT_FALSE(Plano(outro).contains(QStringLiteral("Meta alterada"))) << Plano(outro).toStdString();
+    EXPECT_EQ(Plano(outro).count(QStringLiteral("Limites alterados")), 1) << "the concept's alone";
+    outro->close();
+}
+
 TEST_F(ExplicarExportarTest, ExportarAoLadoDeConfiguracoesGravaOuAvisa) {
     auto* botao = janela_->findChild<QToolButton*>(QStringLiteral("BtExportar"));
     ASSERT_NE(botao, nullptr);

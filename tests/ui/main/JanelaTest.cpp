@@ -47,6 +47,7 @@
 #include "ui/main/ModeloPremiacao.h"
 #include "ui/main/TFormPrincipal.h"
 #include "ui/main/TShape.h"
+#include "ui/history/TFormHistorico.h"
 #include "ui/chart/TPaginaGrafico.h"
 
 namespace quodrel {
@@ -550,6 +551,42 @@ TEST(JanelaEsperaWeb, DuranteOPedidoEFechadaDepois) {
         EXPECT_EQ(v.texto, "Conectando ao WebServer");
         EXPECT_EQ(v.fundo, QColor(255, 255, 0));
     }
+}
+
+}  // namespace
+}  // namespace quodrel
+
+namespace quodrel {
+namespace {
+
+// The change history opens from the button beside the exports and from the
+// grid's menu, on the quarter on screen.
+TEST_F(JanelaTest, HistoricoPeloBotaoEPeloMenuDaGrade) {
+    TresFiliais();
+    teste::Executar(banco_, "INSERT INTO QUODREL_HISTORICO (ID, USUARIO, ACAO, TRIMESTRE, ANO, CHAVE, COLUNA, "
+                            "VALOR_ANTERIOR, VALOR_NOVO) VALUES (1, 'ANA', 'OBS', 2, 2024, 'ALFA', 'OBS', NULL, 'nota')");
+    teste::DialogosTeste dialogos;
+    auto& j = Abrir();
+    std::vector<int> linhasVistas;
+    auto fecharQuandoAbrir = [&] {
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* h = qobject_cast<TFormHistorico*>(w); h && h->isVisible()) {
+                    linhasVistas.push_back(h->findChild<QTableView*>("GradeHistorico")->model()->rowCount());
+                    h->accept();
+                }
+        });
+    };
+    auto* botao = W<QPushButton>(j, "BtHistorico");
+    ASSERT_NE(botao, nullptr);
+    EXPECT_EQ(botao->text(), "Histórico de alterações…");
+    fecharQuandoAbrir();
+    emit botao->clicked();
+    fecharQuandoAbrir();
+    W<QAction>(j, "HistoricoAlteracoes")->trigger();
+    EXPECT_EQ(linhasVistas, (std::vector<int>{1, 1}));
+    EXPECT_TRUE(dialogos.vistos.empty()) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(j.grab().save(QString::fromStdString(ArtefatoPng("janela-barra-superior"))));
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+// quodrel-host driven from its command line as a check does it: a quarter, a
+// view, a page, a dialog on a branch, then the screenshot, over a fresh
+// database; and what it says when a value or a branch is wrong.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <string>
+
+#include "tests/support/BancoTeste.h"
+#include "tests/support/LinhasTeste.h"
+#include "tests/support/Processo.h"
+
+namespace quodrel {
+namespace {
+
+using Saida = teste::SaidaProcesso;
+
+Saida Rodar(const std::string& argumentos) {
+    return teste::Rodar("QT_QPA_PLATFORM=offscreen " + std::string(QUODREL_HOST), "--espera 300 " + argumentos);
+}
+
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        banco_ = teste::NovoBancoCentral();
+        teste::InserirResultado(banco_, "ALFA", 2, 2024, {{"TRIMESTRE_ATUAL_BIKE", 10}, {"META_VENDA_BIKE", 20}}, "nota");
+        teste::InserirResultado(banco_, "BETA", 2, 2024, {{"TRIMESTRE_ATUAL_BIKE", 30}});
+        base_ = "--database " + banco_ + " --trimestre 2 --ano 2024 ";
+    }
+    std::string Png(const std::string& nome) { return teste::NovoCaminho(nome) + ".png"; }
+    std::string banco_, base_;
+};
+
+// Each way of showing the module: the screenshot is saved and the run ends well.
+TEST_F(HostTest, PassosAteOScreenshot) {
+    const std::string casos[] = {"--visao Índices", "--pagina Estatistica", "--dialogo metas:ALFA",
+                                 "--dialogo obs:BETA --pagina Estatística", "--visao Pontos --dialogo obs:ALFA", "--pagina Grafico --indice 3"};
+    for (const std::string& c : casos) {
+        const std::string png = Png("host");
+        const Saida s = Rodar(base_ + c + " --screenshot " + png);
+        EXPECT_EQ(s.codigo, 0) << c << "\n" << s.texto;
+        EXPECT_NE(s.texto.find("salvo"), std::string::npos) << c << "\n" << s.texto;
+        QImage imagem(QString::fromStdString(png));
+        EXPECT_GE(imagem.width(), 1280) << c;
+    }
+}
+
+// A bad value stops before anything opens; a step that cannot be done ends
+// the run with what failed.
+TEST_F(HostTest, ValoresERamosErrados) {
+    struct Caso {
+        std::string argumentos, mensagem;
+        int codigo;
+    };
+    const Caso casos[] = {
+        {"--trimestre 5", "trimestre inválido: 5", 2},
+        {"--visao Total", "visão inválida: Total", 2},
+        {"--pagina Resumo", "página inválida: Resumo", 2},
+        {"--dialogo metas", "diálogo inválido: metas", 2},
+        {"--dialogo detalhe:ALFA", "diálogo inválido: detalhe:ALFA", 2},
+        {"--indice 40", "índice inválido: 40", 2},
+        {"--indice 3", "não tem a lista Índice", 1},
+        {"--dialogo metas:OMEGA", "a filial OMEGA não está no trimestre na tela", 1},
+        {"--visao Pontos --dialogo metas:ALFA", "não mostra a coluna TRIMESTRE_ATUAL_BIKE", 1},
+    };
+    for (const Caso& c : casos) {
+        const Saida s = Rodar(base_ + c.argumentos + " --screenshot " + Png("erro"));
+        EXPECT_EQ(s.codigo, c.codigo) << c.argumentos << "\n" << s.texto;
+        EXPECT_NE(s.texto.find(c.mensagem), std::string::npos) << c.argumentos << "\n" << s.texto;
+    }
+}
+
+}  // namespace
+}  // namespace quodrel
