@@ -12,6 +12,7 @@
 #include "host/ExportarRanking.h"
 #include "scoring/TParametrosTrimestre.h"
 #include "session/SessaoTrimestre.h"
+#include "tests/support/Artefatos.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/LinhasTeste.h"
 #include "tests/support/Processo.h"
@@ -44,12 +45,7 @@ std::string BancoPequeno() {
     return banco;
 }
 
-std::string Artefato(const std::string& nome) {
-    const char* pasta = std::getenv("QUODREL_ARTEFATOS");
-    const std::string p = pasta ? pasta : "artefatos";
-    fs::create_directories(p);
-    return p + "/" + nome;
-}
+using teste::Artefato;
 
 // An entry of a zip file, as unzip gives it.
 std::string EntradaZip(const std::string& zip, const std::string& entrada) {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <ostream>
 
+#include "tests/support/Artefatos.h"
 #include "tests/support/BancoTeste.h"
 #include "tools/ServidorWeb.h"
 #include "ui/MensageiroDialogos.h"
@@ -35,11 +36,6 @@ T* W(QObject& dono, const char* nome) {
     return w;
 }
 
-inline std::string ArtefatoPng(const std::string& nome) {
-    const char* pasta = std::getenv("QUODREL_ARTEFATOS");
-    std::filesystem::create_directories(pasta ? pasta : "artefatos");
-    return std::string(pasta ? pasta : "artefatos") + "/" + nome + ".png";
-}
 
 // Focus changes (and so the edits' exits) reach the active window only; the
 // offscreen platform may leave a dialog inactive, or not give the activation

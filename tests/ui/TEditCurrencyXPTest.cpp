@@ -20,6 +20,7 @@
 #include "data/Erros.h"
 #include "ui/FormatoNumero.h"
 #include "ui/TEditCurrencyXP.h"
+#include "tests/support/Artefatos.h"
 
 namespace quodrel {
 namespace {
@@ -29,11 +30,7 @@ constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 
 QLocale Local(const char* nome) { return std::string_view(nome) == "C" ? QLocale::c() : QLocale(nome); }
 
-std::string ArtefatoPng(const std::string& nome) {
-    const char* pasta = std::getenv("QUODREL_ARTEFATOS");
-    std::filesystem::create_directories(pasta ? pasta : "artefatos");
-    return std::string(pasta ? pasta : "artefatos") + "/" + nome + ".png";
-}
+using teste::ArtefatoPng;
 
 // A window with three edits and a default button, as a dialog has them.
 struct Janela {

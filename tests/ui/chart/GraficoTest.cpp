@@ -24,6 +24,7 @@
 #include "data/Erros.h"
 #include "scoring/Catalogo.h"
 #include "session/SessaoTrimestre.h"
+#include "tests/support/Artefatos.h"
 #include "tests/support/BancoTeste.h"
 #include "tools/ServidorWeb.h"
 #include "ui/Cores.h"
@@ -42,11 +43,7 @@ double PorFuncionario(size_t filial, int trimestre, int ano) { return (filial + 
 // The axis position of a quarter when every quarter from 1/2021 is there.
 int Posicao(int trimestre, int ano) { return (ano - 2021) * 4 + trimestre - 1; }
 
-std::string ArtefatoPng(const std::string& nome) {
-    const char* pasta = std::getenv("QUODREL_ARTEFATOS");
-    std::filesystem::create_directories(pasta ? pasta : "artefatos");
-    return std::string(pasta ? pasta : "artefatos") + "/" + nome + ".png";
-}
+using teste::ArtefatoPng;
 
 template <class T>
 T* W(QObject& pai, const char* nome) {

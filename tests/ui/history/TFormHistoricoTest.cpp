@@ -11,6 +11,7 @@
 
 #include "schema/CriarBanco.h"
 #include "session/SessaoTrimestre.h"
+#include "tests/support/Artefatos.h"
 #include "tests/support/BancoTeste.h"
 #include "ui/history/ModeloHistorico.h"
 #include "ui/history/TFormHistorico.h"
@@ -18,11 +19,7 @@
 namespace quodrel {
 namespace {
 
-std::string ArtefatoPng(const std::string& nome) {
-    const char* pasta = std::getenv("QUODREL_ARTEFATOS");
-    std::filesystem::create_directories(pasta ? pasta : "artefatos");
-    return std::string(pasta ? pasta : "artefatos") + "/" + nome + ".png";
-}
+using teste::ArtefatoPng;
 
 QStringList Coluna(QAbstractItemModel* m, int c) {
     QStringList r;

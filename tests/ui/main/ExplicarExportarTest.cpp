@@ -16,6 +16,7 @@
 
 #include "host/ExportacaoJanela.h"
 #include "session/SessaoTrimestre.h"
+#include "tests/support/Artefatos.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/DialogosTeste.h"
 #include "tests/support/LinhasTeste.h"
@@ -36,12 +37,7 @@ teste::Colunas Linha(double bike, double meta = 100000) {
             {"LINHAS", 1},                  {"LINHAS_ANTERIOR", 1},          {"ENDIV_QUELVA", 200000}};
 }
 
-std::string Artefato(const std::string& nome) {
-    const char* pasta = std::getenv("QUODREL_ARTEFATOS");
-    const std::string p = pasta ? pasta : "artefatos";
-    fs::create_directories(p);
-    return p + "/" + nome;
-}
+using teste::Artefato;
 
 class ExplicarExportarTest : public ::testing::Test {
 protected:

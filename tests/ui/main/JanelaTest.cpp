@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/support/Artefatos.h"
 #include "tests/support/DialogosTeste.h"
 #include "data/TVumoIBDatabase.h"
 #include "data/Utilitarios.h"
@@ -80,11 +81,7 @@ Colunas Linha(double bike, const Colunas& mais = {}) {
     return c;
 }
 
-std::string ArtefatoPng(const std::string& nome) {
-    const char* pasta = std::getenv("QUODREL_ARTEFATOS");
-    std::filesystem::create_directories(pasta ? pasta : "artefatos");
-    return std::string(pasta ? pasta : "artefatos") + "/" + nome + ".png";
-}
+using teste::ArtefatoPng;
 
 class JanelaTest : public ::testing::Test {
 protected:

@@ -23,6 +23,7 @@
 #include "data/Utilitarios.h"
 #include "scoring/Catalogo.h"
 #include "session/SessaoTrimestre.h"
+#include "tests/support/Artefatos.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/DialogosTeste.h"
 #include "tests/support/LinhasTeste.h"
@@ -37,12 +38,7 @@ namespace {
 
 using teste::Colunas;
 
-std::string Artefato(const std::string& nome) {
-    const char* pasta = std::getenv("QUODREL_ARTEFATOS");
-    const std::string p = pasta ? pasta : "artefatos";
-    std::filesystem::create_directories(p);
-    return p + "/" + nome + ".png";
-}
+std::string Artefato(const std::string& nome) { return teste::ArtefatoPng(nome); }
 
 Colunas Linha(double bike, const Colunas& mais = {}) {
     Colunas c = {{"TRIMESTRE_ATUAL_BIKE", bike}, {"META_VENDA_BIKE", 100000}, {"TRIMESTRE_ATUAL_MOTO", 40000},

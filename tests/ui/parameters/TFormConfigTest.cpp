@@ -22,6 +22,7 @@
 #include "data/Utilitarios.h"
 #include "scoring/Catalogo.h"
 #include "session/SessaoTrimestre.h"
+#include "tests/support/Artefatos.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/DialogosTeste.h"
 #include "tests/support/LinhasTeste.h"
@@ -42,11 +43,7 @@ T* W(QObject& pai, const QString& nome) {
 }
 TEditCurrencyXP* E(QObject& pai, const QString& nome) { return W<TEditCurrencyXP>(pai, nome); }
 
-std::string ArtefatoPng(const std::string& nome) {
-    const char* pasta = std::getenv("QUODREL_ARTEFATOS");
-    std::filesystem::create_directories(pasta ? pasta : "artefatos");
-    return std::string(pasta ? pasta : "artefatos") + "/" + nome + ".png";
-}
+using teste::ArtefatoPng;
 
 // The six edit names of each threshold page, in column order.
 std::vector<QString> NomesDaPagina(const PaginaLimites& p) {
