@@ -22,6 +22,7 @@
 
 #include "scoring/Catalogo.h"
 #include "session/SessaoTrimestre.h"
+#include "ui/FonteArial.h"
 #include "ui/Cores.h"
 #include "ui/FormatoNumero.h"
 #include "ui/PainelGradiente.h"
@@ -32,13 +33,6 @@ namespace quodrel {
 namespace {
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-QFont Arial(int pixels, bool negrito = false) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(pixels);
-    f.setBold(negrito);
-    return f;
-}
 
 std::vector<std::string> FiliaisDesenhadas() {
     std::vector<std::string> f;

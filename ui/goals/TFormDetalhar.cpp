@@ -10,6 +10,7 @@
 
 #include "scoring/Catalogo.h"
 #include "scoring/MetasCrescimento.h"
+#include "ui/FonteArial.h"
 #include "ui/FormatoNumero.h"
 #include "CentralizarNaTela.h"
 #include "ui/TEditCurrencyXP.h"
@@ -28,13 +29,6 @@ constexpr const char* kLegendasMeta[4] = {"Meta para o Trimestre(Bike):", "Meta 
 constexpr int kEspaco = 10;             // between the grid's columns
 constexpr int kLarguraPercentual = 80;  // the percentage boxes
 constexpr int kLarguraAnterior = 100;   // the earlier goals
-
-QFont Arial(int pixels, bool negrito = false) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(pixels);
-    f.setBold(negrito);
-    return f;
-}
 
 QString Nome(const char* prefixo, size_t linha) {
     return QString::fromUtf8(prefixo) + QString::fromUtf8(kSufixos[linha]);

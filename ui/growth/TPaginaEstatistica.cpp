@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "scoring/Catalogo.h"
+#include "ui/FonteArial.h"
 #include "ui/Cores.h"
 #include "ui/FaixaColunas.h"
 #include "ui/TEditCurrencyXP.h"
@@ -51,13 +52,6 @@ private:
     static constexpr uint32_t kCorBrancaGrade2 = 16777215;
     int primeira_;
 };
-
-QFont Arial(int pixels, bool negrito = false) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(pixels);
-    f.setBold(negrito);
-    return f;
-}
 
 }  // namespace
 

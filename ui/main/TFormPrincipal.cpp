@@ -40,6 +40,7 @@
 #include "scoring/Catalogo.h"
 #include "scoring/CorCelula.h"
 #include "scoring/ResumoTrimestre.h"
+#include "ui/FonteArial.h"
 #include "ui/Cores.h"
 #include "ui/FormatarTitulosGrade.h"
 #include "ui/FormatoNumero.h"
@@ -61,13 +62,6 @@ namespace {
 
 constexpr std::string_view kMoeda = kFormatoMoeda;
 constexpr std::string_view kPercentual = kFormatoPercentual;
-
-QFont Arial(int pixels, bool negrito = false) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(pixels);
-    f.setBold(negrito);
-    return f;
-}
 
 // Errors of the grid's own event handling reach the window's handler too.
 class TGrade : public QTableView {
