@@ -121,7 +121,9 @@ struct Janela {
     }
     // The grid's cells, and those of the columns kept in sight painted again over them.
     long CelulasPorPintura() const {
-        long n = static_cast<long>(kFiliais) * modelo->columnCount();
+        // The model carries the growth page's columns too; the grid hides them.
+        long n = 0;
+        for (int c = 0; c < modelo->columnCount(); ++c) n += grade->isColumnHidden(c) ? 0 : kFiliais;
         if (fixa)
             for (int c = 0; c < modelo->columnCount(); ++c) n += fixa->isColumnHidden(c) ? 0 : kFiliais;
         return n;

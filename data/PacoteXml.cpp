@@ -66,6 +66,11 @@ struct LeitorPacoteXml::Impl {
     // Cells from antes on are this read's; up to usado they hold its rows,
     // and those after usado (of an earlier read) are cleared as they are reached.
     size_t passo = 0, antes = 0, inicioLinha = 0, usado = 0;
+    // Per position of a row: whether a cell reached there may still hold a
+    // value (of the earlier read, or of a deleted row of this one), listed
+    // in aLimpar; and whether this read wrote that position in any row.
+    std::vector<uint8_t> ocupadas, escritas;
+    std::vector<uint32_t> aLimpar;
     bool linhaAberta = false, apagada = false;
     bool temErro = false;
     std::string erro;
@@ -174,9 +179,16 @@ struct LeitorPacoteXml::Impl {
             if (nome == "RowState") apagada = (InteiroComoPugixml(v) & 2) != 0;
             return;
         }
+        const auto pk = static_cast<size_t>(k);
+        if (!escritas[pk]) {
+            escritas[pk] = 1;
+            if (!ocupadas[pk]) {
+                ocupadas[pk] = 1;
+                aLimpar.push_back(static_cast<uint32_t>(k));
+            }
+        }
         try {
-            LerValorPacote(tipos[static_cast<size_t>(k)], v, campos[static_cast<size_t>(k)].nome,
-                           (*destino)[inicioLinha + static_cast<size_t>(k)]);
+            LerValorPacote(tipos[pk], v, campos[pk].nome, (*destino)[inicioLinha + pk]);
         } catch (const EErroPacote& e) {
             Erro(e.what());
         }
@@ -289,7 +301,23 @@ struct LeitorPacoteXml::Impl {
     }
 
     // ---- rows
-    int Achar(std::string_view nome) {
+    // The name met where the last row had it, handed back by the scanner as
+    // the field's own: nothing to look up.
+    [[gnu::always_inline]] int Achar(std::string_view nome) {
+        if (ocorrencias.empty() && esperado < static_cast<int>(atributos.size()) &&
+            nome.data() == atributos[static_cast<size_t>(esperado)].data()) [[likely]] {
+            const int k = esperado;
+            if (ultimo < 0) primeiroEsperado = k;
+            else sucessor[static_cast<size_t>(ultimo)] = k;
+            ultimo = k;
+            esperado = sucessor[static_cast<size_t>(k)];
+            proximo = k + 1;
+            return k;
+        }
+        return AcharOutro(nome);
+    }
+
+    [[gnu::noinline]] int AcharOutro(std::string_view nome) {
         int k;
         if (ocorrencias.empty()) {
             k = esperado;
@@ -317,13 +345,19 @@ struct LeitorPacoteXml::Impl {
         std::vector<Valor>& d = *destino;
         inicioLinha = usado;
         usado += passo;
-        // A cell already there is cleared where it stands: one pass over it,
-        // instead of letting it go and making it anew.
-        const size_t reaproveitadas = std::min(d.size(), usado);
-        for (size_t i = inicioLinha; i < reaproveitadas; ++i) {
-            Valor& c = d[i];
-            if (c.Texto()) c.Limpar();
-            else if (!c.Nulo()) std::construct_at(&c);  // nothing of a number to let go
+        // A cell already there is cleared where it stands instead of being
+        // let go and made anew; only where a value may be is it visited.
+        if (inicioLinha < d.size()) {
+            const size_t reaproveitadas = d.size() - inicioLinha;
+            Valor* linha = d.data() + inicioLinha;
+            // Those cells lie apart, beyond the cache's own foresight: the
+            // ones of the row after next are asked for now.
+            const size_t adiante = 2 * passo;
+            for (const uint32_t k : aLimpar) {
+                if (k + adiante < reaproveitadas) __builtin_prefetch(linha + adiante + k, 1);
+                if (k >= reaproveitadas) continue;
+                linha[k].Limpar();
+            }
         }
         if (usado > d.size()) {
             if (usado > d.capacity()) Reservar(pos);
@@ -351,10 +385,19 @@ struct LeitorPacoteXml::Impl {
         d.reserve(std::max(antes + previstas * passo, d.capacity() + d.capacity() / 2));
     }
 
-    void LerLinhas(std::vector<Valor>& d, size_t extras, size_t inicio) {
+    // conhecidas: which positions of the cells from inicio on may hold a
+    // value, when known for rows of this width (else every one may).
+    void LerLinhas(std::vector<Valor>& d, size_t extras, size_t inicio, const std::vector<uint8_t>& conhecidas) {
         destino = &d;
         passo = campos.size() + extras;
         antes = inicio;
+        const bool conhecido = inicio == d.size() || conhecidas.size() == passo;
+        ocupadas.assign(passo, conhecido ? 0 : 1);
+        if (inicio < d.size() && conhecido) ocupadas = conhecidas;
+        escritas.assign(passo, 0);
+        aLimpar.clear();
+        for (size_t k = 0; k < passo; ++k)
+            if (ocupadas[k]) aLimpar.push_back(static_cast<uint32_t>(k));
         for (;;) {
             usado = antes;
             temErro = false;
@@ -409,10 +452,13 @@ LeitorPacoteXml::~LeitorPacoteXml() = default;
 const std::vector<CampoPacote>& LeitorPacoteXml::Campos() const { return impl_->campos; }
 
 void LeitorPacoteXml::LerLinhas(std::vector<Valor>& destino, size_t extras) {
-    impl_->LerLinhas(destino, extras, destino.size());
+    impl_->LerLinhas(destino, extras, destino.size(), {});
 }
 
-void LeitorPacoteXml::LerLinhasSobre(std::vector<Valor>& celulas, size_t extras) { impl_->LerLinhas(celulas, extras, 0); }
+void LeitorPacoteXml::LerLinhasSobre(std::vector<Valor>& celulas, size_t extras, std::vector<uint8_t>& ocupadas) {
+    impl_->LerLinhas(celulas, extras, 0, ocupadas);
+    ocupadas = std::move(impl_->escritas);
+}
 
 PacoteDados LerPacoteXml(std::string_view bytes) {
     LeitorPacoteXml leitor(bytes);

@@ -42,8 +42,11 @@ public:
     void LerLinhas(std::vector<Valor>& destino, size_t extras);
     // The same rows into celulas from its start, reusing the cells an
     // earlier read left there; celulas ends with these rows alone, or empty
-    // when EErroPacote is raised.
-    void LerLinhasSobre(std::vector<Valor>& celulas, size_t extras);
+    // when EErroPacote is raised. ocupadas says, one flag per position of a
+    // row of this width, which positions may hold a value in some row of
+    // celulas (any other size: every position may); on return it says so of
+    // the rows read.
+    void LerLinhasSobre(std::vector<Valor>& celulas, size_t extras, std::vector<uint8_t>& ocupadas);
 
 private:
     struct Impl;

@@ -60,8 +60,12 @@ void TDataSetMemoria::Close() {
     if (!ativo_ && campos_.empty()) return;
     ativo_ = false;
     campos_.clear();
-    if (!dados_.empty()) sobras_ = std::move(dados_);
+    if (!dados_.empty()) {
+        sobras_ = std::move(dados_);
+        ocupadasSobras_ = std::move(ocupadas_);
+    }
     dados_.clear();
+    ocupadas_.clear();
     ordem_.clear();
     cursor_ = 0;
     eof_ = bof_ = true;
@@ -96,6 +100,7 @@ const Valor& TDataSetMemoria::ValorAtual(int campo) const {
 
 Valor& TDataSetMemoria::CelulaAtual(int campo) {
     if (ordem_.empty()) throw EErroDataSet("O conjunto de dados está vazio");
+    if (!ocupadas_.empty()) ocupadas_[static_cast<size_t>(campo)] = 1;
     return dados_[static_cast<size_t>(ordem_[static_cast<size_t>(cursor_)]) * campos_.size() +
                   static_cast<size_t>(campo)];
 }
@@ -253,16 +258,19 @@ void TDataSetMemoria::Recalcular() {
     Notificar(Mudanca::Valores);
 }
 
-std::vector<Valor> TDataSetMemoria::TomarCelulas() {
+std::vector<Valor> TDataSetMemoria::TomarCelulas(std::vector<uint8_t>& ocupadas) {
     TDataSetMemoria::Close();
     std::vector<Valor> r = std::move(sobras_);
     sobras_.clear();
+    ocupadas = std::move(ocupadasSobras_);
+    ocupadasSobras_.clear();
     return r;
 }
 
 void TDataSetMemoria::IniciarCarga(const std::vector<ColunaCarga>& colunas) {
     TDataSetMemoria::Close();
     sobras_ = {};
+    ocupadasSobras_.clear();
     for (const auto& d : definicoes_) {
         if (d.calculado) continue;
         const bool presente = std::any_of(colunas.begin(), colunas.end(),
@@ -307,6 +315,7 @@ void TDataSetMemoria::ConcluirCarga() {
     const size_t linhas = largura ? dados_.size() / largura : 0;
     ordem_.resize(linhas);
     for (size_t i = 0; i < linhas; ++i) ordem_[i] = static_cast<uint32_t>(i);
+    if (ocupadas_.size() != largura) ocupadas_.clear();
     ativo_ = true;
     cursor_ = 0;
     // A load keeps the active index, as the platform's dataset does.

@@ -169,9 +169,18 @@ protected:
     // The same before IniciarCarga: the calculated fields defined.
     size_t CamposCalculadosDefinidos() const;
     // Closes the dataset and hands over the cells of the rows it held (or
-    // held when last closed), for a load to reuse.
-    std::vector<Valor> TomarCelulas();
-    std::vector<Valor>& DadosParaCarga() { return dados_; }
+    // held when last closed), for a load to reuse; ocupadas says which
+    // positions of a row may hold a value in some row (empty: any may).
+    std::vector<Valor> TomarCelulas(std::vector<uint8_t>& ocupadas);
+    // Whatever is written through it, the dataset no longer knows which
+    // positions hold values, until ConhecerOcupadas tells it.
+    std::vector<Valor>& DadosParaCarga() {
+        ocupadas_.clear();
+        return dados_;
+    }
+    // After a load through DadosParaCarga: the positions of a row that may
+    // hold a value in some row, one flag per field.
+    void ConhecerOcupadas(std::vector<uint8_t> ocupadas) { ocupadas_ = std::move(ocupadas); }
     // After the stored values of one row were appended to DadosParaCarga.
     void FecharLinhaCarga();
     void ConcluirCarga();
@@ -194,6 +203,10 @@ private:
     // clear where they stand instead of letting them go and making them anew
     // (a reload is a close and a load); any other load lets them go.
     std::vector<Valor> sobras_;
+    // For dados_ and for sobras_: which positions of a row may hold a value
+    // in some row, so that a reload clears only those; empty when unknown.
+    // Every write after a load goes through CelulaAtual, which marks its field.
+    std::vector<uint8_t> ocupadas_, ocupadasSobras_;
     std::vector<uint32_t> ordem_;
     int cursor_ = 0;
     bool eof_ = true, bof_ = true;

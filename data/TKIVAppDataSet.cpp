@@ -157,14 +157,16 @@ void TKIVAppDataSet::CarregarDados(std::string_view pacote) {
         // so that a packet malformed anywhere is refused as such first.
         LeitorPacoteXml leitor(p);
         // The cells of the rows loaded before are taken over, not let go.
-        std::vector<Valor> linhas = TomarCelulas();
-        leitor.LerLinhasSobre(linhas, CamposCalculadosDefinidos());
+        std::vector<uint8_t> ocupadas;
+        std::vector<Valor> linhas = TomarCelulas(ocupadas);
+        leitor.LerLinhasSobre(linhas, CamposCalculadosDefinidos(), ocupadas);
         std::vector<ColunaCarga> colunas;
         for (const auto& c : leitor.Campos()) colunas.push_back({c.nome, c.tipo, c.tamanho});
         IniciarCarga(colunas);
         if (CamposCalculadosNaCarga() != CamposCalculadosDefinidos())
             throw EErroDataSet("Campos calculados mudaram durante a carga do pacote");
         DadosParaCarga() = std::move(linhas);
+        ConhecerOcupadas(std::move(ocupadas));
         ConcluirCarga();
     } catch (...) {
         TDataSetMemoria::Close();

@@ -79,7 +79,7 @@ std::string FormatarDataISO(Data d) {
 }
 
 namespace {
-double TextoParaReal(const std::string& s) {
+double TextoParaReal(std::string_view s) {
     double v = 0;
     const char* b = s.data();
     const char* e = b + s.size();
@@ -87,68 +87,110 @@ double TextoParaReal(const std::string& s) {
     while (e > b && e[-1] == ' ') --e;
     if (b == e) return 0;
     auto [p, ec] = std::from_chars(b, e, v);
-    if (ec != std::errc() || p != e) throw std::invalid_argument("'" + s + "' não é um valor numérico válido");
+    if (ec != std::errc() || p != e) throw std::invalid_argument("'" + std::string(s) + "' não é um valor numérico válido");
     return v;
 }
 }  // namespace
 
+void Valor::PorTexto(std::string_view t) {
+    if (t.size() <= kCurto) {
+        if (!t.empty()) std::memcpy(b_.data(), t.data(), t.size());
+        b_[kCurto] = static_cast<char>(t.size());
+        tipo_ = kTextoCurto;
+        return;
+    }
+    const size_t n = t.size();
+    char* p = new char[sizeof n + n];
+    std::memcpy(p, &n, sizeof n);
+    std::memcpy(p + sizeof n, t.data(), n);
+    Por(p);
+    tipo_ = kTextoLongo;
+}
+
+Valor::Variante Valor::Bruto() const {
+    switch (tipo_) {
+        case kInteiro: return Ler<int64_t>();
+        case kReal: return Ler<double>();
+        case kTextoCurto:
+        case kTextoLongo: return std::string(TextoBruto());
+        case kData: return Data{Ler<int32_t>()};
+        case kDataHora: return DataHora{Ler<double>()};
+        case kHora: return Hora{Ler<int32_t>()};
+        default: return std::monostate{};
+    }
+}
+
+bool operator==(const Valor& a, const Valor& b) {
+    if (a.Texto() || b.Texto()) return a.Texto() && b.Texto() && a.TextoBruto() == b.TextoBruto();
+    if (a.tipo_ != b.tipo_) return false;
+    switch (a.tipo_) {
+        case Valor::kInteiro: return a.Ler<int64_t>() == b.Ler<int64_t>();
+        case Valor::kReal:
+        case Valor::kDataHora: return a.Ler<double>() == b.Ler<double>();
+        case Valor::kData:
+        case Valor::kHora: return a.Ler<int32_t>() == b.Ler<int32_t>();
+        default: return true;
+    }
+}
+
 double Valor::ComoReal() const {
-    struct V {
-        double operator()(std::monostate) const { return 0; }
-        double operator()(int64_t i) const { return static_cast<double>(i); }
-        double operator()(double d) const { return d; }
-        double operator()(const std::string& s) const { return TextoParaReal(s); }
-        double operator()(Data d) const { return d.serial; }
-        double operator()(DataHora d) const { return d.valor; }
-        double operator()(Hora h) const { return h.decimilesimos / 864000000.0; }
-    };
-    return std::visit(V{}, v_);
+    switch (tipo_) {
+        case kInteiro: return static_cast<double>(Ler<int64_t>());
+        case kReal:
+        case kDataHora: return Ler<double>();
+        case kTextoCurto:
+        case kTextoLongo: return TextoParaReal(TextoBruto());
+        case kData: return Ler<int32_t>();
+        case kHora: return Ler<int32_t>() / 864000000.0;
+        default: return 0;
+    }
 }
 
 int64_t Valor::ComoInteiro() const {
-    if (const auto* i = std::get_if<int64_t>(&v_)) return *i;
+    if (tipo_ == kInteiro) return Ler<int64_t>();
     if (Nulo()) return 0;
     // Reals become integers the way the platform rounds them: halves to even.
     return static_cast<int64_t>(std::nearbyint(ComoReal()));
 }
 
 std::string Valor::ComoTexto() const {
-    struct V {
-        std::string operator()(std::monostate) const { return {}; }
-        std::string operator()(int64_t i) const { return std::to_string(i); }
-        std::string operator()(double d) const { return RealParaTextoCurto(d); }
-        std::string operator()(const std::string& s) const { return s; }
-        std::string operator()(Data d) const { return FormatarDataISO(d); }
-        std::string operator()(DataHora d) const {
+    switch (tipo_) {
+        case kInteiro: return std::to_string(Ler<int64_t>());
+        case kReal: return RealParaTextoCurto(Ler<double>());
+        case kTextoCurto:
+        case kTextoLongo: return std::string(TextoBruto());
+        case kData: return FormatarDataISO(Data{Ler<int32_t>()});
+        case kDataHora: {
+            const DataHora d{Ler<double>()};
             const auto h = HoraDeDataHora(d).decimilesimos / 10000;
             char buf[16];
             std::snprintf(buf, sizeof buf, " %02d:%02d:%02d", h / 3600, h / 60 % 60, h % 60);
             return FormatarDataISO(DataDeDataHora(d)) + buf;
         }
-        std::string operator()(Hora hr) const {
-            const auto h = hr.decimilesimos / 10000;
+        case kHora: {
+            const auto h = Ler<int32_t>() / 10000;
             char buf[16];
             std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h / 3600, h / 60 % 60, h % 60);
             return buf;
         }
-    };
-    return std::visit(V{}, v_);
+        default: return {};
+    }
 }
 
 Data Valor::ComoData() const {
-    if (const auto* d = std::get_if<Data>(&v_)) return *d;
-    if (const auto* d = std::get_if<DataHora>(&v_)) return DataDeDataHora(*d);
+    if (tipo_ == kData) return Data{Ler<int32_t>()};
+    if (tipo_ == kDataHora) return DataDeDataHora(DataHora{Ler<double>()});
     return Data{static_cast<int32_t>(std::floor(ComoReal()))};
 }
 
 DataHora Valor::ComoDataHora() const {
-    if (const auto* d = std::get_if<DataHora>(&v_)) return *d;
-    if (const auto* d = std::get_if<Data>(&v_)) return ParaDataHora(*d);
+    if (tipo_ == kDataHora) return DataHora{Ler<double>()};
+    if (tipo_ == kData) return ParaDataHora(Data{Ler<int32_t>()});
     return DataHora{ComoReal()};
 }
 
 namespace {
-int CompararTexto(const std::string& a, const std::string& b, bool ignorarCaixa) {
+int CompararTexto(std::string_view a, std::string_view b, bool ignorarCaixa) {
     if (!ignorarCaixa) return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
@@ -165,10 +207,9 @@ int CompararTexto(const std::string& a, const std::string& b, bool ignorarCaixa)
 int CompararValores(const Valor& a, const Valor& b, bool ignorarCaixa) {
     if (a.Nulo() || b.Nulo()) return a.Nulo() == b.Nulo() ? 0 : (a.Nulo() ? -1 : 1);
     if (a.Texto() && b.Texto())
-        return CompararTexto(std::get<std::string>(a.Bruto()), std::get<std::string>(b.Bruto()),
-                             ignorarCaixa);
+        return CompararTexto(a.TextoBruto(), b.TextoBruto(), ignorarCaixa);
     if (a.Inteiro() && b.Inteiro()) {
-        const auto x = std::get<int64_t>(a.Bruto()), y = std::get<int64_t>(b.Bruto());
+        const auto x = a.ComoInteiro(), y = b.ComoInteiro();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     if (a.Texto() || b.Texto()) return CompararTexto(a.ComoTexto(), b.ComoTexto(), ignorarCaixa);

@@ -1,6 +1,8 @@
 #pragma once
 // A single database value as the in-memory dataset and the parameters hold it.
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -47,27 +49,52 @@ std::string FormatarDataSQL(Data d);
 // "yyyy-mm-dd".
 std::string FormatarDataISO(Data d);
 
+// Sixteen bytes whatever it holds: a dataset keeps one per field and row,
+// and a reload visits them all, so their size is what a load costs beyond
+// the reading. A text of up to 14 bytes lives inside; a longer one on the
+// heap, owned alone.
 class Valor {
 public:
+    // The value as a variant, for visits.
     using Variante = std::variant<std::monostate, int64_t, double, std::string, Data, DataHora, Hora>;
 
-    Valor() = default;
-    Valor(int64_t v) : v_(v) {}
-    Valor(int v) : v_(int64_t{v}) {}
-    Valor(double v) : v_(v) {}
-    Valor(std::string v) : v_(std::move(v)) {}
-    Valor(const char* v) : v_(std::string(v)) {}
-    Valor(Data v) : v_(v) {}
-    Valor(DataHora v) : v_(v) {}
-    Valor(Hora v) : v_(v) {}
+    Valor() noexcept = default;
+    Valor(int64_t v) noexcept : tipo_(kInteiro) { Por(v); }
+    Valor(int v) noexcept : Valor(int64_t{v}) {}
+    Valor(double v) noexcept : tipo_(kReal) { Por(v); }
+    Valor(const std::string& v) { PorTexto(v); }
+    Valor(const char* v) { PorTexto(v); }
+    explicit Valor(std::string_view v) { PorTexto(v); }
+    Valor(Data v) noexcept : tipo_(kData) { Por(v.serial); }
+    Valor(DataHora v) noexcept : tipo_(kDataHora) { Por(v.valor); }
+    Valor(Hora v) noexcept : tipo_(kHora) { Por(v.decimilesimos); }
 
-    bool Nulo() const { return v_.index() == 0; }
-    bool Inteiro() const { return std::holds_alternative<int64_t>(v_); }
-    bool Real() const { return std::holds_alternative<double>(v_); }
-    bool Texto() const { return std::holds_alternative<std::string>(v_); }
-    bool EhData() const { return std::holds_alternative<Data>(v_); }
-    bool EhDataHora() const { return std::holds_alternative<DataHora>(v_); }
-    bool EhHora() const { return std::holds_alternative<Hora>(v_); }
+    Valor(const Valor& o) : b_(o.b_), tipo_(o.tipo_) {
+        if (tipo_ == kTextoLongo) PorTexto(o.TextoBruto());
+    }
+    Valor(Valor&& o) noexcept : b_(o.b_), tipo_(o.tipo_) { o.tipo_ = kNulo; }
+    Valor& operator=(const Valor& o) {
+        if (this != &o) *this = Valor(o);
+        return *this;
+    }
+    Valor& operator=(Valor&& o) noexcept {
+        if (this != &o) {
+            Limpar();
+            b_ = o.b_;
+            tipo_ = o.tipo_;
+            o.tipo_ = kNulo;
+        }
+        return *this;
+    }
+    ~Valor() { Limpar(); }
+
+    bool Nulo() const { return tipo_ == kNulo; }
+    bool Inteiro() const { return tipo_ == kInteiro; }
+    bool Real() const { return tipo_ == kReal; }
+    bool Texto() const { return tipo_ == kTextoCurto || tipo_ == kTextoLongo; }
+    bool EhData() const { return tipo_ == kData; }
+    bool EhDataHora() const { return tipo_ == kDataHora; }
+    bool EhHora() const { return tipo_ == kHora; }
 
     // Typed reads: a null reads as 0 or empty text. A text that is no number
     // raises std::invalid_argument when read as a number.
@@ -77,14 +104,47 @@ public:
     Data ComoData() const;
     DataHora ComoDataHora() const;
 
-    const Variante& Bruto() const { return v_; }
-    void Limpar() { v_ = std::monostate{}; }
+    // The text held, valid while the value is; empty when it holds no text.
+    std::string_view TextoBruto() const {
+        if (tipo_ == kTextoCurto) return {b_.data(), static_cast<size_t>(static_cast<unsigned char>(b_[kCurto]))};
+        if (tipo_ == kTextoLongo) {
+            const char* p = Ponteiro();
+            size_t n;
+            std::memcpy(&n, p, sizeof n);
+            return {p + sizeof n, n};
+        }
+        return {};
+    }
+    Variante Bruto() const;
+    void Limpar() noexcept {
+        if (tipo_ == kTextoLongo) delete[] Ponteiro();
+        tipo_ = kNulo;
+    }
 
-    friend bool operator==(const Valor&, const Valor&) = default;
+    friend bool operator==(const Valor& a, const Valor& b);
 
 private:
-    Variante v_;
+    enum : uint8_t { kNulo, kInteiro, kReal, kTextoCurto, kTextoLongo, kData, kDataHora, kHora };
+    static constexpr size_t kCurto = 14;  // bytes of a text kept inside; the next one is its length
+
+    template <class T>
+    T Ler() const {
+        T v;
+        std::memcpy(&v, b_.data(), sizeof v);
+        return v;
+    }
+    template <class T>
+    void Por(T v) {
+        std::memcpy(b_.data(), &v, sizeof v);
+    }
+    char* Ponteiro() const { return Ler<char*>(); }
+    void PorTexto(std::string_view t);
+
+    // The payload first (a short text and its length, or eight bytes), the kind last.
+    alignas(8) std::array<char, 15> b_{};
+    uint8_t tipo_ = kNulo;
 };
+static_assert(sizeof(Valor) == 16);
 
 // Total order used by the dataset's indexes: null first, numbers (and dates)
 // by value, texts byte-wise, optionally folding ASCII case.

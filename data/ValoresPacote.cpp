@@ -133,12 +133,14 @@ bool RealSimples(std::string_view s, double& v) {
     return true;
 }
 
+[[gnu::noinline]] void Substituir(Valor& d, Valor&& v) { d = std::move(v); }
+
 // Most slots are still null: the value is built in place there, with no
 // temporary to move and no old value to visit.
 template <class T>
-void Colocar(Valor& d, T&& x) {
-    if (d.Nulo()) std::construct_at(&d, std::forward<T>(x));
-    else d = Valor(std::forward<T>(x));
+[[gnu::always_inline]] inline void Colocar(Valor& d, T&& x) {
+    if (d.Nulo()) [[likely]] std::construct_at(&d, std::forward<T>(x));
+    else Substituir(d, Valor(std::forward<T>(x)));
 }
 
 }  // namespace
@@ -147,7 +149,7 @@ void LerValorPacote(TipoPacote t, std::string_view s, const std::string& campo, 
     try {
         switch (t) {
             case TipoPacote::Texto:
-            case TipoPacote::Memo: return Colocar(d, std::string(s));
+            case TipoPacote::Memo: return Colocar(d, s);
             case TipoPacote::Inteiro: {
                 int64_t v = 0;
                 auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);

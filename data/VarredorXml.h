@@ -169,7 +169,8 @@ private:
     // ends at the first one; a NUL before it is refused.
     const char* Valor(const char* s, unsigned char aspa, unsigned& marcas) {
         for (;;) {
-            s = AteFimDeValor(s);
+            s = AteFimDeValor(s, aspa);
+            if (s < fim_ && static_cast<unsigned char>(*s) == aspa) return s;
             while (s < fim_ && !(Cl(static_cast<unsigned char>(*s)) & detalhe::kFimValor)) ++s;
             if (s >= fim_) throw Recusa{};
             const unsigned char c = static_cast<unsigned char>(*s);
@@ -199,18 +200,20 @@ private:
             if (*a != *b) return false;
         return true;
     }
-    // Sixteen bytes at a time while they hold none of NUL " ' & nor a byte
-    // from 0x80; the byte loop after it finds which one it is.
-    const char* AteFimDeValor(const char* s) const {
+    // Sixteen bytes at a time while they hold none of NUL & nor a byte from
+    // 0x80 nor the closing quote: where the quote comes first, the value
+    // ends there (the other quote inside is plain text); anything else is
+    // left where it stands for the byte loop.
+    const char* AteFimDeValor(const char* s, unsigned char aspa) const {
 #ifdef __SSE2__
-        const __m128i aspas = _mm_set1_epi8('"'), apostrofo = _mm_set1_epi8('\''), e = _mm_set1_epi8('&'),
-                      zero = _mm_setzero_si128();
+        const __m128i q = _mm_set1_epi8(static_cast<char>(aspa)), e = _mm_set1_epi8('&'), zero = _mm_setzero_si128();
         while (fim_ - s >= 16) {
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-            const __m128i achou = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, aspas), _mm_cmpeq_epi8(b, apostrofo)),
-                                               _mm_or_si128(_mm_cmpeq_epi8(b, e), _mm_cmpeq_epi8(b, zero)));
-            const int m = _mm_movemask_epi8(_mm_or_si128(achou, b));  // b's own top bit: a byte from 0x80
-            if (m != 0) return s + __builtin_ctz(static_cast<unsigned>(m));
+            const unsigned fecha = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, q)));
+            // b's own top bit: a byte from 0x80
+            const unsigned outro = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, e), _mm_cmpeq_epi8(b, zero)), b)));
+            if ((fecha | outro) != 0) return s + __builtin_ctz(fecha | outro);
             s += 16;
         }
 #endif
@@ -379,18 +382,24 @@ const char* VarredorXml<O>::Atributos(const char* s, Pilha& pilha, bool quer, co
                 s = Nome(s, marcas);
             }
             const size_t nn = nome == esperado.data() ? ne : static_cast<size_t>(s - nome);
-            unsigned char ch = Ch(s);
-            ++s;
-            if (Cl(ch) & detalhe::kEspaco) {
+            unsigned char aspa;
+            if (fim_ - s > 2 && s[0] == '=' && (s[1] == '"' || s[1] == '\'')) {
+                aspa = static_cast<unsigned char>(s[1]);  // name="value", as packets are written
+                s += 2;
+            } else {
+                unsigned char ch = Ch(s);
+                ++s;
+                if (Cl(ch) & detalhe::kEspaco) {
+                    s = Espacos(s);
+                    ch = Ch(s);
+                    ++s;
+                }
+                if (ch != '=') throw Recusa{};
                 s = Espacos(s);
-                ch = Ch(s);
+                aspa = Ch(s);
+                if (aspa != '"' && aspa != '\'') throw Recusa{};
                 ++s;
             }
-            if (ch != '=') throw Recusa{};
-            s = Espacos(s);
-            const unsigned char aspa = Ch(s);
-            if (aspa != '"' && aspa != '\'') throw Recusa{};
-            ++s;
             const char* valor = s;
             s = Valor(s, aspa, marcas);
             const size_t nv = static_cast<size_t>(s - valor);

@@ -161,5 +161,66 @@ TEST(PacoteXml, AtributosForaDeOrdemEFalhaNoMeioNaoDeixaMeiaCarga) {
     EXPECT_EQ(ds.RecordCount(), 0);
 }
 
+// A reload clears in place only the positions a value may be in; whatever
+// wrote a cell between the loads, nothing of it may survive into the next.
+TEST(PacoteXml, RecargaNaoDeixaNadaDoQueVeioAntes) {
+    const std::string cabeca = "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/>"
+                               "<FIELD attrname=\"B\" fieldtype=\"string\" WIDTH=\"9\"/>"
+                               "<FIELD attrname=\"C\" fieldtype=\"r8\"/></FIELDS></METADATA><ROWDATA>";
+    const std::string soA = cabeca + "<ROW A=\"1\"/><ROW A=\"2\"/><ROW A=\"3\"/></ROWDATA></DATAPACKET>";
+    TKIVAppDataSet ds;
+    ds.DefinirCampo({"DOBRO", TipoCampo::Real, true, "", ""});
+    bool calcular = true;
+    ds.OnCalcFields = [&](TDataSetMemoria& d) {
+        if (calcular) d.FieldByName("DOBRO").SetAsFloat(2 * d.FieldByName("A").AsFloat());
+    };
+    auto soOsDeA = [&](const std::string& quando) {
+        ASSERT_EQ(ds.RecordCount(), 3) << quando;
+        int a = 1;
+        for (ds.First(); !ds.Eof(); ds.Next(), ++a) {
+            EXPECT_EQ(ds.FieldByName("A").AsInteger(), a) << quando;
+            EXPECT_TRUE(ds.FieldByName("B").IsNull()) << quando;
+            EXPECT_TRUE(ds.FieldByName("C").IsNull()) << quando;
+            if (calcular) EXPECT_EQ(ds.FieldByName("DOBRO").AsFloat(), 2.0 * a) << quando;
+            else EXPECT_TRUE(ds.FieldByName("DOBRO").IsNull()) << quando;
+        }
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> antes = {
+        {"um valor posto na memória", [&] { ds.Last(); ds.AtribuirArmazenado("B", Valor("posto")); }},
+        {"o mesmo, com o conjunto fechado", [&] { ds.First(); ds.AtribuirArmazenado("C", Valor(4.5)); ds.Close(); }},
+        {"campos calculados que a carga seguinte não preenche", [&] { calcular = false; }},
+        {"linhas apagadas no pacote, com valores onde as outras não têm",
+         [&] {
+             ds.CarregarDados(cabeca + "<ROW A=\"9\" B=\"apagada\" C=\"1\" RowState=\"2\"/><ROW A=\"1\"/>"
+                                       "<ROW A=\"9\" B=\"apagada\" RowState=\"2\"/><ROW A=\"2\"/><ROW A=\"3\"/>"
+                                       "</ROWDATA></DATAPACKET>");
+             soOsDeA("as linhas apagadas");
+         }},
+        {"um pacote de outra largura", [&] {
+             ds.CarregarDados("<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"X\" fieldtype=\"string\" WIDTH=\"9\"/>"
+                              "</FIELDS></METADATA><ROWDATA><ROW X=\"1\"/><ROW X=\"2\"/><ROW X=\"3\"/><ROW X=\"4\"/>"
+                              "</ROWDATA></DATAPACKET>");
+         }},
+        {"uma carga que não é de pacote", [&] {
+             ds.CarregarLinhas({{"A", TipoCampo::Inteiro}, {"B", TipoCampo::Texto}, {"C", TipoCampo::Real}},
+                               {{Valor(7), Valor("linha"), Valor(1.5)}, {Valor(8), Valor("linha"), Valor(2.5)},
+                                {Valor(9), Valor("linha"), Valor(3.5)}, {Valor(9), Valor("linha"), Valor(3.5)}});
+         }},
+        {"um pacote com todos os valores", [&] {
+             ds.CarregarDados(cabeca + "<ROW A=\"5\" B=\"cheio\" C=\"1\"/><ROW A=\"6\" B=\"cheio\" C=\"2\"/>"
+                                       "<ROW A=\"7\" B=\"cheio\" C=\"3\"/></ROWDATA></DATAPACKET>");
+         }},
+    };
+    ds.CarregarDados(soA);
+    soOsDeA("a primeira carga");
+    for (const auto& [quando, fazer] : antes) {
+        fazer();
+        ds.CarregarDados(soA);
+        soOsDeA(quando);
+        ds.CarregarDados(soA);
+        soOsDeA(quando + ", duas vezes");
+    }
+}
+
 }  // namespace
 }  // namespace quodrel

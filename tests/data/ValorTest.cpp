@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <variant>
+#include <vector>
+
 #include "data/Texto.h"
 #include "data/Valor.h"
 
@@ -69,6 +73,51 @@ TEST(Valor, OrdemComNulosPrimeiro) {
     EXPECT_LT(CompararValores(Valor(1), Valor(2.5), false), 0);
     EXPECT_LT(CompararValores(Valor("ABC"), Valor("abd"), true), 0);
     EXPECT_GT(CompararValores(Valor("abc"), Valor("ABD"), false), 0);
+}
+
+// Every kind survives copies, moves and the variant it is visited as; texts
+// on both sides of the length kept inside, and with NULs in them.
+TEST(Valor, CadaTipoIdaEVoltaCopiadoEMovido) {
+    const std::vector<std::pair<const char*, Valor>> casos = {
+        {"nulo", Valor()},
+        {"inteiro", Valor(int64_t{-9007199254740993})},
+        {"real", Valor(-0.1)},
+        {"texto vazio", Valor("")},
+        {"texto de 14", Valor("abcdefghijklmn")},
+        {"texto de 15", Valor("abcdefghijklmno")},
+        {"texto longo", Valor(std::string(1000, 'x') + "ção")},
+        {"texto com NUL", Valor(std::string_view("a\0b", 3))},
+        {"data", Valor(DataDe(2026, 12, 22))},
+        {"data e hora", Valor(DataHora{46013.75})},
+        {"hora", Valor(Hora{123456789})},
+    };
+    for (const auto& [nome, v] : casos) {
+        SCOPED_TRACE(nome);
+        const Valor copia = v;
+        EXPECT_EQ(copia, v);
+        EXPECT_EQ(copia.Bruto(), v.Bruto());
+        Valor origem = v;
+        Valor movido = std::move(origem);
+        EXPECT_EQ(movido, v);
+        Valor atribuido = Valor("outro texto bem mais longo que catorze");
+        atribuido = movido;
+        EXPECT_EQ(atribuido, v);
+        atribuido = std::move(movido);
+        EXPECT_EQ(atribuido, v);
+        atribuido = atribuido;
+        EXPECT_EQ(atribuido, v);
+        EXPECT_EQ(v.Texto(), std::holds_alternative<std::string>(v.Bruto()));
+        if (v.Texto()) EXPECT_EQ(v.TextoBruto(), std::get<std::string>(v.Bruto()));
+        Valor limpo = v;
+        limpo.Limpar();
+        EXPECT_TRUE(limpo.Nulo());
+    }
+    // Values of different kinds never equal, whatever their bytes.
+    EXPECT_NE(Valor(int64_t{0}), Valor(0.0));
+    EXPECT_NE(Valor(Data{5}), Valor(Hora{5}));
+    EXPECT_NE(Valor(""), Valor());
+    EXPECT_EQ(Valor(std::string("abc")).ComoTexto(), "abc");
+    EXPECT_EQ(Valor(std::string(20, 'z')).TextoBruto().size(), 20u);
 }
 
 TEST(Texto, Win1252IdaEVolta) {
