@@ -56,7 +56,10 @@ struct LeitorPacoteXml::Impl {
     std::vector<CampoPacote> campos;
     std::vector<TipoPacote> tipos;
     std::vector<std::string> atributos;
-    std::vector<bool> simples;  // the name is letters, digits and _ : - . only
+    // Per field, its name when the scanner may take it whole (letters,
+    // digits and _ : - . only, and no name repeated); one more, empty, for
+    // past the last field.
+    std::vector<std::string_view> esperaveis;
     IndiceNomes indice;
     // When attribute names repeat, a name matches the first field of that
     // name at or after the one that follows the last match, else its first.
@@ -194,11 +197,7 @@ struct LeitorPacoteXml::Impl {
         }
     }
 
-    std::string_view NomeEsperado() const {
-        if (!ocorrencias.empty() || esperado >= static_cast<int>(atributos.size()) || !simples[static_cast<size_t>(esperado)])
-            return {};
-        return atributos[static_cast<size_t>(esperado)];
-    }
+    std::string_view NomeEsperado() const { return esperaveis[static_cast<size_t>(esperado)]; }
 
     // ---- structure
     bool Conhecida() const { return pacote == 2 || (meta == 2 && linhas >= 1); }
@@ -272,12 +271,15 @@ struct LeitorPacoteXml::Impl {
             atributos.push_back(attr);
         }
         if (campos.empty()) PacoteInvalido("nenhum campo");
-        for (const auto& a : atributos)
-            simples.push_back(std::all_of(a.begin(), a.end(), [](char c) {
+        indice = IndiceNomes(atributos);
+        for (const auto& a : atributos) {
+            const bool simples = std::all_of(a.begin(), a.end(), [](char c) {
                 return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
                        c == ':' || c == '-' || c == '.';
-            }));
-        indice = IndiceNomes(atributos);
+            });
+            esperaveis.push_back(simples && !indice.Repetidos() ? std::string_view(a) : std::string_view());
+        }
+        esperaveis.emplace_back();
         if (indice.Repetidos()) {
             ocorrencias.resize(atributos.size());
             for (size_t i = 0; i < atributos.size(); ++i)

@@ -128,7 +128,7 @@ bool RealSimples(std::string_view s, double& v) {
         if (decimais == 0) return false;
     }
     if (i != s.size() || digitos > 15) return false;
-    const double r = static_cast<double>(m) / kPotencias[decimais];
+    const double r = decimais == 0 ? static_cast<double>(m) : static_cast<double>(m) / kPotencias[decimais];
     v = negativo ? -r : r;
     return true;
 }

@@ -169,8 +169,9 @@ private:
     // ends at the first one; a NUL before it is refused.
     const char* Valor(const char* s, unsigned char aspa, unsigned& marcas) {
         for (;;) {
-            s = AteFimDeValor(s, aspa);
-            if (s < fim_ && static_cast<unsigned char>(*s) == aspa) return s;
+            bool naAspa = false;
+            s = AteFimDeValor(s, aspa, naAspa);
+            if (naAspa) return s;
             while (s < fim_ && !(Cl(static_cast<unsigned char>(*s)) & detalhe::kFimValor)) ++s;
             if (s >= fim_) throw Recusa{};
             const unsigned char c = static_cast<unsigned char>(*s);
@@ -204,7 +205,7 @@ private:
     // 0x80 nor the closing quote: where the quote comes first, the value
     // ends there (the other quote inside is plain text); anything else is
     // left where it stands for the byte loop.
-    const char* AteFimDeValor(const char* s, unsigned char aspa) const {
+    const char* AteFimDeValor(const char* s, unsigned char aspa, bool& naAspa) const {
 #ifdef __SSE2__
         const __m128i q = _mm_set1_epi8(static_cast<char>(aspa)), e = _mm_set1_epi8('&'), zero = _mm_setzero_si128();
         while (fim_ - s >= 16) {
@@ -213,10 +214,15 @@ private:
             // b's own top bit: a byte from 0x80
             const unsigned outro = static_cast<unsigned>(
                 _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, e), _mm_cmpeq_epi8(b, zero)), b)));
-            if ((fecha | outro) != 0) return s + __builtin_ctz(fecha | outro);
+            if ((fecha | outro) != 0) {
+                const int k = __builtin_ctz(fecha | outro);
+                naAspa = (fecha >> k) & 1u;
+                return s + k;
+            }
             s += 16;
         }
 #endif
+        naAspa = s < fim_ && static_cast<unsigned char>(*s) == aspa;
         return s;
     }
     // Text up to '<' or a NUL.
