@@ -189,14 +189,25 @@ private:
             }
         }
     }
-    // Short names compared in place, eight bytes at a time.
+    // Short names compared in place, eight bytes at a time, the last eight
+    // (or four) overlapping the ones before.
     static bool Iguais(const char* a, const char* b, size_t n) {
-        for (; n >= 8; a += 8, b += 8, n -= 8) {
-            uint64_t x, y;
-            std::memcpy(&x, a, 8);
-            std::memcpy(&y, b, 8);
-            if (x != y) return false;
+        const auto oito = [](const char* p) {
+            uint64_t x;
+            std::memcpy(&x, p, 8);
+            return x;
+        };
+        const auto quatro = [](const char* p) {
+            uint32_t x;
+            std::memcpy(&x, p, 4);
+            return x;
+        };
+        if (n >= 8) {
+            for (size_t i = 0; i + 8 < n; i += 8)
+                if (oito(a + i) != oito(b + i)) return false;
+            return oito(a + n - 8) == oito(b + n - 8);
         }
+        if (n >= 4) return quatro(a) == quatro(b) && quatro(a + n - 4) == quatro(b + n - 4);
         for (; n > 0; ++a, ++b, --n)
             if (*a != *b) return false;
         return true;
