@@ -393,9 +393,10 @@ struct LeitorPacoteXml::Impl {
         destino = &d;
         passo = campos.size() + extras;
         antes = inicio;
-        const bool conhecido = inicio == d.size() || conhecidas.size() == passo;
-        ocupadas.assign(passo, conhecido ? 0 : 1);
-        if (inicio < d.size() && conhecido) ocupadas = conhecidas;
+        // No cells to reuse: nothing to clear; cells of another layout: any may hold a value.
+        if (inicio == d.size()) ocupadas.assign(passo, 0);
+        else if (conhecidas.size() == passo) ocupadas = conhecidas;
+        else ocupadas.assign(passo, 1);
         escritas.assign(passo, 0);
         aLimpar.clear();
         for (size_t k = 0; k < passo; ++k)
