@@ -86,6 +86,11 @@ int Inteiro(const Argumentos& a, const std::string& nome, int min, int max) {
     return v;
 }
 
+TrimestreAno LerTrimestre(const Argumentos& a) {
+    const int q = Inteiro(a, "quarter", 1, 4);
+    return {q, Inteiro(a, "year", 1900, 9999)};
+}
+
 std::string Texto(const Argumentos& a, const std::string& nome, const char* ambiente, const char* padrao) {
     if (const auto it = a.opcoes.find(nome); it != a.opcoes.end()) return it->second;
     if (ambiente)
@@ -125,8 +130,8 @@ void Conectar(TVumoIBDatabase& db, const Argumentos& a) {
 }
 
 PedidoTrimestre LerPedido(const Argumentos& a) {
-    PedidoTrimestre p{Inteiro(a, "quarter", 1, 4), Inteiro(a, "year", 1900, 9999), Texto(a, "view", nullptr, "Normal"),
-                      {}};
+    const TrimestreAno t = LerTrimestre(a);
+    PedidoTrimestre p{t.trimestre, t.ano, Texto(a, "view", nullptr, "Normal"), {}};
     if (p.vista != "Normal" && p.vista != "Índices" && p.vista != "Pontos")
         throw ErroUso("--view deve ser Normal, Índices ou Pontos");
     if (const auto it = a.opcoes.find("expectativas"); it != a.opcoes.end()) p.dadas = LerExpectativas(it->second);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scoring/CalculoPremiacao.h"
+#include "scoring/TrimestreVizinho.h"
 
 namespace quodrel {
 
@@ -41,6 +42,8 @@ Argumentos Ler(int argc, char** argv, std::vector<std::string> permitidas, int i
 bool NumeroEntre(const std::string& v, int min, int max, int& n);
 // A required number option within the bounds.
 int Inteiro(const Argumentos& a, const std::string& nome, int min, int max);
+// --quarter (1 to 4) and --year (1900 to 9999), both required.
+TrimestreAno LerTrimestre(const Argumentos& a);
 // An option's text; without it the environment variable's, then the default;
 // without a default, a missing option is a bad argument.
 std::string Texto(const Argumentos& a, const std::string& nome, const char* ambiente, const char* padrao);

@@ -12,8 +12,7 @@
 namespace quodrel::cli {
 
 int Coletar(const Argumentos& a) {
-    const int q = Inteiro(a, "quarter", 1, 4);
-    const int y = Inteiro(a, "year", 1900, 9999);
+    const auto [q, y] = LerTrimestre(a);
     const int paralelo = a.opcoes.count("paralelo") ? Inteiro(a, "paralelo", 1, 64) : 0;
     Texto(a, "database", nullptr, nullptr);
     TCancelamento cancelamento;

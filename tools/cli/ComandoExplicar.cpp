@@ -8,8 +8,7 @@
 namespace quodrel::cli {
 
 int Explicar(const Argumentos& a) {
-    const int q = Inteiro(a, "quarter", 1, 4);
-    const int y = Inteiro(a, "year", 1900, 9999);
+    const auto [q, y] = LerTrimestre(a);
     const std::string filial = Texto(a, "filial", nullptr, nullptr);
     std::optional<Expectativas> dadas;
     if (const auto it = a.opcoes.find("expectativas"); it != a.opcoes.end()) dadas = LerExpectativas(it->second);

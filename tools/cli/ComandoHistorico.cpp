@@ -12,8 +12,9 @@ int Historico(const Argumentos& a) {
     const bool comTrimestre = a.opcoes.count("quarter"), comAno = a.opcoes.count("year");
     if (comTrimestre != comAno) throw ErroUso("--quarter e --year vão juntos");
     if (comTrimestre) {
-        f.trimestre = Inteiro(a, "quarter", 1, 4);
-        f.ano = Inteiro(a, "year", 1900, 9999);
+        const TrimestreAno t = LerTrimestre(a);
+        f.trimestre = t.trimestre;
+        f.ano = t.ano;
     }
     if (const auto it = a.opcoes.find("filial"); it != a.opcoes.end()) f.filial = it->second;
     if (const auto it = a.opcoes.find("acao"); it != a.opcoes.end()) {

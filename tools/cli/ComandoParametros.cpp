@@ -13,8 +13,7 @@
 namespace quodrel::cli {
 
 int ExportarParametros(const Argumentos& a) {
-    const int q = Inteiro(a, "quarter", 1, 4);
-    const int y = Inteiro(a, "year", 1900, 9999);
+    const auto [q, y] = LerTrimestre(a);
     Texto(a, "database", nullptr, nullptr);
     SessaoTrimestre sessao;
     Conectar(sessao.AIBKIV, a);
@@ -43,8 +42,7 @@ int ExportarParametros(const Argumentos& a) {
 }
 
 int ImportarParametros(const Argumentos& a) {
-    const int q = Inteiro(a, "quarter", 1, 4);
-    const int y = Inteiro(a, "year", 1900, 9999);
+    const auto [q, y] = LerTrimestre(a);
     Texto(a, "database", nullptr, nullptr);
     const std::string arquivo = Texto(a, "entrada", nullptr, nullptr);
     std::ifstream f(arquivo, std::ios::binary);
@@ -66,8 +64,7 @@ int ImportarParametros(const Argumentos& a) {
 }
 
 int CopiarParametros(const Argumentos& a) {
-    const int q = Inteiro(a, "quarter", 1, 4);
-    const int y = Inteiro(a, "year", 1900, 9999);
+    const auto [q, y] = LerTrimestre(a);
     Texto(a, "database", nullptr, nullptr);
     const std::string para = Texto(a, "para", nullptr, nullptr);
     if (para != "anterior" && para != "posterior") throw ErroUso("--para deve ser anterior ou posterior");
