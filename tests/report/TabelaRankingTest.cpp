@@ -15,14 +15,7 @@
 namespace quodrel {
 namespace {
 
-using teste::Colunas;
-
-Colunas Linha(double bike, double metaBike = 100000) {
-    return {{"TRIMESTRE_ATUAL_BIKE", bike}, {"META_VENDA_BIKE", metaBike}, {"TRIMESTRE_ATUAL_MOTO", 1},
-            {"META_VENDA_MOTO", 1},         {"TRIMESTRE_ATUAL_GERAL", 100000},   {"META_VENDA", 100000},
-            {"VENDA_TOTAL", 1},             {"PERDIDOS_ANTERIOR", 1},            {"VARIEDADE_ANTERIOR", 1},
-            {"LINHAS", 1},                  {"LINHAS_ANTERIOR", 1}};
-}
+using teste::LinhaSoBike;
 
 // Quarter 3 of 2024: Vendas Bike weighs 10 (blue from 100 %, yellow from
 // 80 %), the concept is blue from 10. ALFA is blue, SUL yellow; PARADA has no
@@ -35,9 +28,9 @@ protected:
         teste::InserirLimites(banco, 3, 2024, "VENDAS_BIKE", 100, 90, 100, 80, 90, 80);
         teste::InserirLimites(banco, 3, 2024, "CONCEITO", 10, 8, 10, 5, 8, 5);
         teste::InserirPesos(banco, 3, 2024, {{"PESO1", 10}, {"VARIACAO2", 50}, {"VARIACAO4", 100}, {"SALARIO1", 1}});
-        teste::InserirResultado(banco, "PARADA", 3, 2024, Linha(90000, 0));
-        teste::InserirResultado(banco, "SUL", 3, 2024, Linha(80000));
-        teste::InserirResultado(banco, "ALFA", 3, 2024, Linha(100000), "boa nota");
+        teste::InserirResultado(banco, "PARADA", 3, 2024, LinhaSoBike(90000, 0));
+        teste::InserirResultado(banco, "SUL", 3, 2024, LinhaSoBike(80000));
+        teste::InserirResultado(banco, "ALFA", 3, 2024, LinhaSoBike(100000), "boa nota");
         teste::Configurar(sessao_.AIBKIV, banco);
         sessao_.AIBKIV.SetConnected(true);
         sessao_.AbrirTrimestre(3, 2024);

@@ -95,11 +95,7 @@ protected:
         teste::InserirLimites(banco_, 2, 2024, "VENDAS_BIKE", 100, 90, 100, 80, 90, 80);
         teste::InserirPesos(banco_, 2, 2024, {{"PESO1", 100}, {"VARIACAO2", 50}, {"VARIACAO4", 100}});
         for (const auto& [filial, bike] : {std::pair{"ALFA", 120000.0}, {"BETA", 70000.0}, {"GAMA", 85000.0}})
-            teste::InserirResultado(banco_, filial, 2, 2024,
-                                    {{"TRIMESTRE_ATUAL_BIKE", bike}, {"META_VENDA_BIKE", 100000},
-                                     {"META_VENDA_MOTO", 1}, {"TRIMESTRE_ATUAL_GERAL", 1000}, {"META_VENDA", 1000},
-                                     {"VENDA_TOTAL", 1}, {"PERDIDOS_ANTERIOR", 1}, {"VARIEDADE_ANTERIOR", 1},
-                                     {"LINHAS", 1}, {"LINHAS_ANTERIOR", 1}});
+            teste::InserirResultado(banco_, filial, 2, 2024, teste::LinhaSoBike(bike));
         teste::DialogosTeste avisos;  // never collected: the 30-day notice
         Abrir();
     }
