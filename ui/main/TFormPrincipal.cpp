@@ -36,12 +36,12 @@
 #include "data/Url.h"
 #include "data/Utilitarios.h"
 #include "platform/LogErros.h"
+#include "report/TabelaRanking.h"
 #include "scoring/Aritmetica.h"
 #include "scoring/Catalogo.h"
 #include "scoring/CorCelula.h"
 #include "scoring/ResumoTrimestre.h"
 #include "ui/FonteArial.h"
-#include "report/TabelaRanking.h"
 #include "ui/Cores.h"
 #include "ui/FormatarTitulosGrade.h"
 #include "ui/JanelaEsperaWeb.h"
@@ -256,6 +256,7 @@ void TFormPrincipal::MontarBarraInferior(QWidget* barra) {
     LTrimestre = Shape1->Valor();
     LConceito = Shape4->Valor();
     LPremiacao = Shape2->Valor();
+    retangulosResumo_ = {Shape3, Shape1, Shape4, Shape2};
 }
 
 void TFormPrincipal::FormCreate() {
@@ -339,11 +340,9 @@ void TFormPrincipal::AbrirTrimestre(int trimestre, int ano) {
 
 void TFormPrincipal::MostrarResumo(const ResumoTrimestre& r, const CoresResumo& cores) {
     const auto painel = PainelResumo(r, cores);
-    // In the panel's order: Meta, Trim. Atual, Conceito, Premiação.
-    TShape* const retangulos[] = {Shape3, Shape1, Shape4, Shape2};
     for (size_t i = 0; i < painel.size(); ++i) {
-        retangulos[i]->Valor()->setText(painel[i].texto);
-        retangulos[i]->SetCor(painel[i].cor);
+        retangulosResumo_[i]->Valor()->setText(painel[i].texto);
+        retangulosResumo_[i]->SetCor(painel[i].cor);
     }
 }
 

@@ -143,6 +143,7 @@ private:
     TShape* Shape2;  // Premiação
     TShape* Shape3;  // Meta
     TShape* Shape4;  // Conceito
+    std::array<TShape*, 4> retangulosResumo_{};  // in the panel's order: Meta, Trim. Atual, Conceito, Premiação
     QLabel* LMeta;
     QLabel* LTrimestre;
     QLabel* LConceito;
