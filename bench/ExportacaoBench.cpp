@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "host/ExportarRanking.h"
+#include "export/ExportarRanking.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/LinhasTeste.h"

@@ -1,6 +1,6 @@
 #include "ExportacaoJanela.h"
 
-#include "ExportarRanking.h"
+#include "export/ExportarRanking.h"
 
 namespace quodrel {
 

@@ -1,16 +1,21 @@
 #include "Quodrel.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QLocale>
 #include <QPointer>
 #include <QTabWidget>
 #include <QWidget>
 
+#include "platform/LogErros.h"
 #include "platform/Plataforma.h"
+#include "data/Erros.h"
 #include "data/Mensageiro.h"
 #include "data/Texto.h"
 #include "host/ExportacaoJanela.h"
 #include "ui/MensageiroDialogos.h"
 #include "ui/TraducaoQt.h"
+#include "ui/TratadorErros.h"
 #include "ui/main/TFormPrincipal.h"
 
 using namespace quodrel;
@@ -22,6 +27,30 @@ QPointer<QWidget> gJanela;
 int32_t gValorHospedeiro = 0;
 
 std::string Texto8Bits(const char* s) { return s ? Win1252ParaUtf8(s) : std::string(); }
+
+// What went wrong inside an entry point where no window can take it (before
+// one is open, or when even the start-up notice failed) goes into the error
+// log, since nothing may cross into the host. Called inside a handler.
+void RegistrarFalha(const char* pontoDeEntrada) noexcept {
+    try {
+        std::string mensagem, tipo;
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            mensagem = e.what();
+            tipo = NomeTipoErro(e);
+        } catch (...) {
+            mensagem = "Erro desconhecido";
+        }
+        const QDateTime agora = QDateTime::currentDateTime();
+        const QString quando = QLocale().toString(agora.date(), QLocale::ShortFormat) + " " +
+                               agora.time().toString(QStringLiteral("HH:mm:ss"));
+        GravarLogErro(mensagem, tipo, "Quodrel", pontoDeEntrada, quando.toStdString());
+    } catch (...) {
+        // Not even the record could be made (no memory left): there is nowhere
+        // else to tell it, and the host must not receive an exception.
+    }
+}
 
 void GuardarTextoLargo(char16_t** variavel, std::u16string_view texto) {
     if (!variavel) return;
@@ -69,6 +98,7 @@ void CallProc(const char* legenda, uint64_t janelaPai, int32_t valorHospedeiro, 
             MensageiroDialogos(gJanela).Informacao("Módulo iniciando com recursos limitados.");
         }
     } catch (...) {
+        RegistrarFalha("CallProc");
     }
 }
 
@@ -76,6 +106,7 @@ void Description(char16_t** variavel) noexcept {
     try {
         GuardarTextoLargo(variavel, u"Quodrel");
     } catch (...) {
+        RegistrarFalha("Description");
     }
 }
 
@@ -83,6 +114,7 @@ void Category(char16_t** variavel) noexcept {
     try {
         GuardarTextoLargo(variavel, u"Premiações");
     } catch (...) {
+        RegistrarFalha("Category");
     }
 }
 
@@ -91,11 +123,11 @@ int32_t SelectIcon() noexcept { return 14; }
 int32_t CategoryIcon() noexcept { return 34; }
 
 void NewPosition() noexcept {
-    try {
+    // The window is open: what goes wrong reaches its handler, as in its own events.
+    Protegido([] {
         auto* janela = dynamic_cast<IJanelaModulo*>(gJanela.data());
         if (!janela) return;
         gJanela->hide();
         janela->MostrarMaximizado();
-    } catch (...) {
-    }
+    });
 }

@@ -37,19 +37,26 @@ inline int FaixaDaCor(const Indicador& ind, int chave, double x, const TParametr
     }
 }
 
+// The band whose colour a cell shows: an indicator's up to the first that
+// faulted, the concept's when every indicator was coloured; SemFaixa for none.
+constexpr int FaixaDaCelula(const ResultadoLinha& r, const ColunaGrade& coluna) {
+    switch (coluna.papel) {
+        case PapelColuna::Indicador: {
+            const auto i = static_cast<size_t>(coluna.indicador);
+            return i < r.coloridos ? r.faixaCor[i] : int(SemFaixa);
+        }
+        case PapelColuna::Conceito: return r.coloridos < kNumIndicadores ? int(SemFaixa) : r.faixaConceito;
+        default: return SemFaixa;
+    }
+}
+
 // Grade1GetCellParams: fundo and fonte come in as the grid chose them and go
 // out as they are to be painted.
 constexpr void CorCelula(const ResultadoLinha& r, const ColunaGrade& coluna, bool obsNula, bool destaque,
                          uint32_t& fundo, uint32_t& fonte) {
-    if (coluna.papel == PapelColuna::Indicador) {
-        const auto i = static_cast<size_t>(coluna.indicador);
-        if (i < r.coloridos && r.faixaCor[i] != SemFaixa) fundo = CorDaFaixa(r.faixaCor[i]);
-    }
+    if (const int faixa = FaixaDaCelula(r, coluna); faixa != SemFaixa) fundo = CorDaFaixa(faixa);
     if (r.coloridos < kNumIndicadores) return;
     switch (coluna.papel) {
-        case PapelColuna::Conceito:
-            if (r.faixaConceito != SemFaixa) fundo = CorDaFaixa(r.faixaConceito);
-            break;
         case PapelColuna::Premio: fundo = r.premioDevido ? kCorPremioDevido : kCorPremioNaoDevido; break;
         case PapelColuna::Obs: fundo = obsNula ? kCorBranca : kCorComObservacao; break;
         default: break;

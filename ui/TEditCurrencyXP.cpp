@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QValidator>
 
-#include "FormatoNumero.h"
+#include "report/FormatoNumero.h"
 #include "TratadorErros.h"
 #include "data/Erros.h"
 

@@ -10,6 +10,13 @@ namespace {
 std::string Numero(double v) { return RealParaTextoCurto(v); }
 }  // namespace
 
+Colunas LinhaSoBike(double bike, double metaBike) {
+    return {{"TRIMESTRE_ATUAL_BIKE", bike}, {"META_VENDA_BIKE", metaBike}, {"TRIMESTRE_ATUAL_MOTO", 1},
+            {"META_VENDA_MOTO", 1},         {"TRIMESTRE_ATUAL_GERAL", 100000},   {"META_VENDA", 100000},
+            {"VENDA_TOTAL", 1},             {"PERDIDOS_ANTERIOR", 1},            {"VARIEDADE_ANTERIOR", 1},
+            {"LINHAS", 1},                  {"LINHAS_ANTERIOR", 1}};
+}
+
 void InserirResultado(const std::string& banco, const std::string& filial, int trimestre, int ano,
                       const Colunas& colunas, const std::string& obs) {
     std::string nomes = "FILIAL, TRIMESTRE, ANO", valores = LiteralSQL(filial) + ", " + std::to_string(trimestre) +

@@ -7,6 +7,11 @@ namespace quodrel::teste {
 
 using Colunas = std::map<std::string, double>;
 
+// A results row that scores through Vendas Bike alone: every divisor of the
+// other indicators is there, with nothing to score; TRIMESTRE_ATUAL_GERAL
+// and META_VENDA 100000.
+Colunas LinhaSoBike(double bike, double metaBike = 100000);
+
 // A QUODREL row: FILIAL, quarter, year, then the given columns (and OBS when not empty).
 void InserirResultado(const std::string& banco, const std::string& filial, int trimestre, int ano,
                       const Colunas& colunas, const std::string& obs = "");

@@ -90,5 +90,15 @@ TEST(QuodrelCli, SenhaDoArquivoNoServidorReal) {
     }
 }
 
+// The command line runs where there is no screen: it is linked with no
+// widgets, charts, printing or OpenGL widgets, not even through a library.
+TEST(QuodrelCli, SemBibliotecasDeJanela) {
+    const auto s = teste::Rodar("ldd", std::string("'") + QUODREL_CLI + "'");
+    ASSERT_EQ(s.codigo, 0) << s.texto;
+    ASSERT_NE(s.texto.find("libQt6Core"), std::string::npos) << s.texto;
+    for (const char* proibida : {"libQt6Widgets", "libQt6Charts", "libQt6PrintSupport", "libQt6OpenGLWidgets"})
+        EXPECT_EQ(s.texto.find(proibida), std::string::npos) << proibida << "\n" << s.texto;
+}
+
 }  // namespace
 }  // namespace quodrel

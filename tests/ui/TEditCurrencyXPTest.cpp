@@ -18,7 +18,7 @@
 #include <optional>
 
 #include "data/Erros.h"
-#include "ui/FormatoNumero.h"
+#include "report/FormatoNumero.h"
 #include "ui/TEditCurrencyXP.h"
 #include "tests/support/Artefatos.h"
 

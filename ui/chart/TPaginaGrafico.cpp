@@ -24,7 +24,7 @@
 #include "session/SessaoTrimestre.h"
 #include "ui/FonteArial.h"
 #include "ui/Cores.h"
-#include "ui/FormatoNumero.h"
+#include "report/FormatoNumero.h"
 #include "ui/PainelGradiente.h"
 #include "ui/TratadorErros.h"
 

@@ -4,7 +4,7 @@
 
 #include "ui/Cores.h"
 #include "ui/history/ModeloHistorico.h"
-#include "ui/FormatoNumero.h"
+#include "report/FormatoNumero.h"
 
 namespace quodrel {
 

@@ -11,7 +11,7 @@
 #include "scoring/Catalogo.h"
 #include "scoring/MetasCrescimento.h"
 #include "ui/FonteArial.h"
-#include "ui/FormatoNumero.h"
+#include "report/FormatoNumero.h"
 #include "CentralizarNaTela.h"
 #include "ui/TEditCurrencyXP.h"
 #include "ui/TratadorErros.h"

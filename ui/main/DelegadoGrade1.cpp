@@ -8,10 +8,8 @@
 #include <cmath>
 
 #include "ModeloPremiacao.h"
-#include "data/TDataSetMemoria.h"
-#include "scoring/CorCelula.h"
+#include "report/Cores.h"
 #include "session/SessaoTrimestre.h"
-#include "ui/Cores.h"
 
 namespace quodrel {
 
@@ -77,17 +75,6 @@ DelegadoGrade1::DelegadoGrade1(ModeloPremiacao& modelo, const SessaoTrimestre& s
     connect(&modelo_, &QAbstractItemModel::columnsMoved, this, tudo);
 }
 
-uint32_t DelegadoGrade1::CorDaColuna(const std::string& campo, uint32_t corJanela) {
-    if (campo == "Posicao" || campo == "FILIAL") return kCorColunaLoja;
-    if (campo == "CONCEITO") return kCorColunaConceito;
-    if (campo == "PREMIACAO_FINANCEIRO" || campo == "PREMIACAO_ADMINISTRADOR" || campo == "PREMIACAO_TOTAL")
-        return kCorColunaPremio;
-    if (campo == "FOLHA_FATURAMENTO" || campo == "CFOLHA_FATURAMENTO" || campo == "FATURAMENTO_FUNC" ||
-        campo == "CFATURAMENTO_FUNC")
-        return corJanela;
-    return kCorBranca;
-}
-
 void DelegadoGrade1::Cores(const QModelIndex& indice, bool selecionada, const QPalette& paleta, QColor& fundo,
                            QColor& texto) const {
     QColor fundos[2], textos[2];
@@ -98,24 +85,14 @@ void DelegadoGrade1::Cores(const QModelIndex& indice, bool selecionada, const QP
 
 void DelegadoGrade1::CoresDaCelula(const QModelIndex& indice, const QPalette& paleta, QColor fundo[2],
                                    QColor texto[2]) const {
-    const std::string& campo = modelo_.Campos()[static_cast<size_t>(indice.column())];
-    const bool loja = campo == "Posicao" || campo == "FILIAL";
-    uint32_t f[2] = {CorDaColuna(campo, CorWindows(paleta.color(QPalette::Base))),
-                     CorWindows(paleta.color(QPalette::Highlight))};
-    uint32_t t[2] = {loja ? 255u : kCorPreta, CorWindows(paleta.color(QPalette::HighlightedText))};
-    const TDataSetMemoria& ds = modelo_.DataSet();
-    const ColunaGrade* coluna = modelo_.Coluna(indice.column());
-    if (coluna && indice.row() < ds.RecordCount()) {
-        const int linha = ds.LinhaFisica(indice.row() + 1);
-        if (const ResultadoLinha* r = sessao_.Resultado(linha)) {
-            const bool obsNula = coluna->papel != PapelColuna::Obs || !modelo_.TemObservacao(indice.row());
-            for (int s = 0; s < 2; ++s) CorCelula(*r, *coluna, obsNula, s == 1, f[s], t[s]);
-        }
-    }
-    for (int s = 0; s < 2; ++s) {
-        fundo[s] = CorQt(f[s]);
-        texto[s] = CorQt(t[s]);
-    }
+    const LeitorGrade& leitor = modelo_.Leitor();
+    const int linha = indice.row(), coluna = indice.column();
+    const CoresCelula c =
+        leitor.Cores(linha, coluna, sessao_.Resultado(leitor.LinhaFisica(linha)), CoresDaPaleta(paleta));
+    fundo[0] = CorQt(c.fundo);
+    fundo[1] = CorQt(c.fundoSelecionada);
+    texto[0] = CorQt(c.fonte);
+    texto[1] = CorQt(c.fonteSelecionada);
 }
 
 bool DelegadoGrade1::Cortado(const QStyleOptionViewItem& opcao, const QModelIndex& indice) const {

@@ -35,9 +35,8 @@ public:
     bool helpEvent(QHelpEvent* evento, QAbstractItemView* vista, const QStyleOptionViewItem& opcao,
                    const QModelIndex& indice) override;
 
-    // The colour the grid gives a column where no rule applies.
-    static uint32_t CorDaColuna(const std::string& campo, uint32_t corJanela);
-    // What the cell is painted with: background and text colour.
+    // What the cell is painted with: background and text colour, as the
+    // ranking's table decides them for this grid's palette.
     void Cores(const QModelIndex& indice, bool selecionada, const QPalette& paleta, QColor& fundo, QColor& texto) const;
     // Whether the cell's text does not fit the cell and is cut.
     bool Cortado(const QStyleOptionViewItem& opcao, const QModelIndex& indice) const;

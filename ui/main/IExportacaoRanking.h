@@ -3,6 +3,7 @@
 // file in one of the formats, or the drawing on a printer's pages.
 #include <string>
 
+#include "export/ExportarRanking.h"
 #include "scoring/ResumoTrimestre.h"
 
 class QPagedPaintDevice;
@@ -10,8 +11,6 @@ class QPagedPaintDevice;
 namespace quodrel {
 
 class SessaoTrimestre;
-
-enum class FormatoExportacao { Xlsx, Csv, Pdf };
 
 class IExportacaoRanking {
 public:

@@ -1,32 +1,27 @@
 #include "ModeloPremiacao.h"
 
-#include <QDate>
 
-#include "ui/FormatoNumero.h"
 #include "data/TDataSetMemoria.h"
 
 namespace quodrel {
 
-ModeloPremiacao::ModeloPremiacao(TDataSetMemoria& ds, QObject* pai) : QAbstractTableModel(pai), ds_(ds) {
+ModeloPremiacao::ModeloPremiacao(TDataSetMemoria& ds, QObject* pai) : QAbstractTableModel(pai), ds_(ds), leitor_(ds) {
     observador_ = ds_.Observar([this](TDataSetMemoria::Mudanca m) {
         switch (m) {
             case TDataSetMemoria::Mudanca::Linhas:
                 beginResetModel();
-                local_ = QLocale();
-                locais_ = LocaisNumero(local_);
-                resolvido_ = false;
+                leitor_.LerLocal();
+                LembrarOrdem();
                 endResetModel();
                 break;
-            case TDataSetMemoria::Mudanca::Ordem:
-                emit layoutAboutToBeChanged();
-                emit layoutChanged();
-                break;
+            case TDataSetMemoria::Mudanca::Ordem: Reordenar(); break;
             case TDataSetMemoria::Mudanca::Valores:
                 if (rowCount() > 0 && columnCount() > 0)
                     emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
                 break;
         }
     });
+    LembrarOrdem();
 }
 
 ModeloPremiacao::~ModeloPremiacao() { ds_.DeixarDeObservar(observador_); }
@@ -43,110 +38,72 @@ void ModeloPremiacao::DefinirCamposSecundarios(std::vector<std::string> campos) 
 
 void ModeloPremiacao::Reconstruir() {
     beginResetModel();
-    campos_ = primarios_;
-    campos_.insert(campos_.end(), secundarios_.begin(), secundarios_.end());
-    colunas_.clear();
-    for (const auto& c : primarios_) {
-        const ColunaGrade* g = nullptr;
-        for (const auto& k : kColunasGrade)
-            if (k.campoNormal == c || k.campoCalculado == c) g = &k;
-        colunas_.push_back(g);
-    }
-    colunas_.resize(campos_.size(), nullptr);  // the second grid's columns are not the results grid's
-    resolvido_ = false;
+    std::vector<std::string> campos = primarios_;
+    campos.insert(campos.end(), secundarios_.begin(), secundarios_.end());
+    leitor_.DefinirCampos(std::move(campos), primarios_.size());
+    LembrarOrdem();
     endResetModel();
 }
 
-void ModeloPremiacao::ResolverCampos() const {
-    indiceCampo_.clear();
-    for (const auto& c : campos_) {
-        const TCampo* campo = ds_.FindField(c);
-        indiceCampo_.push_back(campo ? campo->Index() : -1);
+void ModeloPremiacao::LembrarOrdem() {
+    ordem_.resize(static_cast<size_t>(rowCount()));
+    for (size_t r = 0; r < ordem_.size(); ++r) ordem_[r] = leitor_.LinhaFisica(static_cast<int>(r));
+}
+
+void ModeloPremiacao::Reordenar() {
+    if (static_cast<int>(ordem_.size()) != rowCount()) {
+        // Not the rows the views know: they start over.
+        beginResetModel();
+        LembrarOrdem();
+        endResetModel();
+        return;
     }
-    const TCampo* obs = ds_.FindField("OBS");
-    indiceObs_ = obs ? obs->Index() : -1;
-    estrutura_ = ds_.Estrutura();
-    resolvido_ = true;
-}
-
-const TCampo* ModeloPremiacao::CampoDaColuna(int coluna) const {
-    if (!resolvido_ || estrutura_ != ds_.Estrutura()) ResolverCampos();
-    if (coluna < 0 || static_cast<size_t>(coluna) >= indiceCampo_.size()) return nullptr;
-    const int i = indiceCampo_[static_cast<size_t>(coluna)];
-    // A closed dataset keeps its structure number but has no fields.
-    if (i < 0 || static_cast<size_t>(i) >= ds_.FieldCount()) return nullptr;
-    return &ds_.Fields(static_cast<size_t>(i));
-}
-
-bool ModeloPremiacao::TemObservacao(int linha) const {
-    if (!resolvido_ || estrutura_ != ds_.Estrutura()) ResolverCampos();
-    if (indiceObs_ < 0 || static_cast<size_t>(indiceObs_) >= ds_.FieldCount() || linha < 0 || linha >= ds_.RecordCount())
-        return false;
-    return !ds_.Celula(ds_.LinhaFisica(linha + 1), indiceObs_).Nulo();
-}
-
-int ModeloPremiacao::Alinhamento(int coluna) const {
-    if (campos_[static_cast<size_t>(coluna)] == "Posicao") return int(Qt::AlignCenter);
-    const TCampo* c = CampoDaColuna(coluna);
-    if (c && (c->DataType() == TipoCampo::Real || c->DataType() == TipoCampo::Inteiro))
-        return int(Qt::AlignRight | Qt::AlignVCenter);
-    return int(Qt::AlignLeft | Qt::AlignVCenter);
+    emit layoutAboutToBeChanged();
+    // Asked after the signal: the views keep their selection in persistent indexes taken on it.
+    const QModelIndexList antes = persistentIndexList();
+    if (!antes.isEmpty()) {
+        std::vector<int> posicao(ordem_.size());
+        for (int r = 0; r < rowCount(); ++r) {
+            const int fisica = leitor_.LinhaFisica(r);
+            if (fisica >= static_cast<int>(posicao.size())) posicao.resize(static_cast<size_t>(fisica) + 1);
+            posicao[static_cast<size_t>(fisica)] = r;
+        }
+        QModelIndexList depois;
+        depois.reserve(antes.size());
+        for (const QModelIndex& i : antes) {
+            const auto fisica = static_cast<size_t>(ordem_[static_cast<size_t>(i.row())]);
+            depois.append(fisica < posicao.size() ? index(posicao[fisica], i.column()) : QModelIndex());
+        }
+        changePersistentIndexList(antes, depois);
+    }
+    LembrarOrdem();
+    emit layoutChanged();
 }
 
 int ModeloPremiacao::rowCount(const QModelIndex& pai) const {
-    return pai.isValid() || !ds_.Active() ? 0 : ds_.RecordCount();
+    return pai.isValid() ? 0 : leitor_.Linhas();
 }
 
 int ModeloPremiacao::columnCount(const QModelIndex& pai) const {
-    return pai.isValid() ? 0 : static_cast<int>(campos_.size());
-}
-
-QString ModeloPremiacao::Texto(int linha, int coluna) const {
-    const TCampo* campo = CampoDaColuna(coluna);
-    if (!campo || linha < 0 || linha >= ds_.RecordCount()) return {};
-    const Valor& v = ds_.Celula(ds_.LinhaFisica(linha + 1), campo->Index());
-    if (v.Nulo()) return {};
-    switch (campo->DataType()) {
-        case TipoCampo::Real:
-            if (!campo->DisplayFormat().empty()) return FormatarNumero(v.ComoReal(), campo->DisplayFormat(), locais_);
-            return local_.toString(v.ComoReal(), 'g', 15);
-        case TipoCampo::Inteiro:
-            if (!campo->DisplayFormat().empty())
-                return FormatarNumero(static_cast<double>(v.ComoInteiro()), campo->DisplayFormat(), locais_);
-            return QString::number(v.ComoInteiro());
-        case TipoCampo::Data: {
-            const auto c = Civil(v.ComoData());
-            return local_.toString(QDate(c.ano, c.mes, c.dia), QLocale::ShortFormat);
-        }
-        case TipoCampo::Memo:
-            return {};  // the cell's colour tells whether there is an observation
-        default:
-            return QString::fromStdString(v.ComoTexto());
-    }
+    return pai.isValid() ? 0 : leitor_.Colunas();
 }
 
 QVariant ModeloPremiacao::data(const QModelIndex& indice, int papel) const {
     if (!indice.isValid()) return {};
-    const std::string& nome = campos_[static_cast<size_t>(indice.column())];
-    if (papel == Qt::DisplayRole) return Texto(indice.row(), indice.column());
-    if (papel == kPapelCampo) return QString::fromStdString(nome);
-    if (papel == Qt::ToolTipRole && nome == "OBS") {
-        const TCampo* c = ds_.FindField("OBS");
-        if (c) return QString::fromStdString(ds_.Celula(ds_.LinhaFisica(indice.row() + 1), c->Index()).ComoTexto());
+    switch (papel) {
+        case Qt::DisplayRole: return leitor_.Texto(indice.row(), indice.column());
+        case kPapelCampo: return QString::fromStdString(leitor_.Campos()[static_cast<size_t>(indice.column())]);
+        case Qt::ToolTipRole:
+            if (auto dica = leitor_.Dica(indice.row(), indice.column())) return *dica;
+            return {};
+        case Qt::TextAlignmentRole: return leitor_.Alinhamento(indice.column());
+        default: return {};
     }
-    if (papel == Qt::TextAlignmentRole) return Alinhamento(indice.column());
-    return {};
 }
 
 QVariant ModeloPremiacao::headerData(int secao, Qt::Orientation orientacao, int papel) const {
     if (orientacao != Qt::Horizontal || secao < 0 || secao >= columnCount()) return {};
-    if (papel == Qt::DisplayRole) {
-        const std::string& nome = campos_[static_cast<size_t>(secao)];
-        if (const TCampo* c = ds_.FindField(nome)) return QString::fromStdString(c->DisplayLabel());
-        for (const auto& d : ds_.Definicoes())
-            if (d.nome == nome) return QString::fromStdString(d.rotulo.empty() ? d.nome : d.rotulo);
-        return QString::fromStdString(nome);
-    }
+    if (papel == Qt::DisplayRole) return leitor_.Legenda(secao);
     return {};
 }
 

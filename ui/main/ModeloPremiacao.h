@@ -1,18 +1,18 @@
 #pragma once
 // The results dataset as a Qt table model: one row per loaded row in the
-// dataset's current order, one column per bound field. New rows reset the
-// model, a new order changes its layout, a recalculation changes its data.
+// dataset's current order, one column per bound field, each cell as the
+// ranking's table reads it (LeitorGrade). New rows reset the model, a new
+// order changes its layout (persistent indexes follow their rows), a
+// recalculation changes its data.
 #include <QAbstractTableModel>
-#include <QLocale>
 #include <string>
 #include <vector>
 
+#include "report/LeitorGrade.h"
 #include "scoring/Catalogo.h"
-#include "ui/FormatoNumero.h"
 
 namespace quodrel {
 
-class TCampo;
 class TDataSetMemoria;
 
 class ModeloPremiacao : public QAbstractTableModel {
@@ -28,14 +28,16 @@ public:
     void DefinirCamposSecundarios(std::vector<std::string> campos);
     int ColunasPrimarias() const { return static_cast<int>(primarios_.size()); }
     // Every column's field: DefinirCampos's, then DefinirCamposSecundarios's.
-    const std::vector<std::string>& Campos() const { return campos_; }
+    const std::vector<std::string>& Campos() const { return leitor_.Campos(); }
     // The role under which a cell gives the field name of its column (for
     // tools that find a cell as a user would, by what it shows).
     static constexpr int kPapelCampo = Qt::UserRole;
     // The grid column of the catalogue that a column shows; nullptr for another
     // field and for the second grid's columns.
-    const ColunaGrade* Coluna(int coluna) const { return colunas_[static_cast<size_t>(coluna)]; }
+    const ColunaGrade* Coluna(int coluna) const { return leitor_.Coluna(coluna); }
     TDataSetMemoria& DataSet() const { return ds_; }
+    // What every cell shows, decided below the windows.
+    const LeitorGrade& Leitor() const { return leitor_; }
 
     int rowCount(const QModelIndex& pai = {}) const override;
     int columnCount(const QModelIndex& pai = {}) const override;
@@ -44,32 +46,25 @@ public:
 
     // The text the grid shows for a cell: the field's display format, the
     // locale's separators, nothing for a null.
-    QString Texto(int linha, int coluna) const;
+    QString Texto(int linha, int coluna) const { return leitor_.Texto(linha, coluna); }
     // How a column's text sits in its cell.
-    int Alinhamento(int coluna) const;
+    int Alinhamento(int coluna) const { return leitor_.Alinhamento(coluna); }
     // Whether the cell's row holds an observation.
-    bool TemObservacao(int linha) const;
+    bool TemObservacao(int linha) const { return leitor_.TemObservacao(linha); }
 
 private:
-    // Where each column's field sits in the dataset's rows, found once per
-    // load instead of by name for every cell; -1 where the field is absent.
-    void ResolverCampos() const;
-    const TCampo* CampoDaColuna(int coluna) const;
+    void Reconstruir();
+    // The same rows in another order: every persistent index moved to where
+    // its row of data went.
+    void Reordenar();
+    // Each row's place in load order, as the views last heard of it.
+    void LembrarOrdem();
 
     TDataSetMemoria& ds_;
     int observador_ = 0;
-    void Reconstruir();
-
     std::vector<std::string> primarios_, secundarios_;
-    std::vector<std::string> campos_;
-    std::vector<const ColunaGrade*> colunas_;
-    mutable std::vector<int> indiceCampo_;
-    mutable int indiceObs_ = -1;
-    // The dataset's structure the indices above were found in.
-    mutable unsigned estrutura_ = 0;
-    mutable bool resolvido_ = false;
-    QLocale local_;
-    LocaisNumero locais_;
+    LeitorGrade leitor_;
+    std::vector<int> ordem_;
 };
 
 }  // namespace quodrel

@@ -36,6 +36,7 @@
 #include "data/Url.h"
 #include "data/Utilitarios.h"
 #include "platform/LogErros.h"
+#include "report/TabelaRanking.h"
 #include "scoring/Aritmetica.h"
 #include "scoring/Catalogo.h"
 #include "scoring/CorCelula.h"
@@ -43,7 +44,6 @@
 #include "ui/FonteArial.h"
 #include "ui/Cores.h"
 #include "ui/FormatarTitulosGrade.h"
-#include "ui/FormatoNumero.h"
 #include "ui/JanelaEsperaWeb.h"
 #include "ui/PainelGradiente.h"
 #include "ui/TratadorErros.h"
@@ -60,9 +60,6 @@ namespace quodrel {
 
 namespace {
 
-constexpr std::string_view kMoeda = kFormatoMoeda;
-constexpr std::string_view kPercentual = kFormatoPercentual;
-
 // Errors of the grid's own event handling reach the window's handler too.
 class TGrade : public QTableView {
 public:
@@ -77,12 +74,6 @@ protected:
 };
 
 }  // namespace
-
-std::vector<std::string> CamposGrade1(int modo) {
-    std::vector<std::string> c;
-    for (const ColunaGrade& g : kColunasGrade) c.emplace_back(modo == 0 ? g.campoNormal : g.campoCalculado);
-    return c;
-}
 
 TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> sessao,
                                std::unique_ptr<IMensageiro> mensageiro)
@@ -140,7 +131,7 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     Grade1->horizontalHeader()->setResizeContentsPrecision(-1);
     Grade1->horizontalHeader()->setFont(Arial(11, true));
     Grade1->setShowGrid(true);
-    for (size_t i = 0; i < kColunasGrade.size(); ++i) Grade1->setColumnWidth(static_cast<int>(i), kColunasGrade[i].largura);
+    for (int i = 0; i < Modelo->ColunasPrimarias(); ++i) Grade1->setColumnWidth(i, Modelo->Leitor().Largura(i));
     la->addWidget(Grade1);
     MenuGrade1 = new QMenu(Grade1);
     MenuGrade1->setObjectName(QStringLiteral("MenuGrade1"));
@@ -265,6 +256,7 @@ void TFormPrincipal::MontarBarraInferior(QWidget* barra) {
     LTrimestre = Shape1->Valor();
     LConceito = Shape4->Valor();
     LPremiacao = Shape2->Valor();
+    retangulosResumo_ = {Shape3, Shape1, Shape4, Shape2};
 }
 
 void TFormPrincipal::FormCreate() {
@@ -338,26 +330,25 @@ void TFormPrincipal::AbrirTrimestre(int trimestre, int ano) {
         return;
     }
     vazioAvisado_.reset();
-    const TParametrosTrimestre& p = sessao_->Parametros();
-    LMeta->setText(FormatarNumero(r.meta, kMoeda));
-    LTrimestre->setText(FormatarNumero(r.trimestre, kMoeda));
     // A quarter without rows or without goals has nothing to average or to
     // compare: its figures show 0 and the rectangles keep their colours.
-    LConceito->setText(FormatarNumero(r.ConceitoMedio(), kPercentual));
-    LPremiacao->setText(FormatarNumero(r.premiacao, kMoeda));
-    const CoresResumo cores = ColorirResumo({Shape1->Cor(), Shape2->Cor()}, r, p);
-    for (TShape* s : {Shape1, Shape3}) s->SetCor(cores.vendas);
-    for (TShape* s : {Shape2, Shape4}) s->SetCor(cores.conceito);
+    MostrarResumo(r, ColorirResumo(CoresDoResumo(), r, sessao_->Parametros()));
     Estatistica->DefinirValores(sessao_->ExpectativasAtuais());
     if (a.desatualizado) mensageiro_->Informacao("Já faz 30(trinta) ou mais dias que a lista não foi atualizada.");
     Grade1->viewport()->update();
 }
 
+void TFormPrincipal::MostrarResumo(const ResumoTrimestre& r, const CoresResumo& cores) {
+    const auto painel = PainelResumo(r, cores);
+    for (size_t i = 0; i < painel.size(); ++i) {
+        retangulosResumo_[i]->Valor()->setText(painel[i].texto);
+        retangulosResumo_[i]->SetCor(painel[i].cor);
+    }
+}
+
 void TFormPrincipal::MostrarTrimestreVazio(int trimestre, int ano) {
-    for (QLabel* l : {LMeta, LTrimestre, LPremiacao}) l->setText(FormatarNumero(0, kMoeda));
-    LConceito->setText(FormatarNumero(0, kPercentual));
     // Nothing was scored: no colour of another quarter may stand beside these zeros.
-    for (TShape* s : {Shape1, Shape2, Shape3, Shape4}) s->SetCor(kCorBranca);
+    MostrarResumo({}, {kCorBranca, kCorBranca});
     Grade1->viewport()->update();
     // Said once for the quarter, not again on every change of view.
     if (vazioAvisado_ == std::pair{trimestre, ano}) return;

@@ -92,6 +92,8 @@ private:
     void EncerrarColeta();
     void AbrirHistorico();
     void MostrarTrimestreVazio(int trimestre, int ano);
+    // The summary panel's four figures and rectangles.
+    void MostrarResumo(const ResumoTrimestre& r, const CoresResumo& cores);
     // ---- Parameter maintenance
     void BtConfigClick();
     void BtCopiarClick();
@@ -141,6 +143,7 @@ private:
     TShape* Shape2;  // Premiação
     TShape* Shape3;  // Meta
     TShape* Shape4;  // Conceito
+    std::array<TShape*, 4> retangulosResumo_{};  // in the panel's order: Meta, Trim. Atual, Conceito, Premiação
     QLabel* LMeta;
     QLabel* LTrimestre;
     QLabel* LConceito;
@@ -162,8 +165,5 @@ private:
 
 // The progress bar's text during a run: the branches being read, or the writing.
 QString TextoProgresso(const ProgressoColeta& p);
-
-// The fields of Grade1's columns: "Normal" (mode 0) or the calculated ones (mode 1).
-std::vector<std::string> CamposGrade1(int modo);
 
 }  // namespace quodrel

@@ -14,7 +14,7 @@
 #include "data/Erros.h"
 #include "scoring/Catalogo.h"
 #include "ui/Cores.h"
-#include "ui/FormatoNumero.h"
+#include "report/FormatoNumero.h"
 #include "ui/TEditCurrencyXP.h"
 
 namespace quodrel {

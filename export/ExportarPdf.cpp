@@ -10,7 +10,7 @@
 
 #include "ExportarRanking.h"
 #include "data/Erros.h"
-#include "ui/Cores.h"
+#include "report/Cores.h"
 
 namespace quodrel {
 
@@ -43,20 +43,19 @@ void Titulo(QPainter& p, const QuadroRanking& q, double largura) {
 
 void Resumo(QPainter& p, const QuadroRanking& q, double y) {
     const auto r = q.Resumo();
-    const uint32_t cores[4] = {q.cores.vendas, q.cores.vendas, q.cores.conceito, q.cores.conceito};
     double x = 0;
     for (size_t i = 0; i < r.size(); ++i) {
         p.setFont(Arial(12, true));
         p.setPen(Qt::black);
-        const double lLegenda = QFontMetricsF(p.font()).horizontalAdvance(r[i].first) + 6;
-        p.drawText(QRectF(x, y, lLegenda, kAlturaResumo - 4), Qt::AlignLeft | Qt::AlignVCenter, r[i].first);
+        const double lLegenda = QFontMetricsF(p.font()).horizontalAdvance(r[i].legenda) + 6;
+        p.drawText(QRectF(x, y, lLegenda, kAlturaResumo - 4), Qt::AlignLeft | Qt::AlignVCenter, r[i].legenda);
         x += lLegenda;
         const QRectF caixa(x, y, 150, kAlturaResumo - 4);
-        p.fillRect(caixa, CorQt(cores[i]));
+        p.fillRect(caixa, CorQt(r[i].cor));
         p.setPen(QColor(128, 128, 128));
         p.drawRect(caixa);
         p.setPen(i >= 2 ? QColor(Qt::blue) : QColor(Qt::black));
-        p.drawText(caixa.adjusted(2, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, r[i].second);
+        p.drawText(caixa.adjusted(2, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, r[i].texto);
         x += 150 + 16;
     }
 }
@@ -82,10 +81,10 @@ void Linha(QPainter& p, const TabelaRanking& t, const std::vector<CelulaRanking>
     for (size_t c = 0; c < linha.size(); ++c) {
         const double w = t.colunas[c].largura;
         const QRectF r(x, y, w, kAlturaLinha);
-        p.fillRect(r, CorQt(linha[c].fundo));
+        p.fillRect(r, CorQt(linha[c].cores.fundo));
         p.setPen(QColor(192, 192, 192));
         p.drawRect(r);
-        p.setPen(CorQt(linha[c].fonte));
+        p.setPen(CorQt(linha[c].cores.fonte));
         const QRectF area = r.adjusted(2, 0, -2, 0);
         p.drawText(area, linha[c].alinhamento, m.elidedText(linha[c].texto, Qt::ElideRight, area.width()));
         x += w;

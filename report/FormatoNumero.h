@@ -3,7 +3,7 @@
 #include <QString>
 #include <string_view>
 
-#include "Moeda.h"
+#include "scoring/MoedaFixa.h"
 
 namespace quodrel {
 

@@ -7,7 +7,7 @@
 #include "ExportarRanking.h"
 #include "data/Erros.h"
 #include "scoring/CorCelula.h"
-#include "ui/Cores.h"
+#include "report/Cores.h"
 
 namespace quodrel {
 
@@ -19,7 +19,7 @@ lxw_color_t Rgb(uint32_t tcolor) {
 
 // The grid's display formats as a spreadsheet reads them: a percent sign is
 // text there (the figures are already in percent), not a scaling by 100.
-std::string FormatoPlanilha(const std::string& formato) {
+std::string FormatoPlanilha(std::string_view formato) {
     std::string r;
     for (const char c : formato) r += c == '%' ? std::string("\"%\"") : std::string(1, c);
     return r;
@@ -70,18 +70,14 @@ void GravarFolha(lxw_workbook* w, Formatos& formatos, const QuadroRanking& q, co
     Verificar(worksheet_write_string(ws, 0, 0, comEstaVisao.Titulo().toStdString().c_str(), titulo), caminho);
     // The summary panel: caption, then the figure on its rectangle's colour.
     const auto resumo = q.Resumo();
-    const uint32_t cores[4] = {q.cores.vendas, q.cores.vendas, q.cores.conceito, q.cores.conceito};
-    const double valores[4] = {q.resumo.meta, q.resumo.trimestre, q.resumo.ConceitoMedio(), q.resumo.premiacao};
-    const std::string formatosResumo[4] = {FormatoPlanilha(std::string(kFormatoMoeda)), FormatoPlanilha(std::string(kFormatoMoeda)),
-                                           FormatoPlanilha(std::string(kFormatoPercentual)),
-                                           FormatoPlanilha(std::string(kFormatoMoeda))};
-    for (int i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < resumo.size(); ++i) {
+        const FiguraResumo& f = resumo[i];
         const auto col = static_cast<lxw_col_t>(i * 3);
-        Verificar(worksheet_write_string(ws, 1, col, resumo[static_cast<size_t>(i)].first.toStdString().c_str(),
+        Verificar(worksheet_write_string(ws, 1, col, f.legenda.toStdString().c_str(),
                                          formatos.Celula(kCorBranca, kCorPreta, "", true, 0)),
                   caminho);
-        Verificar(worksheet_write_number(ws, 1, static_cast<lxw_col_t>(col + 1), valores[i],
-                                         formatos.Celula(cores[i], kCorPreta, formatosResumo[i], true, Qt::AlignRight)),
+        Verificar(worksheet_write_number(ws, 1, static_cast<lxw_col_t>(col + 1), f.valor,
+                                         formatos.Celula(f.cor, kCorPreta, FormatoPlanilha(f.formato), true, Qt::AlignRight)),
                   caminho);
     }
     constexpr lxw_row_t kCabecalho = 3;
@@ -97,8 +93,8 @@ void GravarFolha(lxw_workbook* w, Formatos& formatos, const QuadroRanking& q, co
         for (size_t c = 0; c < t.linhas[r].size(); ++c) {
             const CelulaRanking& cel = t.linhas[r][c];
             const auto col = static_cast<lxw_col_t>(c);
-            lxw_format* f = formatos.Celula(cel.fundo, cel.fonte, FormatoPlanilha(t.colunas[c].formato), false,
-                                            cel.alinhamento);
+            lxw_format* f = formatos.Celula(cel.cores.fundo, cel.cores.fonte, FormatoPlanilha(t.colunas[c].formato),
+                                            false, cel.alinhamento);
             if (cel.valor.Nulo()) Verificar(worksheet_write_blank(ws, row, col, f), caminho);
             else if (cel.valor.Inteiro() || cel.valor.Real())
                 Verificar(worksheet_write_number(ws, row, col, cel.valor.ComoReal(), f), caminho);

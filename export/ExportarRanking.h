@@ -5,12 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "TabelaRanking.h"
-#include "ui/main/IExportacaoRanking.h"
+#include "report/TabelaRanking.h"
 
 class QPagedPaintDevice;
 
 namespace quodrel {
+
+enum class FormatoExportacao { Xlsx, Csv, Pdf };
 
 // "xlsx", "csv" or "pdf"; none for any other name.
 std::optional<FormatoExportacao> FormatoDoNome(std::string_view nome);

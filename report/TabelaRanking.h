@@ -1,13 +1,15 @@
 #pragma once
 // The ranking as the user sees it, ready to leave the screen: the grid's
-// columns with their captions, each cell's text, value and colours as the
-// grid paints them, the rows in the grid's order, and the summary panel.
+// columns with their captions, each cell as the grid shows it (LeitorGrade),
+// the rows in the grid's order, and the summary panel.
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "LeitorGrade.h"
 #include "data/Valor.h"
 #include "scoring/CalculoPremiacao.h"
 #include "scoring/ResumoTrimestre.h"
@@ -17,11 +19,12 @@ namespace quodrel {
 class SessaoTrimestre;
 
 struct CelulaRanking {
-    QString texto;   // as the grid shows it, in the locale
-    Valor valor;     // as the results hold it
-    uint32_t fundo;  // Windows colour values
-    uint32_t fonte;
-    int alinhamento;  // Qt alignment flags
+    QString texto;      // as the grid shows it, in the locale
+    Valor valor;        // as the results hold it
+    CoresCelula cores;  // Windows colour values
+    int faixa;          // the band the cell shows; SemFaixa for none
+    QString dica;       // its tooltip; empty for none
+    int alinhamento;    // Qt alignment flags
 };
 
 struct ColunaRanking {
@@ -37,6 +40,18 @@ struct TabelaRanking {
     std::vector<std::vector<CelulaRanking>> linhas;
 };
 
+// One figure of the summary panel: its caption, its text as the window shows
+// it, the value with its display format, and its rectangle's colour.
+struct FiguraResumo {
+    QString legenda;
+    QString texto;
+    double valor;
+    std::string_view formato;
+    uint32_t cor;
+};
+// The summary panel left to right: Meta, Trim. Atual, Conceito, Premiação.
+std::array<FiguraResumo, 4> PainelResumo(const ResumoTrimestre& resumo, const CoresResumo& cores);
+
 struct QuadroRanking {
     int trimestre = 0, ano = 0;
     ModoVisualizacao modo = ModoVisualizacao::Normal;  // the view in force
@@ -45,10 +60,13 @@ struct QuadroRanking {
     std::array<TabelaRanking, 3> tabelas;  // Normal, Índices, Pontos
     const TabelaRanking& EmVigor() const { return tabelas[static_cast<size_t>(modo)]; }
 
+    // "Ranking das filiais — 3º Trimestre de 2024 — Normal", in the view in force.
     QString Titulo() const;
-    // The summary panel's four captions and texts, as the window shows them.
-    std::array<std::pair<QString, QString>, 4> Resumo() const;
+    std::array<FiguraResumo, 4> Resumo() const { return PainelResumo(resumo, cores); }
 };
+
+// The session's quarter in its view as calculated now, in the grid's order.
+TabelaRanking LerTabela(const SessaoTrimestre& sessao, const CoresGrade& grade = {});
 
 // Reads the session's quarter in each view (calculating it again in each and
 // coming back to the view in force); the summary rectangles take the given

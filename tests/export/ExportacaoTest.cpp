@@ -9,14 +9,14 @@
 #include <pugixml.hpp>
 
 #include "data/Erros.h"
-#include "host/ExportarRanking.h"
+#include "export/ExportarRanking.h"
 #include "scoring/TParametrosTrimestre.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/Artefatos.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/LinhasTeste.h"
 #include "tests/support/Processo.h"
-#include "ui/Cores.h"
+#include "report/Cores.h"
 
 namespace quodrel {
 namespace {

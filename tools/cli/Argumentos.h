@@ -1,0 +1,67 @@
+#pragma once
+// What every command of quodrel-cli reads the same way: its options, the
+// numbers among them, the credentials, the connection and the quarter asked for.
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "scoring/CalculoPremiacao.h"
+#include "scoring/TrimestreVizinho.h"
+
+namespace quodrel {
+
+class SessaoTrimestre;
+class TVumoIBDatabase;
+
+namespace cli {
+
+// A bad argument: said with the usage text after it (exit 2).
+struct ErroUso : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// A request that cannot be answered as asked (a branch not in the quarter):
+// the same exit as a bad argument, without the usage text.
+struct ErroPedido : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Argumentos {
+    std::string comando;
+    std::map<std::string, std::string> opcoes;
+    char** argv = nullptr;  // the program's own, for a library that wants them
+};
+
+// The options from argv[inicio] on, as --nome valor or --nome=valor, each one
+// of permitidas (where "password" is, "password-file" is too); the numbers
+// among them checked against their bounds.
+Argumentos Ler(int argc, char** argv, std::vector<std::string> permitidas, int inicio = 2);
+
+// A number written as plain digits (no blank, no sign) within the bounds.
+bool NumeroEntre(const std::string& v, int min, int max, int& n);
+// A required number option within the bounds.
+int Inteiro(const Argumentos& a, const std::string& nome, int min, int max);
+// --quarter (1 to 4) and --year (1900 to 9999), both required.
+TrimestreAno LerTrimestre(const Argumentos& a);
+// An option's text; without it the environment variable's, then the default;
+// without a default, a missing option is a bad argument.
+std::string Texto(const Argumentos& a, const std::string& nome, const char* ambiente, const char* padrao);
+// "B,M,V,G": four numbers.
+Expectativas LerExpectativas(const std::string& s);
+
+std::string Usuario(const Argumentos& a);
+std::string Senha(const Argumentos& a);
+void Conectar(TVumoIBDatabase& db, const Argumentos& a);
+
+// The quarter as the window opens it, in the view asked for.
+struct PedidoTrimestre {
+    int q, y;
+    std::string vista;
+    std::optional<Expectativas> dadas;
+};
+PedidoTrimestre LerPedido(const Argumentos& a);
+void Abrir(SessaoTrimestre& sessao, const Argumentos& a, const PedidoTrimestre& p);
+
+}  // namespace cli
+}  // namespace quodrel
