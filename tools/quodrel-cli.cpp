@@ -34,6 +34,7 @@
 #include <pthread.h>
 #include <time.h>
 
+#include "CodigoSaida.h"
 #include "Csv.h"
 #include "RastroJson.h"
 #include "host/ExportarRanking.h"
@@ -47,14 +48,11 @@
 namespace quodrel {
 namespace {
 
-struct ErroUso : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-// A request that cannot be answered as asked (a branch not in the quarter):
-// the same exit as a bad argument, without the usage text.
-struct ErroPedido : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+// A bad command line; the exit code follows the error's kind (CodigoDeSaida).
+using ErroUso = EErroUso;
+// A request that cannot be answered as asked (a branch not in the quarter, a
+// file that cannot be read): the same exit as a bad argument, without the usage text.
+using ErroPedido = EErroEntrada;
 
 constexpr const char* kUso =
     "uso: quodrel-cli ranking --database BANCO --quarter 1..4 --year ANO [--view Normal|Índices|Pontos]\n"
@@ -401,13 +399,13 @@ int ExportarParametros(const Argumentos& a) {
         std::ofstream f(temporario, std::ios::binary | std::ios::trunc);
         f << json;
         f.close();
-        if (!f) throw std::runtime_error("não foi possível gravar " + temporario);
+        if (!f) throw EErroArquivo("não foi possível gravar " + temporario);
     }
     std::error_code erro;
     std::filesystem::rename(temporario, saida->second, erro);
     if (erro) {
         std::filesystem::remove(temporario);
-        throw std::runtime_error("não foi possível gravar " + saida->second + ": " + erro.message());
+        throw EErroArquivo("não foi possível gravar " + saida->second + ": " + erro.message());
     }
     return 0;
 }
@@ -454,21 +452,17 @@ int CopiarParametros(const Argumentos& a) {
 int Parametros(int argc, char** argv) {
     std::string sub = argc > 2 ? argv[2] : "";
     if (sub.rfind("--", 0) == 0) sub.clear();
-    try {
-        const std::vector<std::string> comuns = {"database", "user", "password", "quarter", "year"};
-        auto com = [&](std::initializer_list<const char*> mais) {
-            std::vector<std::string> v = comuns;
-            v.insert(v.end(), mais.begin(), mais.end());
-            return v;
-        };
-        if (sub.empty()) throw ErroUso("parametros: falta a ação (exportar, importar ou copiar)");
-        if (sub == "exportar") return ExportarParametros(Ler(argc, argv, com({"saida"}), 3));
-        if (sub == "importar") return ImportarParametros(Ler(argc, argv, com({"entrada"}), 3));
-        if (sub == "copiar") return CopiarParametros(Ler(argc, argv, com({"para"}), 3));
-        throw ErroUso("parametros: ação desconhecida: " + sub);
-    } catch (const ErroUso& e) {
-        throw ErroPedido(e.what());
-    }
+    const std::vector<std::string> comuns = {"database", "user", "password", "quarter", "year"};
+    auto com = [&](std::initializer_list<const char*> mais) {
+        std::vector<std::string> v = comuns;
+        v.insert(v.end(), mais.begin(), mais.end());
+        return v;
+    };
+    if (sub.empty()) throw ErroUso("parametros: falta a ação (exportar, importar ou copiar)");
+    if (sub == "exportar") return ExportarParametros(Ler(argc, argv, com({"saida"}), 3));
+    if (sub == "importar") return ImportarParametros(Ler(argc, argv, com({"entrada"}), 3));
+    if (sub == "copiar") return CopiarParametros(Ler(argc, argv, com({"para"}), 3));
+    throw ErroUso("parametros: ação desconhecida: " + sub);
 }
 
 }  // namespace
@@ -476,8 +470,8 @@ int Parametros(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace quodrel;
+    const std::string comando = argc > 1 ? argv[1] : "";
     try {
-        const std::string comando = argc > 1 ? argv[1] : "";
         if (comando == "ranking")
             return Ranking(Ler(argc, argv, {"database", "user", "password", "quarter", "year", "view", "expectativas"}));
         if (comando == "explicar")
@@ -496,14 +490,10 @@ int main(int argc, char** argv) {
         }
         if (comando == "parametros") return Parametros(argc, argv);
         throw ErroUso(comando.empty() ? "falta o comando" : "comando desconhecido: " + comando);
-    } catch (const ErroUso& e) {
-        std::cerr << "quodrel-cli: " << e.what() << "\n" << kUso;
-        return 2;
-    } catch (const ErroPedido& e) {
-        std::cerr << "quodrel-cli: " << e.what() << "\n";
-        return 2;
     } catch (const std::exception& e) {
         std::cerr << "quodrel-cli: " << e.what() << "\n";
-        return 1;
+        // parametros words a refusal of its command line in one line.
+        if (dynamic_cast<const EErroUso*>(&e) && comando != "parametros") std::cerr << kUso;
+        return CodigoDeSaida(e);
     }
 }
