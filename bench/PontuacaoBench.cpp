@@ -147,11 +147,16 @@ void BM_AberturaJaClassificadaContraAbertura(benchmark::State& st) {
 }
 BENCHMARK(BM_AberturaJaClassificadaContraAbertura)->Apply(MinEMediana);
 
-void BM_CalculoPorLinha(benchmark::State& st) {
-    SessaoTrimestre pr;
+// The 200 branches in the "Índices" view, where the calculation fills the most fields.
+void AbrirEmIndices(SessaoTrimestre& pr) {
     teste::Configurar(pr.AIBKIV, Banco200());
     pr.DefinirModo(ModoVisualizacao::Indices);
     pr.AbrirResultados(1, 2024);
+}
+
+void BM_CalculoPorLinha(benchmark::State& st) {
+    SessaoTrimestre pr;
+    AbrirEmIndices(pr);
     auto& ds = pr.Resultados();
     long alocacoes = 0, linhas = 0;
     for (auto _ : st) {
@@ -171,9 +176,7 @@ double Minimo(const std::vector<double>& v) { return *std::min_element(v.begin()
 template <class Calcular>
 void Recalcular200(benchmark::State& st, Calcular calcular) {
     SessaoTrimestre pr;
-    teste::Configurar(pr.AIBKIV, Banco200());
-    pr.DefinirModo(ModoVisualizacao::Indices);
-    pr.AbrirResultados(1, 2024);
+    AbrirEmIndices(pr);
     auto& ds = pr.Resultados();
     calcular(pr, ds);
     long alocacoes = 0;
@@ -258,9 +261,7 @@ private:
 // that pass, one after the other in every iteration.
 void BM_Calculo200ContraPiso(benchmark::State& st) {
     SessaoTrimestre pr;
-    teste::Configurar(pr.AIBKIV, Banco200());
-    pr.DefinirModo(ModoVisualizacao::Indices);
-    pr.AbrirResultados(1, 2024);
+    AbrirEmIndices(pr);
     auto& ds = pr.Resultados();
     const auto calculo = ds.OnCalcFields;
     PisoDoCalculo piso(ds, pr);
