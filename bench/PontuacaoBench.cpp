@@ -1,8 +1,8 @@
 // Opening and ranking a quarter of 200 branches end to end, the ranking
 // against its own floor, and the calculation handler alone per row (with its
-// allocations counted): as it is now with no steps kept, as it was before it
-// could keep them (the baseline), and keeping every step of each row for its
-// explanation.
+// allocations counted): with no steps kept, against the same pass over the
+// rows that only reads their figures and writes back what the calculation
+// found (its floor), and keeping every step of each row for its explanation.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,8 +13,9 @@
 #include <new>
 #include <vector>
 
-#include "CalculoAnterior.h"
+#include "data/TDataSetMemoria.h"
 #include "data/TVumoIBDatabase.h"
+#include "scoring/Catalogo.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/LinhasTeste.h"
@@ -146,11 +147,16 @@ void BM_AberturaJaClassificadaContraAbertura(benchmark::State& st) {
 }
 BENCHMARK(BM_AberturaJaClassificadaContraAbertura)->Apply(MinEMediana);
 
-void BM_CalculoPorLinha(benchmark::State& st) {
-    SessaoTrimestre pr;
+// The 200 branches in the "Índices" view, where the calculation fills the most fields.
+void AbrirEmIndices(SessaoTrimestre& pr) {
     teste::Configurar(pr.AIBKIV, Banco200());
     pr.DefinirModo(ModoVisualizacao::Indices);
     pr.AbrirResultados(1, 2024);
+}
+
+void BM_CalculoPorLinha(benchmark::State& st) {
+    SessaoTrimestre pr;
+    AbrirEmIndices(pr);
     auto& ds = pr.Resultados();
     long alocacoes = 0, linhas = 0;
     for (auto _ : st) {
@@ -170,9 +176,7 @@ double Minimo(const std::vector<double>& v) { return *std::min_element(v.begin()
 template <class Calcular>
 void Recalcular200(benchmark::State& st, Calcular calcular) {
     SessaoTrimestre pr;
-    teste::Configurar(pr.AIBKIV, Banco200());
-    pr.DefinirModo(ModoVisualizacao::Indices);
-    pr.AbrirResultados(1, 2024);
+    AbrirEmIndices(pr);
     auto& ds = pr.Resultados();
     calcular(pr, ds);
     long alocacoes = 0;
@@ -191,24 +195,99 @@ void BM_Calculo200SemRastro(benchmark::State& st) {
 }
 BENCHMARK(BM_Calculo200SemRastro)->Repetitions(7)->ComputeStatistics("min", Minimo)->Unit(benchmark::kMicrosecond);
 
-void BM_Calculo200Anterior(benchmark::State& st) {
-    baseline::CalculadoraAnterior anterior;  // outlives the session whose rows it calculates
-    Recalcular200(st, [&st, &anterior](SessaoTrimestre& pr, TDataSetMemoria& ds) {
-        // The baseline must do the same work: every row's concept and award as now.
-        std::vector<std::pair<Valor, Valor>> agora;
+// The calculation's pass over the rows without the calculation: every figure
+// it reads is read, Posicao is set, every other field it wrote is written
+// again with the value it found (recorded once from the calculation itself),
+// and each row's colours are kept as it keeps them.
+class PisoDoCalculo {
+public:
+    PisoDoCalculo(TDataSetMemoria& ds, const SessaoTrimestre& pr) {
+        for (size_t i = 0; i < kNumIndicadores; ++i) {
+            const Indicador& ind = kIndicadores[i];
+            lidos_.push_back(&ds.FieldByName(ind.colunaA));
+            if (!ind.colunaB.empty()) lidos_.push_back(&ds.FieldByName(ind.colunaB));
+        }
+        for (const LinhaProduto& l : kLinhasProduto)
+            for (std::string_view c : {l.anterior, l.anoAnterior, l.doisAnosAntes}) lidos_.push_back(&ds.FieldByName(c));
+        posicao_ = &ds.FieldByName("Posicao");
+        escritas_.resize(static_cast<size_t>(ds.RecordCount()));
+        cores_.resize(escritas_.size());
+        guardadas_.resize(escritas_.size());
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+            const auto fisica = static_cast<size_t>(ds.LinhaAtual());
+            cores_[fisica] = *pr.Resultado(ds.LinhaAtual());
+            for (size_t c = 0; c < ds.FieldCount(); ++c) {
+                TCampo& f = ds.Fields(c);
+                if (f.Calculated() && &f != posicao_ && !f.IsNull()) escritas_[fisica].push_back({&f, f.AsFloat()});
+            }
+        }
+        esperado_ = Calculados(ds);
+    }
+
+    void Qry_PremiacaoCalcFields(TDataSetMemoria& ds) {
+        posicao_->SetAsInteger(ds.RecNo());
+        double soma = 0;
+        for (const TCampo* c : lidos_) soma += c->AsFloat();
+        benchmark::DoNotOptimize(soma);
+        const auto fisica = static_cast<size_t>(ds.LinhaAtual());
+        for (const Escrita& e : escritas_[fisica]) e.campo->SetAsFloat(e.valor);
+        guardadas_[fisica] = cores_[fisica];
+    }
+
+    // Whether the dataset's calculated fields hold what the calculation left.
+    bool ComoOCalculo(TDataSetMemoria& ds) const { return Calculados(ds) == esperado_; }
+
+private:
+    static std::vector<Valor> Calculados(TDataSetMemoria& ds) {
+        std::vector<Valor> r;
         for (ds.First(); !ds.Eof(); ds.Next())
-            agora.emplace_back(ds.FieldByName("CONCEITO").Value(), ds.FieldByName("PREMIACAO_TOTAL").Value());
-        ds.OnCalcFields = [&pr, &anterior](TDataSetMemoria& d) {
-            anterior.Qry_PremiacaoCalcFields(d, EntradasCalculo{&pr.Parametros(), pr.Modo(), pr.ExpectativasAtuais()});
-        };
-        ds.Recalcular();
-        size_t i = 0;
-        for (ds.First(); !ds.Eof(); ds.Next(), ++i)
-            if (agora[i] != std::make_pair(ds.FieldByName("CONCEITO").Value(), ds.FieldByName("PREMIACAO_TOTAL").Value()))
-                st.SkipWithError("the baseline calculates other figures");
-    });
+            for (size_t c = 0; c < ds.FieldCount(); ++c)
+                if (ds.Fields(c).Calculated()) r.push_back(ds.Fields(c).Value());
+        return r;
+    }
+
+    struct Escrita {
+        TCampo* campo;
+        double valor;
+    };
+    std::vector<const TCampo*> lidos_;
+    TCampo* posicao_ = nullptr;
+    std::vector<std::vector<Escrita>> escritas_;  // by row in load order
+    std::vector<ResultadoLinha> cores_, guardadas_;
+    std::vector<Valor> esperado_;
+};
+
+// The 200 rows calculated again in the "Índices" view against the floor of
+// that pass, one after the other in every iteration.
+void BM_Calculo200ContraPiso(benchmark::State& st) {
+    SessaoTrimestre pr;
+    AbrirEmIndices(pr);
+    auto& ds = pr.Resultados();
+    const auto calculo = ds.OnCalcFields;
+    PisoDoCalculo piso(ds, pr);
+    const auto pisoNoDataSet = [&piso](TDataSetMemoria& d) { piso.Qry_PremiacaoCalcFields(d); };
+    // The floor must leave the same figures as the calculation.
+    ds.OnCalcFields = pisoNoDataSet;
+    ds.Recalcular();
+    if (!piso.ComoOCalculo(ds)) st.SkipWithError("the floor writes other figures than the calculation");
+    double calcular = 0, semCalcular = 0;
+    for (auto _ : st) {
+        ds.OnCalcFields = pisoNoDataSet;
+        semCalcular += Segundos([&] { ds.Recalcular(); });
+        ds.OnCalcFields = calculo;
+        const double t = Segundos([&] { ds.Recalcular(); });
+        calcular += t;
+        st.SetIterationTime(t);
+    }
+    st.SetItemsProcessed(st.iterations() * ds.RecordCount());
+    st.counters["piso_us"] = semCalcular / static_cast<double>(st.iterations()) * 1e6;
+    st.counters["razao"] = calcular / semCalcular;
 }
-BENCHMARK(BM_Calculo200Anterior)->Repetitions(7)->ComputeStatistics("min", Minimo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Calculo200ContraPiso)
+    ->UseManualTime()
+    ->Repetitions(7)
+    ->ComputeStatistics("min", Minimo)
+    ->Unit(benchmark::kMicrosecond);
 
 // Every step of every row kept, one row at a time, as the explanation asks for them.
 void BM_Explicar200(benchmark::State& st) {

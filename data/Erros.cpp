@@ -25,7 +25,7 @@ void RelancarComAcrescimo(const std::string& prefixo, const std::string& sufixo,
     try {
         throw;
     } catch (const EErroBancoDados& e) {
-        throw EErroBancoDados(prefixo + e.what() + sufixo, e.SqlCode(), e.GdsCode(), e.Contexto());
+        throw EErroBancoDados(e, prefixo + e.what() + sufixo);
     } catch (const EErroTransporte& e) {
         throw EErroTransporte(prefixo + e.what() + sufixo, e.StatusHttp());
     } catch (const EErroServidorWeb& e) {
@@ -45,6 +45,10 @@ void RelancarComAcrescimo(const std::string& prefixo, const std::string& sufixo,
         throw;
     } catch (const EErroArquivo& e) {
         throw EErroArquivo(prefixo + e.what() + sufixo);
+    } catch (const EErroEntrada& e) {
+        throw EErroEntrada(prefixo + e.what() + sufixo);
+    } catch (const EErroUso& e) {
+        throw EErroUso(prefixo + e.what() + sufixo);
     } catch (const EErroQuodrel& e) {
         throw EErroQuodrel(e.Tipo(), prefixo + e.what() + sufixo);
     } catch (const std::exception& e) {

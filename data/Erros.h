@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace quodrel {
 
@@ -17,7 +18,10 @@ enum class TipoErro : uint8_t {
     Coleta,       // the collection run, for what is not one of the kinds above
     Valor,        // a value that cannot be stored as it is
     Cancelamento, // the user (or a signal) stopped the work
-    Arquivo       // a file the module writes on the user's request (an export) could not be written
+    Arquivo,      // a file the module writes on the user's request (an export) could not be written
+    Entrada,      // what the user handed in cannot be used: a file that cannot be read or is malformed,
+                  // a request naming what is not there
+    Uso           // a command line that does not say what to do (an unknown or missing option, a bad value)
 };
 
 class EErroQuodrel : public std::runtime_error {
@@ -29,23 +33,47 @@ private:
     TipoErro tipo_;
 };
 
+// What the database server refused, recognised from the GDS codes of its
+// status vector when the error is built (isc::ErroDoStatus), never from the
+// message's words. Firebird reports a deadlock, a row another transaction
+// holds or has changed, and a lock it could not get alike (deadlock, update
+// conflict, concurrent transaction), so they are one kind.
+enum class MotivoBanco : uint8_t {
+    Outro,
+    Conflito,        // another transaction holds or changed what this one needs: deadlock,
+                     // update conflict, lock conflict, lock time-out
+    ChaveDuplicada,  // a primary or unique key, or a unique index, already holds the value
+    CampoNulo,       // a null for a NOT NULL column
+    Verificacao      // a CHECK constraint, or the check of a column's domain, refused the value
+};
+
 // Every error of the database client: the server's own message text (the
 // status lines as the client renders them, joined by CR LF), its SQLCODE and
-// GDS code, and what the module was doing when it happened.
+// first GDS code, what it refused, and what the module was doing when it happened.
 class EErroBancoDados : public EErroQuodrel {
 public:
-    EErroBancoDados(std::string mensagem, int32_t sqlcode, int64_t gdscode, std::string contexto = {})
+    EErroBancoDados(std::string mensagem, int32_t sqlcode, int64_t gdscode, std::string contexto = {},
+                    MotivoBanco motivo = MotivoBanco::Outro, std::string objeto = {})
         : EErroQuodrel(TipoErro::BancoDados, mensagem), sqlcode_(sqlcode), gdscode_(gdscode),
-          contexto_(std::move(contexto)) {}
+          contexto_(std::move(contexto)), motivo_(motivo), objeto_(std::move(objeto)) {}
+    // The same error with another message (say, which branch it was).
+    EErroBancoDados(const EErroBancoDados& e, const std::string& mensagem)
+        : EErroBancoDados(mensagem, e.sqlcode_, e.gdscode_, e.contexto_, e.motivo_, e.objeto_) {}
 
     int32_t SqlCode() const noexcept { return sqlcode_; }
     int64_t GdsCode() const noexcept { return gdscode_; }
     const std::string& Contexto() const noexcept { return contexto_; }
+    MotivoBanco Motivo() const noexcept { return motivo_; }
+    // The column of a null or of a domain's check, the constraint or index of
+    // a duplicate key or of a CHECK, as the server names it; empty otherwise.
+    const std::string& Objeto() const noexcept { return objeto_; }
 
 private:
     int32_t sqlcode_;
     int64_t gdscode_;
     std::string contexto_;
+    MotivoBanco motivo_;
+    std::string objeto_;
 };
 
 // The exchange with the web server failed before any answer of its own
@@ -60,8 +88,10 @@ private:
     long status_;
 };
 
-// The web server refused the statement and answered its error page; the
-// message is the text the page carries for the user.
+// The web server refused the statement (or the login) and answered its error
+// page; the message is the text the page carries for the user. The page holds
+// no codes, so what the database refused there (a conflict, a duplicate key,
+// a null) cannot be told apart: every refusal is this one kind.
 class EErroServidorWeb : public EErroQuodrel {
 public:
     explicit EErroServidorWeb(const std::string& mensagem) : EErroQuodrel(TipoErro::ServidorWeb, mensagem) {}
@@ -111,6 +141,19 @@ public:
 class EErroArquivo : public EErroQuodrel {
 public:
     explicit EErroArquivo(const std::string& mensagem) : EErroQuodrel(TipoErro::Arquivo, mensagem) {}
+};
+
+// A file or a request the user handed in that cannot be used (a parameters
+// file that cannot be read or is malformed, a branch the quarter does not have).
+class EErroEntrada : public EErroQuodrel {
+public:
+    explicit EErroEntrada(const std::string& mensagem) : EErroQuodrel(TipoErro::Entrada, mensagem) {}
+};
+
+// A command line that does not say what to do.
+class EErroUso : public EErroQuodrel {
+public:
+    explicit EErroUso(const std::string& mensagem) : EErroQuodrel(TipoErro::Uso, mensagem) {}
 };
 
 // Raises the error being handled again, of the same kind and with the same

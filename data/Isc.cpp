@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <type_traits>
 
 #include "Cancelamento.h"
 #include "Erros.h"
@@ -29,11 +31,78 @@ std::string MensagemDoStatus(const ISC_STATUS* status) {
     return msg;
 }
 
+// The server names a column "TABLE"."COLUMN"; the user needs the column.
+// An unquoted name stays as it is.
+std::string NomeDaColuna(std::string_view s) {
+    if (s.size() < 2 || s.back() != '"') return std::string(s);
+    // Back to the quote that opens the last identifier; "" inside it is one quote.
+    size_t i = s.size() - 1;
+    while (i > 0) {
+        --i;
+        if (s[i] != '"') continue;
+        if (i > 0 && s[i - 1] == '"') {
+            --i;
+            continue;
+        }
+        break;
+    }
+    std::string nome;
+    for (size_t k = i + 1; k + 1 < s.size(); ++k) {
+        nome += s[k];
+        if (s[k] == '"') ++k;
+    }
+    return nome;
+}
+
+struct Motivo {
+    MotivoBanco motivo = MotivoBanco::Outro;
+    std::string objeto;
+};
+
+// What the server refused, from the first code of the vector that says it:
+// a refusal may come behind others (a statement's context, a procedure's).
+// Arguments are read as the vector lays them out; the warnings after the
+// errors do not count.
+Motivo MotivoDoStatus(const ISC_STATUS* status) {
+    const ISC_STATUS* p = status;
+    while (*p == isc_arg_gds) {
+        const ISC_STATUS codigo = p[1];
+        p += 2;
+        std::vector<std::string_view> textos;
+        while (*p != isc_arg_end && *p != isc_arg_gds && *p != isc_arg_warning) {
+            if (*p == isc_arg_string || *p == isc_arg_interpreted) {
+                textos.emplace_back(reinterpret_cast<const char*>(p[1]));
+            } else if (*p == isc_arg_cstring) {
+                textos.emplace_back(reinterpret_cast<const char*>(p[2]), static_cast<size_t>(p[1]));
+                ++p;
+            }
+            // A number, an SQLSTATE, an operating system's code: one slot each.
+            p += 2;
+        }
+        auto texto = [&textos](size_t i) { return i < textos.size() ? std::string(textos[i]) : std::string(); };
+        switch (codigo) {
+            case isc_deadlock:
+            case isc_update_conflict:
+            case isc_lock_conflict:
+            case isc_lock_timeout: return {MotivoBanco::Conflito, {}};
+            case isc_unique_key_violation:
+            case isc_no_dup: return {MotivoBanco::ChaveDuplicada, texto(0)};
+            case isc_check_constraint: return {MotivoBanco::Verificacao, texto(0)};
+            case isc_not_valid:
+                // The column, then its value: a null comes as the server's own
+                // mark for it, a value a domain's check refused as its text.
+                return {texto(1) == "*** null ***" ? MotivoBanco::CampoNulo : MotivoBanco::Verificacao,
+                        NomeDaColuna(texto(0))};
+            default: break;
+        }
+    }
+    return {};
+}
+
 [[noreturn]] void Lancar(const ISC_STATUS* status, const std::string& contexto) {
     // Only a cancellation of ours interrupts a statement this way.
     if (status[0] == 1 && status[1] == isc_cancelled) throw EErroCancelado();
-    throw EErroBancoDados(MensagemDoStatus(status), isc_sqlcode(status),
-                          status[0] == 1 ? static_cast<int64_t>(status[1]) : 0, contexto);
+    throw ErroDoStatus(status, contexto);
 }
 
 void Verificar(const ISC_STATUS* status, const std::string& contexto) {
@@ -74,6 +143,15 @@ std::string ComoTextoSql(const Valor& v) {
 }
 
 }  // namespace
+
+static_assert(std::is_same_v<ISC_STATUS, intptr_t>, "ErroDoStatus takes the client's status vector");
+
+EErroBancoDados ErroDoStatus(const intptr_t* status, const std::string& contexto) {
+    Motivo m = MotivoDoStatus(status);
+    return EErroBancoDados(MensagemDoStatus(status), isc_sqlcode(status),
+                           status[0] == isc_arg_gds ? static_cast<int64_t>(status[1]) : 0, contexto, m.motivo,
+                           std::move(m.objeto));
+}
 
 // ---------------------------------------------------------------- Conexao
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Erros.h"
 #include "Valor.h"
 
 namespace quodrel {
@@ -13,6 +14,11 @@ class TCancelamento;
 }
 
 namespace quodrel::isc {
+
+// The error a status vector of the client stands for: the server's lines,
+// its SQLCODE and first GDS code, and what it refused (MotivoBanco), told
+// from every code of the vector.
+EErroBancoDados ErroDoStatus(const intptr_t* status, const std::string& contexto);
 
 struct Credenciais {
     std::string usuario;

@@ -201,7 +201,11 @@ void TKIVAppDataSet::ExecutarNoServidorWeb(const std::string& sql, bool mostrarE
     campos.insert(campos.begin(), {"z", compactada ? "true" : "false"});
     const std::string resposta = http_.PostarFormulario(URL + "/" + WebServer + "/sql", campos);
     // The error page comes as text even when a compressed packet was asked
-    // for: it is recognised before anything is inflated.
+    // for: it is recognised before anything is inflated. It carries the
+    // server's words and no codes, so a refusal here is of the web server's
+    // kind only: a conflict, a duplicate key or a null is not told apart (the
+    // transport's failures, an unreadable reply and a value refused before
+    // sending are, each by its own kind).
     if (EhPaginaErroWeb(resposta)) throw EErroServidorWeb(ExtrairMensagemErroWeb(resposta));
     if (compactada) {
         const std::string pacote = DescompactarStream(resposta);

@@ -7,7 +7,6 @@
 #include "TVumoIBQuery.h"
 #include "TVumoIBTransaction.h"
 #include "ClienteHttp.h"
-#include "Mensageiro.h"
 #include "Texto.h"
 
 namespace quodrel {
@@ -73,8 +72,9 @@ void TVumoIBDatabase::DoConnect() {
                                              {"p", Params.Values("password")}});
     }
     webConectado_ = IguaisSemCaixa(resposta, "true");
+    // The web server refused the login: the window's handler shows its text.
     if (IguaisSemCaixa(resposta, "false"))
-        (Avisos ? *Avisos : MensageiroPadrao()).Erro("Não foi possível conectar. Usuário/Senha inválidos\r" + resposta);
+        throw EErroServidorWeb("Não foi possível conectar. Usuário/Senha inválidos\r" + resposta);
 }
 
 void TVumoIBDatabase::DoDisconnect() {

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "Isc.h"
-#include "Mensageiro.h"
 #include "TStrings.h"
 #include "TVumoMultiTierProps.h"
 
@@ -27,10 +26,9 @@ public:
     TStrings Params;
     bool LoginPrompt = false;
     bool UseRegProps = true;
+    // In web-server mode, post the login when connecting; a refusal raises
+    // EErroServidorWeb and leaves the connection not connected.
     bool AlwaysConnected = false;
-    // Who tells the user that the web server refused the login; the process
-    // default when nobody set one.
-    IMensageiro* Avisos = nullptr;
     // Where LerConfiguracaoIni looks; the host's fixed path unless set.
     std::string CaminhoIni;
 

@@ -138,22 +138,10 @@ int32_t ConsultarInteiro(const TVumoIBDatabase& banco, const std::string& sql) {
     });
 }
 
-bool MensagemCampoNulo(const std::string& mensagem, IMensageiro& avisos) {
-    static const std::string marca = "\"*** null ***\"";
-    static const std::string antes = "validation error for column ";
-    static const std::string depois = ", value \"*** null ***\"";
-    if (mensagem.find(marca) == std::string::npos) return false;
-    std::string nome;
-    const size_t a = mensagem.find(antes);
-    if (a != std::string::npos) {
-        const size_t ini = a + antes.size();
-        const size_t fim = mensagem.find(depois, ini);
-        nome = mensagem.substr(ini, fim == std::string::npos ? std::string::npos : fim - ini);
-    }
-    // This server writes the column as "TABLE"."COLUMN"; the user needs the column.
-    if (const size_t p = nome.rfind("\".\""); p != std::string::npos) nome = nome.substr(p + 2);
-    if (nome.size() >= 2 && nome.front() == '"' && nome.back() == '"') nome = nome.substr(1, nome.size() - 2);
-    avisos.Erro("O campo " + nome + " não pode ficar nulo.");
+bool MensagemCampoNulo(const std::exception& erro, IMensageiro& avisos) {
+    const auto* b = dynamic_cast<const EErroBancoDados*>(&erro);
+    if (!b || b->Motivo() != MotivoBanco::CampoNulo) return false;
+    avisos.Erro("O campo " + b->Objeto() + " não pode ficar nulo.");
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Free functions that the whole module shares.
 #include <cstdint>
+#include <exception>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,8 +46,9 @@ double MaiorValor(std::span<const double> valores);
 double ConsultarFloat(const TVumoIBDatabase& banco, const std::string& sql);
 int32_t ConsultarInteiro(const TVumoIBDatabase& banco, const std::string& sql);
 
-// Recognises the server's not-null violation, tells the user which column,
-// and returns true; any other message: false, nothing shown.
-bool MensagemCampoNulo(const std::string& mensagem, IMensageiro& avisos);
+// A null refused by a NOT NULL column (as the server's codes said when the
+// error was built): tells the user which column and returns true; any other
+// error: false, nothing shown.
+bool MensagemCampoNulo(const std::exception& erro, IMensageiro& avisos);
 
 }  // namespace quodrel

@@ -6,20 +6,19 @@
 #include <exception>
 #include <iostream>
 
+#include "CodigoSaida.h"
 #include "cli/Comandos.h"
+#include "data/Erros.h"
 
 int main(int argc, char** argv) {
-    using namespace quodrel::cli;
+    using namespace quodrel;
     try {
-        return Executar(argc, argv);
-    } catch (const ErroUso& e) {
-        std::cerr << "quodrel-cli: " << e.what() << "\n" << TextoDeUso();
-        return 2;
-    } catch (const ErroPedido& e) {
-        std::cerr << "quodrel-cli: " << e.what() << "\n";
-        return 2;
+        return cli::Executar(argc, argv);
     } catch (const std::exception& e) {
         std::cerr << "quodrel-cli: " << e.what() << "\n";
-        return 1;
+        // A command that words the refusal of its command line in one line
+        // raises it as a request error instead (cli::Rodar).
+        if (dynamic_cast<const EErroUso*>(&e)) std::cerr << cli::TextoDeUso();
+        return CodigoDeSaida(e);
     }
 }

@@ -22,7 +22,7 @@
 #include "session/SessaoTrimestre.h"
 #include "tests/collection/FilialExemplo.h"
 #include "tests/support/BancoTeste.h"
-#include "tests/support/ServidorFixo.h"
+#include "tests/support/ServidorIntermediario.h"
 #include "tools/DadosDemo.h"
 #include "tools/ServidorWeb.h"
 
@@ -41,36 +41,6 @@ std::string Nome(const ::testing::TestParamInfo<Modo>& i) {
 // branch statement that does not come back.
 class Servidor {
 public:
-    Servidor()
-        : relay_([this](const httplib::Request& req, httplib::Response& res) {
-              const auto campos = DecodificarFormulario(req.body);
-              std::string db, q;
-              for (const auto& [k, v] : campos) {
-                  if (k == "db") db = v;
-                  if (k == "q") q = v;
-              }
-              bool lenta;
-              {
-                  std::lock_guard<std::mutex> l(m_);
-                  lenta = lentas_.count(db) && q.find("CONTAS_PAGAR") != std::string::npos;
-              }
-              if (lenta) {
-                  ++seguradas_;
-                  std::unique_lock<std::mutex> l(m_);
-                  liberar_.wait(l, [this] { return liberado_; });
-                  res.status = 504;
-                  return;
-              }
-              httplib::Client destino("127.0.0.1", real_.Porta());
-              destino.set_read_timeout(300, 0);
-              const auto r = destino.Post(req.path, req.body, "application/x-www-form-urlencoded");
-              if (!r) {
-                  res.status = 504;
-                  return;
-              }
-              res.status = r->status;
-              res.set_content(r->body, "text/html");
-          }) {}
     ~Servidor() { Liberar(); }
     void Liberar() {
         {
@@ -87,13 +57,27 @@ public:
     std::string Url() const { return relay_.Url(); }
 
 private:
+    int Filtrar(const httplib::Request& req) {
+        const auto campos = DecodificarFormulario(req.body);
+        std::string db, q;
+        for (const auto& [k, v] : campos) {
+            if (k == "db") db = v;
+            if (k == "q") q = v;
+        }
+        std::unique_lock<std::mutex> l(m_);
+        if (!lentas_.count(db) || q.find("CONTAS_PAGAR") == std::string::npos) return 0;
+        ++seguradas_;
+        liberar_.wait(l, [this] { return liberado_; });
+        return 504;
+    }
+
     ServidorWebKiv real_{{}};
     std::mutex m_;
     std::condition_variable liberar_;
     bool liberado_ = false;
     std::set<std::string> lentas_;
     std::atomic<int> seguradas_{0};
-    teste::ServidorFixo relay_;
+    teste::ServidorIntermediario relay_{real_.Porta(), [this](const httplib::Request& req) { return Filtrar(req); }};
 };
 
 class ColetaParalelaTest : public ::testing::TestWithParam<Modo> {

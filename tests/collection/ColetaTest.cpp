@@ -19,7 +19,7 @@
 #include "tests/collection/FilialExemplo.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/Processo.h"
-#include "tests/support/ServidorFixo.h"
+#include "tests/support/ServidorIntermediario.h"
 #include "tools/ServidorWeb.h"
 
 namespace quodrel {
@@ -246,20 +246,9 @@ TEST_F(ColetaTest, PeloServidorWebMesmasFigurasEMetasDevolvidas) {
 // stops the run and leaves the quarter as it was.
 TEST_F(ColetaTest, PeloServidorWebFalhaDeHttpAindaDevolveAsMetas) {
     ServidorWebKiv servidor({});
-    httplib::Client destino("127.0.0.1", servidor.Porta());
-    teste::ServidorFixo intermediario([&](const httplib::Request& req, httplib::Response& res) {
+    teste::ServidorIntermediario intermediario(servidor.Porta(), [](const httplib::Request& req) {
         const std::string q = req.get_param_value("q");
-        if (q.rfind("INSERT INTO QUODREL", 0) == 0 && q.find("'B'") != std::string::npos) {
-            res.status = 502;
-            return;
-        }
-        const auto r = destino.Post(req.path, req.body, "application/x-www-form-urlencoded");
-        if (!r) {
-            res.status = 504;
-            return;
-        }
-        res.status = r->status;
-        res.set_content(r->body, "text/html");
+        return q.rfind("INSERT INTO QUODREL", 0) == 0 && q.find("'B'") != std::string::npos ? 502 : 0;
     });
     SessaoTrimestre sweb;
     TVumoIBDatabase& web = sweb.AIBKIV;
@@ -289,21 +278,14 @@ class ColetaWebCorteTest : public ColetaTest, public ::testing::WithParamInterfa
 
 TEST_P(ColetaWebCorteTest, NadaSePerdeComORetomar) {
     ServidorWebKiv servidor({});
-    httplib::Client destino("127.0.0.1", servidor.Porta());
     std::atomic<int> escritas{0};
     std::atomic<bool> morto{false};
     const int corte = GetParam();
-    teste::ServidorFixo intermediario([&](const httplib::Request& req, httplib::Response& res) {
+    teste::ServidorIntermediario intermediario(servidor.Porta(), [&](const httplib::Request& req) {
         const std::string q = req.get_param_value("q");
         const bool escrita = q.rfind("INSERT", 0) == 0 || q.rfind("UPDATE", 0) == 0 || q.rfind("DELETE", 0) == 0;
         if (escrita && escritas++ == corte) morto = true;
-        if (morto) {
-            res.status = 502;
-            return;
-        }
-        const auto r = destino.Post(req.path, req.body, "application/x-www-form-urlencoded");
-        res.status = r ? r->status : 504;
-        if (r) res.set_content(r->body, "text/html");
+        return morto ? 502 : 0;
     });
     const auto antes = Linhas();
     SessaoTrimestre sweb;

@@ -2,9 +2,16 @@
 // queries, against real embedded databases.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <optional>
+#include <thread>
+#include <utility>
+
+#include <ibase.h>
 
 #include "data/Erros.h"
+#include "data/Isc.h"
 #include "data/Mensageiro.h"
 #include "data/TVumoIBDatabase.h"
 #include "data/TVumoIBQuery.h"
@@ -189,8 +196,10 @@ TEST_F(ComponentesTest, ErrosDoServidorComTextoECodigos) {
             << e.what();
         EXPECT_EQ(e.SqlCode(), -625);
         EXPECT_EQ(e.GdsCode(), 335544347);  // isc_not_valid
+        EXPECT_EQ(e.Motivo(), MotivoBanco::CampoNulo);
+        EXPECT_EQ(e.Objeto(), "ANO");
         MensageiroGravador m;
-        EXPECT_TRUE(MensagemCampoNulo(e.what(), m));
+        EXPECT_TRUE(MensagemCampoNulo(e, m));
         ASSERT_EQ(m.registros.size(), 1u);
         EXPECT_EQ(m.registros[0].texto, "O campo ANO não pode ficar nulo.");
     }
@@ -225,8 +234,144 @@ TEST_F(ComponentesTest, ConflitoDeLinhaComecaPorDeadlock) {
         FAIL();
     } catch (const EErroBancoDados& e) {
         EXPECT_NE(std::string(e.what()).find("deadlock"), std::string::npos) << e.what();
+        EXPECT_EQ(e.Motivo(), MotivoBanco::Conflito);
     }
     tr2.Rollback();
+}
+
+// What the server refused, told by its codes whatever its words: each
+// statement runs in a fresh transaction and is refused as the case says.
+TEST_F(ComponentesTest, MotivoDoErroPelosCodigosDoServidor) {
+    teste::ExecutarTodos(banco_, {"CREATE DOMAIN D_POSITIVO AS INTEGER CHECK (VALUE > 0)",
+                                  "CREATE TABLE MOTIVOS (ID INTEGER NOT NULL PRIMARY KEY, CODIGO VARCHAR(5), "
+                                  "N D_POSITIVO, CONSTRAINT CK_MOTIVOS_CODIGO CHECK (CODIGO <> 'X'))"});
+    teste::Executar(banco_, "CREATE UNIQUE INDEX IX_MOTIVOS_CODIGO ON MOTIVOS (CODIGO)");
+    teste::Executar(banco_, "INSERT INTO MOTIVOS (ID, CODIGO) VALUES (1, 'A')");
+    const struct {
+        const char* sql;
+        MotivoBanco motivo;
+        const char* objeto;
+    } casos[] = {
+        {"INSERT INTO MOTIVOS (ID, CODIGO) VALUES (1, 'B')", MotivoBanco::ChaveDuplicada, ""},
+        {"INSERT INTO FILIAIS_PF (NOME, DB) VALUES ('A', 'x')", MotivoBanco::ChaveDuplicada, "UK_FILIAIS_PF"},
+        {"INSERT INTO MOTIVOS (ID, CODIGO) VALUES (2, 'A')", MotivoBanco::ChaveDuplicada, "IX_MOTIVOS_CODIGO"},
+        {"INSERT INTO MOTIVOS (CODIGO) VALUES ('C')", MotivoBanco::CampoNulo, "ID"},
+        {"EXECUTE BLOCK AS BEGIN INSERT INTO MOTIVOS (CODIGO) VALUES ('D'); END", MotivoBanco::CampoNulo, "ID"},
+        {"INSERT INTO MOTIVOS (ID, CODIGO) VALUES (3, 'X')", MotivoBanco::Verificacao, "CK_MOTIVOS_CODIGO"},
+        {"INSERT INTO MOTIVOS (ID, N) VALUES (4, -1)", MotivoBanco::Verificacao, "N"},
+        {"UPDATE MOTIVOS SET NADA = 1", MotivoBanco::Outro, ""},
+    };
+    Inserir("A");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        q_.SetSQL(c.sql);
+        tr_.SetActive(false);
+        tr_.SetActive(true);
+        try {
+            q_.ExecSQL();
+            ADD_FAILURE() << "not refused";
+        } catch (const EErroBancoDados& e) {
+            EXPECT_EQ(e.Motivo(), c.motivo) << e.what();
+            // The primary key's constraint has a name the server chose.
+            if (*c.objeto || c.motivo != MotivoBanco::ChaveDuplicada) EXPECT_EQ(e.Objeto(), c.objeto) << e.what();
+            else EXPECT_EQ(e.Objeto().rfind("INTEG_", 0), 0u) << e.Objeto();
+        }
+        tr_.Rollback();
+    }
+    // The kind goes with the error when it is raised again with more words.
+    try {
+        try {
+            q_.SetSQL("INSERT INTO MOTIVOS (CODIGO) VALUES ('E')");
+            tr_.SetActive(true);
+            q_.ExecSQL();
+        } catch (...) {
+            RelancarComPrefixo("Filial A: ", TipoErro::Coleta);
+        }
+        FAIL();
+    } catch (const EErroBancoDados& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Filial A: validation error", 0), 0u) << e.what();
+        EXPECT_EQ(e.Motivo(), MotivoBanco::CampoNulo);
+        EXPECT_EQ(e.Objeto(), "ID");
+    }
+    tr_.Rollback();
+}
+
+// A table another transaction still uses cannot be dropped: a lock conflict
+// between two transactions of the module's own components.
+TEST_F(ComponentesTest, ConflitoDeBloqueioDaTabela) {
+    teste::Executar(banco_, "CREATE TABLE PRESA (ID INTEGER)");
+    teste::Executar(banco_, "INSERT INTO PRESA VALUES (1)");
+    q_.SetSQL("UPDATE PRESA SET ID = 2");
+    tr_.SetActive(true);
+    q_.ExecSQL();  // uses the table, uncommitted
+    teste::ConexaoTeste outro(banco_);
+    outro.c.q.SetSQL("DROP TABLE PRESA");
+    outro.c.tr.SetActive(true);
+    outro.c.q.ExecSQL();
+    try {
+        outro.c.tr.Commit();
+        FAIL();
+    } catch (const EErroBancoDados& e) {
+        EXPECT_EQ(e.GdsCode(), isc_lock_conflict) << e.what();
+        EXPECT_EQ(e.Motivo(), MotivoBanco::Conflito);
+    }
+    tr_.Rollback();
+}
+
+// Two transactions that wait for each other: the lock manager picks one to
+// fail. The module's transactions never wait, so both are the client's own
+// here, on attachments that look for deadlocks after a second, not ten.
+TEST_F(ComponentesTest, DeadlockEntreTransacoesQueEsperam) {
+    teste::Executar(banco_, "INSERT INTO FILIAIS_PF (NOME, DB) VALUES ('A', 'a')");
+    teste::Executar(banco_, "INSERT INTO FILIAIS_PF (NOME, DB) VALUES ('B', 'b')");
+    std::string dpb(1, static_cast<char>(isc_dpb_version1));
+    for (const auto& [tag, valor] : {std::pair<char, std::string>{isc_dpb_user_name, "SYSDBA"},
+                                     {isc_dpb_password, "masterkey"},
+                                     {isc_dpb_config, "DeadlockTimeout = 1"}}) {
+        dpb += tag;
+        dpb += static_cast<char>(valor.size());
+        dpb += valor;
+    }
+    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                               isc_tpb_wait};
+    // One side: its update, and when refused the error it stands for, its
+    // transaction ended so that the other one goes on.
+    struct Lado {
+        isc_db_handle db = 0;
+        isc_tr_handle tr = 0;
+        std::optional<EErroBancoDados> erro;
+        bool Executar(const char* sql) {
+            ISC_STATUS_ARRAY st{};
+            isc_dsql_execute_immediate(st, &db, &tr, 0, sql, 3, nullptr);
+            if (st[0] == 1 && st[1] != 0) {
+                erro = isc::ErroDoStatus(st, "");
+                isc_rollback_transaction(st, &tr);
+                return false;
+            }
+            return true;
+        }
+    } a, b;
+    for (Lado* l : {&a, &b}) {
+        ISC_STATUS_ARRAY st{};
+        ASSERT_EQ(isc_attach_database(st, 0, banco_.c_str(), &l->db, static_cast<short>(dpb.size()), dpb.data()), 0);
+        ASSERT_EQ(isc_start_transaction(st, &l->tr, 1, &l->db, static_cast<unsigned short>(sizeof tpb), tpb), 0);
+    }
+    ASSERT_TRUE(a.Executar("UPDATE FILIAIS_PF SET DB = 'a2' WHERE NOME = 'A'"));
+    ASSERT_TRUE(b.Executar("UPDATE FILIAIS_PF SET DB = 'b2' WHERE NOME = 'B'"));
+    // a waits for b's row while b asks for a's.
+    std::thread espera([&a] { a.Executar("UPDATE FILIAIS_PF SET DB = 'a3' WHERE NOME = 'B'"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    b.Executar("UPDATE FILIAIS_PF SET DB = 'b3' WHERE NOME = 'A'");
+    espera.join();
+    ASSERT_NE(a.erro.has_value(), b.erro.has_value()) << "one of them is refused";
+    const EErroBancoDados& e = a.erro ? *a.erro : *b.erro;
+    EXPECT_EQ(e.GdsCode(), isc_deadlock) << e.what();
+    EXPECT_EQ(e.Motivo(), MotivoBanco::Conflito);
+    for (Lado* l : {&a, &b}) {
+        ISC_STATUS_ARRAY st{};
+        if (l->tr) isc_rollback_transaction(st, &l->tr);
+        isc_detach_database(st, &l->db);
+    }
 }
 
 TEST_F(ComponentesTest, ModoServidorWebPeloIni) {

@@ -151,21 +151,20 @@ TEST(LoginWeb, RespostasVerdadeiroFalsoEOutras) {
             caminho = req.path + "?" + req.get_param_value("u");
             res.set_content(c.resposta, "text/html");
         });
-        MensageiroGravador m;
         TVumoIBDatabase db;
-        db.Avisos = &m;
         teste::Configurar(db, "/qualquer.fdb");
         db.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + s.Url() + "\r\n");
         db.AlwaysConnected = true;
-        db.SetConnected(true);
+        // A refusal is raised for the window's handler to show; any other answer says nothing.
+        std::string recusa;
+        try {
+            db.SetConnected(true);
+        } catch (const EErroServidorWeb& e) {
+            recusa = e.what();
+        }
         EXPECT_EQ(db.Connected(), c.conecta) << c.resposta;
         EXPECT_EQ(caminho, "/ikivwebserver.dll/login?SYSDBA");
-        if (c.mensagem) {
-            ASSERT_EQ(m.registros.size(), 1u);
-            EXPECT_EQ(m.registros[0].texto, c.mensagem);
-        } else {
-            EXPECT_TRUE(m.registros.empty()) << c.resposta;
-        }
+        EXPECT_EQ(recusa, c.mensagem ? c.mensagem : "") << c.resposta;
     }
 }
 

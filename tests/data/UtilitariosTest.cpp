@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
+#include <ibase.h>
+
+#include "data/Erros.h"
+#include "data/Isc.h"
 #include "data/Mensageiro.h"
 #include "data/Utilitarios.h"
 
@@ -84,20 +91,37 @@ TEST(MaiorValor, NuncaAbaixoDeZero) {
     EXPECT_EQ(MaiorValor(b), 7);
 }
 
+// The status vectors as the server lays them out: each code followed by its
+// text arguments (for a not-null violation, the column and the null's mark).
+EErroBancoDados ErroDoServidor(std::initializer_list<std::pair<ISC_STATUS, std::vector<const char*>>> codigos) {
+    std::vector<ISC_STATUS> v;
+    for (const auto& [codigo, textos] : codigos) {
+        v.insert(v.end(), {isc_arg_gds, codigo});
+        for (const char* t : textos) v.insert(v.end(), {isc_arg_string, reinterpret_cast<ISC_STATUS>(t)});
+    }
+    v.push_back(isc_arg_end);
+    return isc::ErroDoStatus(v.data(), "gravando");
+}
+
 TEST(MensagemCampoNulo, MostraSoONomeDaColuna) {
     const struct {
-        const char* mensagem;
+        EErroBancoDados erro;
         bool reconhecida;
         const char* mostrada;
     } casos[] = {
-        {"validation error for column \"QUODREL\".\"VALOR\", value \"*** null ***\"", true,
+        {ErroDoServidor({{isc_not_valid, {"\"QUODREL\".\"VALOR\"", "*** null ***"}}}), true,
          "O campo VALOR não pode ficar nulo."},
-        {"validation error for column VALOR, value \"*** null ***\"", true, "O campo VALOR não pode ficar nulo."},
-        {"violation of PRIMARY or UNIQUE KEY constraint", false, nullptr},
+        {ErroDoServidor({{isc_not_valid, {"VALOR", "*** null ***"}}}), true, "O campo VALOR não pode ficar nulo."},
+        // Behind another code; a quote inside the name.
+        {ErroDoServidor({{isc_random, {"no procedimento"}}, {isc_not_valid, {"\"T\".\"A\"\"B\"", "*** null ***"}}}), true,
+         "O campo A\"B não pode ficar nulo."},
+        {ErroDoServidor({{isc_unique_key_violation, {"UK_QUODREL", "QUODREL"}}}), false, nullptr},
+        // A value a domain's check refused is no null.
+        {ErroDoServidor({{isc_not_valid, {"\"QUODREL\".\"ANO\"", "-1"}}}), false, nullptr},
     };
     for (const auto& c : casos) {
         MensageiroGravador m;
-        EXPECT_EQ(MensagemCampoNulo(c.mensagem, m), c.reconhecida) << c.mensagem;
+        EXPECT_EQ(MensagemCampoNulo(c.erro, m), c.reconhecida) << c.erro.what();
         if (c.mostrada) {
             ASSERT_EQ(m.registros.size(), 1u);
             EXPECT_EQ(m.registros[0].tipo, MensageiroGravador::Tipo::Erro);
@@ -106,6 +130,10 @@ TEST(MensagemCampoNulo, MostraSoONomeDaColuna) {
             EXPECT_TRUE(m.registros.empty());
         }
     }
+    // Only the database's refusal counts, whatever its text says.
+    MensageiroGravador m;
+    EXPECT_FALSE(MensagemCampoNulo(EErroServidorWeb("validation error for column VALOR, value \"*** null ***\""), m));
+    EXPECT_TRUE(m.registros.empty());
 }
 
 }  // namespace

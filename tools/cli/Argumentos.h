@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Erros.h"
 #include "scoring/CalculoPremiacao.h"
 #include "scoring/TrimestreVizinho.h"
 
@@ -17,15 +18,12 @@ class TVumoIBDatabase;
 
 namespace cli {
 
-// A bad argument: said with the usage text after it (exit 2).
-struct ErroUso : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-// A request that cannot be answered as asked (a branch not in the quarter):
-// the same exit as a bad argument, without the usage text.
-struct ErroPedido : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+// A bad argument: said with the usage text after it; the exit code follows
+// the error's kind (CodigoDeSaida).
+using ErroUso = EErroUso;
+// A request that cannot be answered as asked (a branch not in the quarter, a
+// file that cannot be read): the same exit as a bad argument, without the usage text.
+using ErroPedido = EErroEntrada;
 
 struct Argumentos {
     std::string comando;

@@ -30,13 +30,13 @@ int ExportarParametros(const Argumentos& a) {
         std::ofstream f(temporario, std::ios::binary | std::ios::trunc);
         f << json;
         f.close();
-        if (!f) throw std::runtime_error("não foi possível gravar " + temporario);
+        if (!f) throw EErroArquivo("não foi possível gravar " + temporario);
     }
     std::error_code erro;
     std::filesystem::rename(temporario, saida->second, erro);
     if (erro) {
         std::filesystem::remove(temporario);
-        throw std::runtime_error("não foi possível gravar " + saida->second + ": " + erro.message());
+        throw EErroArquivo("não foi possível gravar " + saida->second + ": " + erro.message());
     }
     return 0;
 }

@@ -560,8 +560,9 @@ void TFormPrincipal::TratarExcecao(const std::exception& e) {
     if (QWidget* w = QApplication::focusWidget(); w && (w == this || isAncestorOf(w))) foco = w->objectName();
     // Shown and logged with any URL's password masked, whatever raised it.
     const std::string mensagem = MascararCredenciaisUrl(e.what());
-    if (MensagemCampoNulo(mensagem, *mensageiro_)) return;
-    if (mensagem.find("deadlock") != std::string::npos) return;
+    if (MensagemCampoNulo(e, *mensageiro_)) return;
+    // Another transaction holds the row: the action is dropped without a word.
+    if (const auto* b = dynamic_cast<const EErroBancoDados*>(&e); b && b->Motivo() == MotivoBanco::Conflito) return;
     const QLocale local;
     const QString quando = local.toString(QDate::currentDate(), QLocale::ShortFormat) + " " +
                            QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));

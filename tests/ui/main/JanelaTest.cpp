@@ -29,6 +29,7 @@
 
 #include "tests/support/Artefatos.h"
 #include "tests/support/DialogosTeste.h"
+#include "tests/support/JanelaTeste.h"
 #include "data/TVumoIBDatabase.h"
 #include "data/Utilitarios.h"
 #include "tests/collection/FilialExemplo.h"
@@ -55,17 +56,8 @@ namespace quodrel {
 namespace {
 
 using teste::Colunas;
+using teste::W;
 
-// The window's widgets, found as a user's tool would: by object name.
-template <class T>
-T* W(QObject& janela, const char* nome) {
-    T* w = janela.findChild<T*>(QString::fromUtf8(nome));
-    EXPECT_NE(w, nullptr) << nome;
-    return w;
-}
-ModeloPremiacao* Modelo(QObject& janela) {
-    return qobject_cast<ModeloPremiacao*>(W<QTableView>(janela, "Grade1")->model());
-}
 DelegadoGrade1* Delegado(QObject& janela) {
     return static_cast<DelegadoGrade1*>(W<QTableView>(janela, "Grade1")->itemDelegate());
 }
@@ -83,31 +75,14 @@ Colunas Linha(double bike, const Colunas& mais = {}) {
 
 using teste::ArtefatoPng;
 
-class JanelaTest : public ::testing::Test {
+class JanelaTest : public teste::JanelaComBanco {
 protected:
-    static void SetUpTestSuite() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
-
     void SetUp() override {
-        banco_ = teste::NovoBancoCentral();
+        JanelaComBanco::SetUp();
         teste::InserirLimites(banco_, 2, 2024, "VENDAS_BIKE", 100, 1e9, 1e9, 0, 100, 0);
         teste::InserirLimites(banco_, 2, 2024, "CONCEITO", 70, 60, 70, 40, 60, 40);
         teste::InserirLimites(banco_, 2, 2024, "VENDAS_GERAL", 100, 90, 100, 80, 90, 80);
         teste::InserirPesos(banco_, 2, 2024, {{"PESO1", 100}, {"VARIACAO2", 50}, {"VARIACAO4", 90}, {"SALARIO1", 10}});
-        hoje_ = DataDe(2024, 6, 30);
-        container_ = std::make_unique<QWidget>();
-        container_->resize(1200, 600);
-        container_->show();
-        pastaLog_ = teste::NovoCaminho("log");
-        std::filesystem::create_directories(pastaLog_);
-        setenv("QUODREL_PASTA_LOG", pastaLog_.c_str(), 1);
-    }
-    void TearDown() override {
-        testador_.reset();
-        if (janela_) {
-            janela_->close();
-            QApplication::processEvents();
-        }
-        container_.reset();
     }
 
     // Rows ALFA (concept 90, a note), BETA (50, yellow), GAMA (90); collected some days before "today".
@@ -118,35 +93,14 @@ protected:
         teste::Executar(banco_, "UPDATE QUODREL SET ATUALIZADO = '" + FormatarDataISO(Data{hoje_.serial - atualizadoHa}) + "'");
     }
 
-    TFormPrincipal& Abrir() {
-        auto sessao = std::make_unique<SessaoTrimestre>([this] { return hoje_; });
-        teste::Configurar(sessao->AIBKIV, banco_);
-        janela_ = new TFormPrincipal(container_.get(), std::move(sessao),
-                                     std::make_unique<MensageiroDialogos>(container_.get()));
-        testador_ = std::make_unique<QAbstractItemModelTester>(
-            Modelo(*janela_), QAbstractItemModelTester::FailureReportingMode::Fatal);
-        janela_->SetCaption("Premiação de Teste");
-        janela_->Sessao().AIBKIV.SetConnected(true);
-        janela_->AbrirTrimestreAtual();
-        janela_->MostrarMaximizado();
-        QApplication::processEvents();
-        return *janela_;
-    }
-
     std::vector<std::string> Coluna(int c) {
         std::vector<std::string> r;
-        auto* m = Modelo(*janela_);
+        auto* m = Modelo();
         for (int i = 0; i < m->rowCount(); ++i) r.push_back(m->Texto(i, c).toStdString());
         return r;
     }
 
     std::string LerLog() { return teste::LerArquivo(pastaLog_ + "/KIVError.log"); }
-
-    std::string banco_, pastaLog_;
-    Data hoje_;
-    std::unique_ptr<QWidget> container_;
-    QPointer<TFormPrincipal> janela_;
-    std::unique_ptr<QAbstractItemModelTester> testador_;
 };
 
 TEST_F(JanelaTest, AberturaResumoECoresEmPortugues) {
@@ -166,8 +120,8 @@ TEST_F(JanelaTest, AberturaResumoECoresEmPortugues) {
     EXPECT_EQ(W<TShape>(j, "Shape3")->Cor(), kCorAzul);
     EXPECT_EQ(W<TShape>(j, "Shape2")->Cor(), kCorAzul);
     EXPECT_EQ(W<TShape>(j, "Shape4")->Cor(), kCorAzul);
-    EXPECT_EQ(Modelo(j)->Texto(1, 2).toStdString(), "120.000,00");
-    EXPECT_EQ(Modelo(j)->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), "Tri. Balcão");
+    EXPECT_EQ(Modelo()->Texto(1, 2).toStdString(), "120.000,00");
+    EXPECT_EQ(Modelo()->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), "Tri. Balcão");
     EXPECT_TRUE(dialogos.vistos.empty());
     EXPECT_TRUE(W<QTableView>(j, "Grade1")->grab().save(QString::fromStdString(ArtefatoPng("janela-normal"))));
     EXPECT_TRUE(j.grab().save(QString::fromStdString(ArtefatoPng("janela-inteira"))));
@@ -183,7 +137,7 @@ TEST_F(JanelaTest, TrimestreVazioDizQueNaoTemDados) {
     W<QComboBox>(j, "CTrimestre")->setCurrentIndex(2);
     emit W<QComboBox>(j, "CTrimestre")->activated(2);
     QApplication::processEvents();
-    EXPECT_EQ(Modelo(j)->rowCount(), 0);
+    EXPECT_EQ(Modelo()->rowCount(), 0);
     EXPECT_EQ(W<QLabel>(j, "LMeta")->text(), "0,00");
     EXPECT_EQ(W<QLabel>(j, "LTrimestre")->text(), "0,00");
     EXPECT_EQ(W<QLabel>(j, "LConceito")->text(), "0,00 %");
@@ -225,12 +179,12 @@ TEST_F(JanelaTest, ModosDeVisualizacaoEOrdenacaoPeloTitulo) {
     W<QAction>(j, "ndices1")->trigger();
     QApplication::processEvents();
     EXPECT_EQ(W<QToolButton>(j, "BtVisualizacao")->text(), "Índices");
-    EXPECT_EQ(Modelo(j)->Campos()[2], "CTRIMESTRE_ATUAL_BIKE");
+    EXPECT_EQ(Modelo()->Campos()[2], "CTRIMESTRE_ATUAL_BIKE");
     EXPECT_EQ(Coluna(2), (std::vector<std::string>{"100,00", "120,00", "50,00"}));
     EXPECT_TRUE(W<QTableView>(j, "Grade1")->grab().save(QString::fromStdString(ArtefatoPng("janela-indices"))));
     W<QAction>(j, "Pontos1")->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(Modelo(j)->Campos()[2], "CTRIMESTRE_ATUAL_BIKE");
+    EXPECT_EQ(Modelo()->Campos()[2], "CTRIMESTRE_ATUAL_BIKE");
     EXPECT_EQ(Coluna(2), (std::vector<std::string>{"90,00", "90,00", "50,00"}));
     EXPECT_EQ(Coluna(11), (std::vector<std::string>{"", "", ""})) << "E.V.Quelva has no points";
     EXPECT_TRUE(W<QTableView>(j, "Grade1")->grab().save(QString::fromStdString(ArtefatoPng("janela-pontos"))));
@@ -259,7 +213,7 @@ TEST_F(JanelaTest, CoresDasCelulasNaGrade) {
     const QPalette paleta = W<QTableView>(j, "Grade1")->palette();
     auto cor = [&](int linha, int coluna, bool selecionada = false) {
         QColor f, t;
-        Delegado(j)->Cores(Modelo(j)->index(linha, coluna), selecionada, paleta, f, t);
+        Delegado(j)->Cores(Modelo()->index(linha, coluna), selecionada, paleta, f, t);
         return CorWindows(f);
     };
     EXPECT_EQ(cor(0, 2), kCorAzul);           // GAMA bike 120
@@ -288,7 +242,7 @@ TEST_F(JanelaTest, AtualizarPedeConfirmacaoEBloqueiaOsControles) {
     dialogos.respostas = {QMessageBox::No};
     emit W<QPushButton>(j, "BtAtualizar")->clicked();
     EXPECT_EQ(dialogos.Textos(), QStringList{"Deseja realmente atualizar? Isso tomará algum tempo."});
-    EXPECT_EQ(Modelo(j)->rowCount(), 0) << "No changes nothing";
+    EXPECT_EQ(Modelo()->rowCount(), 0) << "No changes nothing";
 
     // While the run lets the window work, nothing can start another run,
     // change the quarter or touch the grid (a close stops the run: see the
@@ -324,7 +278,7 @@ TEST_F(JanelaTest, AtualizarPedeConfirmacaoEBloqueiaOsControles) {
     EXPECT_TRUE(W<QTableView>(j, "Grade1")->isEnabled());
     ASSERT_TRUE(janela_) << "the window was not closed during the run";
     EXPECT_EQ(Coluna(1), (std::vector<std::string>{"ALFA", "BETA"}));
-    EXPECT_EQ(Modelo(j)->Texto(0, 3).toStdString(), "1.000,00");
+    EXPECT_EQ(Modelo()->Texto(0, 3).toStdString(), "1.000,00");
     EXPECT_TRUE(W<QPushButton>(j, "BtAtualizar")->isEnabled());
     EXPECT_EQ(W<QProgressBar>(j, "P1")->value(), 0);
     EXPECT_EQ(dialogos.Textos(), QStringList{"Deseja realmente atualizar? Isso tomará algum tempo."})
@@ -346,7 +300,7 @@ TEST_F(JanelaTest, CancelarDuranteAColeta) {
     TVumoIBDatabase db;
     teste::Configurar(db, banco_);
     const auto antes = teste::LinhasPorFilial(db, "SELECT * FROM QUODREL");
-    const auto textoAntes = Modelo(j)->Texto(0, 2);
+    const auto textoAntes = Modelo()->Texto(0, 2);
     dialogos.vistos.clear();
     dialogos.respostas = {QMessageBox::Yes, QMessageBox::Yes};
 
@@ -383,7 +337,7 @@ TEST_F(JanelaTest, CancelarDuranteAColeta) {
     EXPECT_EQ(W<QProgressBar>(j, "P1")->value(), 0);
     EXPECT_FALSE(W<QProgressBar>(j, "P1")->isTextVisible());
     EXPECT_EQ(teste::LinhasPorFilial(db, "SELECT * FROM QUODREL"), antes);
-    EXPECT_EQ(Modelo(j)->Texto(0, 2), textoAntes) << "the grid shows what it showed";
+    EXPECT_EQ(Modelo()->Texto(0, 2), textoAntes) << "the grid shows what it showed";
 
     // Answering No goes on with the run, which then ends as usual.
     teste::Executar(banco_, "DELETE FROM FILIAIS_PF WHERE NOME = 'LENTA'");
@@ -410,7 +364,7 @@ TEST_F(JanelaTest, CancelarDuranteAColeta) {
 TEST_F(JanelaTest, RespostaSemLimiteViraMensagemEAJanelaSegue) {
     TresFiliais();
     auto& j = Abrir();
-    ASSERT_EQ(Modelo(j)->rowCount(), 3);
+    ASSERT_EQ(Modelo()->rowCount(), 3);
     using R = ServidorWebKiv::Resposta;
     const struct {
         const char* nome;
@@ -457,7 +411,7 @@ TEST_F(JanelaTest, RespostaSemLimiteViraMensagemEAJanelaSegue) {
     teste::DialogosTeste dialogos;
     emit W<QComboBox>(j, "CTrimestre")->activated(W<QComboBox>(j, "CTrimestre")->currentIndex());
     EXPECT_TRUE(dialogos.vistos.empty()) << dialogos.Textos().join("\n").toStdString();
-    EXPECT_EQ(Modelo(j)->rowCount(), 3);
+    EXPECT_EQ(Modelo()->rowCount(), 3);
     EXPECT_TRUE(W<QPushButton>(j, "BtAtualizar")->isEnabled());
 }
 
