@@ -41,6 +41,7 @@
 #include "data/Erros.h"
 #include "data/TVumoIBDatabase.h"
 #include "schema/Colunas.h"
+#include "scoring/CamposPremiacao.h"
 #include "schema/CriarBanco.h"
 #include "session/SessaoTrimestre.h"
 
@@ -223,7 +224,7 @@ int Ranking(const Argumentos& a) {
     std::vector<const TCampo*> campos;
     std::string linha;
     for (const auto n : schema::kColunasQuodrel) campos.push_back(&ds.FieldByName(n));
-    for (const auto n : schema::kCamposCalculados) campos.push_back(&ds.FieldByName(n));
+    for (const auto n : kCamposCalculados) campos.push_back(&ds.FieldByName(n));
     for (size_t i = 0; i < campos.size(); ++i) linha += (i ? "," : "") + CampoCsv(campos[i]->FieldName());
     std::cout << linha << "\r\n";
     for (ds.First(); !ds.Eof(); ds.Next()) {
