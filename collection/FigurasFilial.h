@@ -91,9 +91,28 @@ constexpr bool FigurasNaTabela() {
 }
 static_assert(FigurasNaTabela(), "a collected figure has no column of its own in central.sql's QUODREL");
 
-// Reads in the order the statements are listed: each one-value statement on a
-// private copy of DBFiliais, the two returns statements on DBFiliais itself.
-// hoje is the collection's date (for the current year's projection).
+// What the reading of one branch's figures works with: the branch's
+// connection, the query on it for the returns statements, the period, the
+// branch's margin source, the collection's date (for the current year's
+// projection), and the figures read so far.
+struct LeituraFilial {
+    TVumoIBDatabase& DBFiliais;
+    TVumoIBQuery& Qry_GFiliais;
+    TVumoIBTransaction& Tr_GFiliais;
+    const ValoresPeriodo& p;
+    const std::string& rentCusto;
+    Data hoje;
+    const FigurasFilial& lidas;
+
+    // A one-value statement on a private copy of DBFiliais; 0 for no row or a null.
+    double Real(const std::string& sql) const;
+    double Inteiro(const std::string& sql) const;
+    // A statement opened on Qry_GFiliais in a fresh transaction.
+    TVumoIBQuery& Abrir(const std::string& sql) const;
+};
+
+// Every figure, in the order the branch is asked for them (see
+// consulta::LeiturasFiguras).
 FigurasFilial LerFigurasFilial(TVumoIBDatabase& DBFiliais, TVumoIBQuery& Qry_GFiliais, TVumoIBTransaction& Tr_GFiliais,
                                const ValoresPeriodo& p, const std::string& rentCusto, Data hoje);
 
