@@ -240,14 +240,17 @@ TEST_P(ParametrosTest, ConceitoEscritoPorUltimoAntesDosPesos) {
     esperada.push_back("PESOS");
     EXPECT_EQ(ordem, esperada);
     if (servidor_) {
-        // Two reads of what the quarter had, then the twenty-one statements.
+        // Two reads of what the quarter had, then the statements: two deletions,
+        // a row per key and the weights row.
         std::vector<std::string> enviados;
         for (const auto& r : servidor_->Requisicoes())
             if (r.count("q") && r.at("q").find("QUODREL_HISTORICO") == std::string::npos) enviados.push_back(r.at("q").substr(0, r.at("q").find('(') == std::string::npos ? 30 : r.at("q").find('(')));
-        ASSERT_GE(enviados.size(), 23u);
-        EXPECT_EQ(enviados[enviados.size() - 23].rfind("SELECT * FROM CONFIG_QUODREL", 0), 0u) << enviados[enviados.size() - 23];
-        EXPECT_EQ(enviados[enviados.size() - 21].rfind("DELETE FROM CONFIG_QUODREL", 0), 0u);
-        EXPECT_EQ(enviados[enviados.size() - 20].rfind("DELETE FROM PESOS_QUODREL", 0), 0u);
+        const size_t escritas = 2 + kChavesLimites.size() + 1;
+        ASSERT_GE(enviados.size(), escritas + 2);
+        EXPECT_EQ(enviados[enviados.size() - escritas - 2].rfind("SELECT * FROM CONFIG_QUODREL", 0), 0u)
+            << enviados[enviados.size() - escritas - 2];
+        EXPECT_EQ(enviados[enviados.size() - escritas].rfind("DELETE FROM CONFIG_QUODREL", 0), 0u);
+        EXPECT_EQ(enviados[enviados.size() - escritas + 1].rfind("DELETE FROM PESOS_QUODREL", 0), 0u);
         EXPECT_EQ(enviados.back().rfind("INSERT INTO PESOS_QUODREL", 0), 0u);
     }
 }
