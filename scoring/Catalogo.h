@@ -124,13 +124,38 @@ inline constexpr auto kIndicadores = std::to_array<Indicador>({
      TipoSalario::Nenhum, kFormatoMoeda, 64, "", {"CN", ""}},
 });
 
-// kIndicadores without the concept, which closes it.
-constexpr size_t ContarIndicadores() {
+// ---- Lists made from the rows --------------------------------------------------------
+// How many rows a test holds for.
+template <class Teste>
+constexpr size_t ContarIndicadores(Teste cumpre) {
     size_t n = 0;
-    for (const Indicador& i : kIndicadores) n += i.formula != Formula::Conceito;
+    for (const Indicador& i : kIndicadores) n += cumpre(i);
     return n;
 }
-inline constexpr size_t kNumIndicadores = ContarIndicadores();
+// One field of each row the test holds for, in the catalogue's order.
+template <size_t N, class Teste>
+constexpr std::array<std::string_view, N> ListarIndicadores(Teste cumpre, std::string_view Indicador::*campo) {
+    std::array<std::string_view, N> r{};
+    size_t n = 0;
+    for (const Indicador& i : kIndicadores)
+        if (cumpre(i)) r[n++] = i.*campo;
+    return r;
+}
+// Position of a name in a list; -1 when it is not there.
+template <size_t N>
+constexpr int PosicaoNaLista(const std::array<std::string_view, N>& lista, std::string_view nome) {
+    for (size_t i = 0; i < N; ++i)
+        if (lista[i] == nome) return static_cast<int>(i);
+    return -1;
+}
+
+inline constexpr auto kEIndicador = [](const Indicador& i) { return i.formula != Formula::Conceito; };
+inline constexpr auto kTemChave = [](const Indicador& i) { return !i.chave.empty(); };
+inline constexpr auto kGuardaModificadores = [](const Indicador& i) { return i.guardaModificadores; };
+inline constexpr auto kTemSlot = [](const Indicador& i) { return i.slot > 0; };
+
+// kIndicadores without the concept, which closes it.
+inline constexpr size_t kNumIndicadores = ContarIndicadores(kEIndicador);
 static_assert(kNumIndicadores + 1 == kIndicadores.size() && kIndicadores.back().formula == Formula::Conceito,
               "the concept is the catalogue's one last row");
 inline constexpr const Indicador& kConceito = kIndicadores[kNumIndicadores];
@@ -145,26 +170,10 @@ static_assert(NumeradosEmOrdem(), "the indicators are numbered 1, 2, ... in the 
 // ---- The threshold keys -------------------------------------------------------------
 // The indicators (and the concept) with a key, in the catalogue's order: the
 // order they are loaded, saved and shown in.
-constexpr size_t ContarChaves() {
-    size_t n = 0;
-    for (const Indicador& i : kIndicadores) n += !i.chave.empty();
-    return n;
-}
-constexpr std::array<std::string_view, ContarChaves()> MontarChaves() {
-    std::array<std::string_view, ContarChaves()> r{};
-    size_t n = 0;
-    for (const Indicador& i : kIndicadores)
-        if (!i.chave.empty()) r[n++] = i.chave;
-    return r;
-}
-inline constexpr auto kChavesLimites = MontarChaves();
+inline constexpr auto kChavesLimites = ListarIndicadores<ContarIndicadores(kTemChave)>(kTemChave, &Indicador::chave);
 
 // Position of a key in kChavesLimites; -1 when it is none of them.
-constexpr int IndiceChave(std::string_view chave) {
-    for (size_t i = 0; i < kChavesLimites.size(); ++i)
-        if (kChavesLimites[i] == chave) return static_cast<int>(i);
-    return -1;
-}
+constexpr int IndiceChave(std::string_view chave) { return PosicaoNaLista(kChavesLimites, chave); }
 constexpr bool ChavesUnicas() {
     for (size_t i = 0; i < kChavesLimites.size(); ++i)
         if (IndiceChave(kChavesLimites[i]) != static_cast<int>(i)) return false;
@@ -179,32 +188,12 @@ inline constexpr int kChaveVendasGeral = IndiceChave("VENDAS_GERAL");
 // the row's others are stored as 0.
 inline constexpr size_t kNumModificadoresGuardados = 5;
 // The keys that keep their modifiers, in the order of TParametrosTrimestre::modificadores.
-constexpr size_t ContarChavesComModificadores() {
-    size_t n = 0;
-    for (const Indicador& i : kIndicadores) n += i.guardaModificadores;
-    return n;
-}
-constexpr std::array<std::string_view, ContarChavesComModificadores()> MontarChavesComModificadores() {
-    std::array<std::string_view, ContarChavesComModificadores()> r{};
-    size_t n = 0;
-    for (const Indicador& i : kIndicadores)
-        if (i.guardaModificadores) r[n++] = i.chave;
-    return r;
-}
-inline constexpr auto kChavesComModificadores = MontarChavesComModificadores();
-constexpr int IndiceModificadores(std::string_view chave) {
-    for (size_t i = 0; i < kChavesComModificadores.size(); ++i)
-        if (kChavesComModificadores[i] == chave) return static_cast<int>(i);
-    return -1;
-}
+inline constexpr auto kChavesComModificadores =
+    ListarIndicadores<ContarIndicadores(kGuardaModificadores)>(kGuardaModificadores, &Indicador::chave);
+constexpr int IndiceModificadores(std::string_view chave) { return PosicaoNaLista(kChavesComModificadores, chave); }
 
 // ---- The weight and salary slots ---------------------------------------------------
-constexpr int ContarSlots() {
-    int n = 0;
-    for (const Indicador& i : kIndicadores) n += i.slot > 0;
-    return n;
-}
-inline constexpr int kNumSlots = ContarSlots();
+inline constexpr int kNumSlots = static_cast<int>(ContarIndicadores(kTemSlot));
 // The indicator of a weight and salary slot (1 to kNumSlots).
 constexpr const Indicador& IndicadorDoSlot(int slot) {
     for (const Indicador& i : kIndicadores)
@@ -226,12 +215,7 @@ static_assert(SlotsSemLacuna(), "the slots run 1..kNumSlots, one indicator each,
 // ---- The history chart's list ------------------------------------------------------
 // One entry per indicator in kIndicadores' order, each drawing the indicator's
 // stored figure (colunaA).
-constexpr std::array<std::string_view, kNumIndicadores> MontarEntradasGrafico() {
-    std::array<std::string_view, kNumIndicadores> r{};
-    for (size_t i = 0; i < kNumIndicadores; ++i) r[i] = kIndicadores[i].entradaGrafico;
-    return r;
-}
-inline constexpr auto kEntradasGrafico = MontarEntradasGrafico();
+inline constexpr auto kEntradasGrafico = ListarIndicadores<kNumIndicadores>(kEIndicador, &Indicador::entradaGrafico);
 constexpr bool TodosNoGrafico() {
     for (size_t i = 0; i < kNumIndicadores; ++i)
         if (kIndicadores[i].entradaGrafico.empty() || kIndicadores[i].colunaA.empty()) return false;

@@ -259,7 +259,7 @@ void TFormConfig::FormShow() {
 }
 
 void TFormConfig::EP1Exit() {
-    // Summed as ten-thousandths, so that seventeen large weights cannot overflow.
+    // Summed as ten-thousandths, so that every slot's large weight together cannot overflow.
     __int128 soma = 0;
     for (const TEditCurrencyXP* e : EP) soma += e->Valor().escalado;
     const double total = static_cast<double>(soma) / static_cast<double>(kEscalaMoeda);
