@@ -1,4 +1,4 @@
-// A save of one quarter's parameters (two deletions, nineteen insertions) and
+// A save of one quarter's parameters (two deletions, a row per key and the weights row) and
 // a copy of one quarter to the next, through the quarter session in the
 // ordinary mode on an embedded database, against the same statements run
 // bare through the client API in one transaction on a held attachment: what
@@ -20,8 +20,9 @@ TParametrosTrimestre Parametros() {
     double v = 0;
     for (auto& l : p.limites)
         for (const ColunaLimite& c : kColunasLimites) l.*c.membro = (v += 1.25);
-    for (auto& m : p.modificadores) m = {1, 2, 3, 4, 5};
-    for (size_t i = 0; i < 17; ++i) {
+    for (auto& m : p.modificadores)
+        for (size_t i = 0; i < m.size(); ++i) m[i] = static_cast<double>(i + 1);
+    for (size_t i = 0; i < p.peso.size(); ++i) {
         p.peso[i] = 5;
         p.salario[i] = 1000 + static_cast<double>(i);
     }
@@ -40,25 +41,25 @@ const std::string& Banco() {
     return banco;
 }
 
-// The work was done: quarter 2 has the eighteen rows and the weights row.
+// The work was done: quarter 2 has a row per key and the weights row.
 void ConferirDestino(benchmark::State& st) {
     TVumoIBDatabase db;
     teste::Configurar(db, Banco());
     const double limites = ConsultarFloat(db, "SELECT COUNT(*) FROM CONFIG_QUODREL WHERE TRIMESTRE = 2 AND ANO = 2024");
     const double pesos = ConsultarFloat(db, "SELECT COUNT(*) FROM PESOS_QUODREL WHERE TRIMESTRE = 2 AND ANO = 2024");
-    if (limites != 18 || pesos != 1) st.SkipWithError("the target quarter does not hold the rows written");
+    if (limites != static_cast<double>(kChavesLimites.size()) || pesos != 1) st.SkipWithError("the target quarter does not hold the rows written");
     teste::Executar(Banco(), "DELETE FROM CONFIG_QUODREL WHERE TRIMESTRE = 2");
     teste::Executar(Banco(), "DELETE FROM PESOS_QUODREL WHERE TRIMESTRE = 2");
 }
 
-std::string Colunas(const char* prefixo, int n) {
+std::string Colunas(const char* prefixo, size_t n) {
     std::string r;
-    for (int i = 1; i <= n; ++i) r += ", " + std::string(prefixo) + std::to_string(i);
+    for (size_t i = 1; i <= n; ++i) r += ", " + std::string(prefixo) + std::to_string(i);
     return r;
 }
-std::string Marcas(int n) {
+std::string Marcas(size_t n) {
     std::string r;
-    for (int i = 0; i < n; ++i) r += i ? ", ?" : "?";
+    for (size_t i = 0; i < n; ++i) r += i ? ", ?" : "?";
     return r;
 }
 
@@ -74,9 +75,12 @@ void BM_GravarComandosNus(benchmark::State& st) {
     auto c = isc::Conexao::Anexar(Banco(), teste::CredenciaisEmbarcado());
     const auto p = Parametros();
     const std::string insLimites = "INSERT INTO CONFIG_QUODREL(TRIMESTRE, ANO, CAMPO, AZUL, VERDE1, VERDE2, AMARELO1, "
-                                   "AMARELO2, VERMELHO" + Colunas("MODIFICADOR", 14) + ") VALUES(" + Marcas(23) + ")";
-    const std::string insPesos = "INSERT INTO PESOS_QUODREL(TRIMESTRE, ANO" + Colunas("PESO", 17) +
-                                 Colunas("VARIACAO", 4) + Colunas("SALARIO", 17) + ") VALUES(" + Marcas(40) + ")";
+                                   "AMARELO2, VERMELHO" + Colunas("MODIFICADOR", kNumModificadores) + ") VALUES(" +
+                                   Marcas(3 + kColunasLimites.size() + kNumModificadores) + ")";
+    const size_t slots = static_cast<size_t>(kNumSlots);
+    const std::string insPesos = "INSERT INTO PESOS_QUODREL(TRIMESTRE, ANO" + Colunas("PESO", slots) +
+                                 Colunas("VARIACAO", 4) + Colunas("SALARIO", slots) + ") VALUES(" +
+                                 Marcas(2 + 2 * slots + 4) + ")";
     for (auto _ : st) {
         auto t = isc::Transacao::Iniciar(c);
         for (const char* tabela : {"CONFIG_QUODREL", "PESOS_QUODREL"})
@@ -87,7 +91,8 @@ void BM_GravarComandosNus(benchmark::State& st) {
             std::vector<Valor> v = {Valor(2), Valor(2024), Valor(std::string(kChavesLimites[k]))};
             for (const ColunaLimite& col : kColunasLimites) v.emplace_back(p.limites[k].*col.membro);
             const int m = IndiceModificadores(kChavesLimites[k]);
-            for (size_t i = 0; i < 14; ++i) v.emplace_back(m >= 0 && i < 5 ? p.modificadores[static_cast<size_t>(m)][i] : 0.0);
+            for (size_t i = 0; i < kNumModificadores; ++i)
+                v.emplace_back(m >= 0 && i < kNumModificadoresGuardados ? p.modificadores[static_cast<size_t>(m)][i] : 0.0);
             cmd.Executar(t, v);
         }
         std::vector<Valor> v = {Valor(2), Valor(2024)};

@@ -42,7 +42,7 @@ const std::string& Banco200() {
             teste::InserirLimites(b, 1, 2024, k, 100, 90, 100, 80, 90, 80);
         for (const char* k : {"INADIMPLENCIA", "DESPESAS", "DEV_ITENS"}) teste::InserirLimites(b, 1, 2024, k, 2, 2, 5, 5, 10, 10);
         teste::Colunas pesos = {{"VARIACAO1", 25}, {"VARIACAO2", 50}, {"VARIACAO3", 75}, {"VARIACAO4", 100}};
-        for (int i = 1; i <= 17; ++i) {
+        for (int i = 1; i <= kNumSlots; ++i) {
             pesos["PESO" + std::to_string(i)] = 5;
             pesos["SALARIO" + std::to_string(i)] = 100;
         }

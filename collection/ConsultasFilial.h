@@ -1,11 +1,24 @@
 #pragma once
-// The text of every statement that the collection sends to a branch database.
+// The text of every statement that the collection sends to a branch
+// database, and which figure each one gives, in the order they are sent.
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "FigurasFilial.h"
 #include "data/Valor.h"
 
 namespace quodrel::consulta {
+
+// A collected figure and how it is read: most by one statement of their own,
+// some by a few together, the overall sums from the figures read before them.
+struct LeituraFigura {
+    std::string_view coluna;
+    double (*ler)(const LeituraFilial&);
+};
+// Every figure of kColunasFiguras once, in the order the branch is asked for
+// them. A new figure is its statement and its row here.
+std::span<const LeituraFigura> LeiturasFiguras();
 
 enum class Linha { Moto, Bike };
 

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "Periodo.h"
+#include "schema/Colunas.h"
 
 namespace quodrel {
 
@@ -13,7 +14,7 @@ class TVumoIBDatabase;
 class TVumoIBQuery;
 class TVumoIBTransaction;
 
-// The 36 collected figures of a branch.
+// The collected figures of a branch.
 struct FigurasFilial {
     double trimestreAtualBike = 0, trimestreAtualMoto = 0, trimestreAtualBalcao = 0, trimestreAtualGeral = 0;
     double rentabilidade = 0, inadimplenciaTrimestre = 0, inadimplenciaAcumulada = 0, capitalGiro = 0;
@@ -34,7 +35,8 @@ struct ColunaFigura {
     std::string_view coluna;
     std::variant<double FigurasFilial::*, int32_t FigurasFilial::*> membro;
 };
-inline constexpr std::array<ColunaFigura, 36> kColunasFiguras = {{
+// In the order of the collection's insert.
+inline constexpr auto kColunasFiguras = std::to_array<ColunaFigura>({
     {"TRIMESTRE_ATUAL_BIKE", &FigurasFilial::trimestreAtualBike},
     {"TRIMESTRE_ATUAL_MOTO", &FigurasFilial::trimestreAtualMoto},
     {"TRIMESTRE_ATUAL_BALCAO", &FigurasFilial::trimestreAtualBalcao},
@@ -71,16 +73,46 @@ inline constexpr std::array<ColunaFigura, 36> kColunasFiguras = {{
     {"LINHAS_ANTERIOR", &FigurasFilial::linhasAnterior},
     {"ENDIV_QUELVA", &FigurasFilial::endividamento},
     {"ENDIV__VENCIDO_QUELVA", &FigurasFilial::endividamentoVencido},
-}};
+});
 constexpr const ColunaFigura* FiguraDaColuna(std::string_view coluna) {
     for (const auto& c : kColunasFiguras)
         if (c.coluna == coluna) return &c;
     return nullptr;
 }
+// Each figure has its own column of QUODREL, an integer one for a count (a
+// real may go into an integer column: the database rounds it).
+constexpr bool FigurasNaTabela() {
+    for (const auto& c : kColunasFiguras) {
+        if (FiguraDaColuna(c.coluna) != &c || !schema::ColunaDaQuodrel(c.coluna)) return false;
+        if (std::holds_alternative<int32_t FigurasFilial::*>(c.membro) && schema::TipoNaQuodrel(c.coluna) != "INTEGER")
+            return false;
+    }
+    return true;
+}
+static_assert(FigurasNaTabela(), "a collected figure has no column of its own in central.sql's QUODREL");
 
-// Reads in the order the statements are listed: each one-value statement on a
-// private copy of DBFiliais, the two returns statements on DBFiliais itself.
-// hoje is the collection's date (for the current year's projection).
+// What the reading of one branch's figures works with: the branch's
+// connection, the query on it for the returns statements, the period, the
+// branch's margin source, the collection's date (for the current year's
+// projection), and the figures read so far.
+struct LeituraFilial {
+    TVumoIBDatabase& DBFiliais;
+    TVumoIBQuery& Qry_GFiliais;
+    TVumoIBTransaction& Tr_GFiliais;
+    const ValoresPeriodo& p;
+    const std::string& rentCusto;
+    Data hoje;
+    const FigurasFilial& lidas;
+
+    // A one-value statement on a private copy of DBFiliais; 0 for no row or a null.
+    double Real(const std::string& sql) const;
+    double Inteiro(const std::string& sql) const;
+    // A statement opened on Qry_GFiliais in a fresh transaction.
+    TVumoIBQuery& Abrir(const std::string& sql) const;
+};
+
+// Every figure, in the order the branch is asked for them (see
+// consulta::LeiturasFiguras).
 FigurasFilial LerFigurasFilial(TVumoIBDatabase& DBFiliais, TVumoIBQuery& Qry_GFiliais, TVumoIBTransaction& Tr_GFiliais,
                                const ValoresPeriodo& p, const std::string& rentCusto, Data hoje);
 

@@ -89,4 +89,19 @@ QString FormatarNumero(Moeda valor, std::string_view formato, const QLocale& loc
     return Texto(s.prefixo) + texto + Texto(s.sufixo);
 }
 
+QString NumeroPorExtenso(size_t n) {
+    static const char* const unidades[] = {"zero",   "um",     "dois",     "três",      "quatro",
+                                           "cinco",  "seis",   "sete",     "oito",      "nove",
+                                           "dez",    "onze",   "doze",     "treze",     "catorze",
+                                           "quinze", "dezesseis", "dezessete", "dezoito", "dezenove"};
+    static const char* const dezenas[] = {"", "", "vinte", "trinta", "quarenta", "cinquenta", "sessenta", "setenta",
+                                          "oitenta", "noventa"};
+    if (n < 20) return QString::fromUtf8(unidades[n]);
+    if (n == 100) return QStringLiteral("cem");
+    if (n > 100) return QString::number(n);
+    QString r = QString::fromUtf8(dezenas[n / 10]);
+    if (n % 10) r += QStringLiteral(" e ") + QString::fromUtf8(unidades[n % 10]);
+    return r;
+}
+
 }  // namespace quodrel

@@ -41,4 +41,8 @@ QString FormatarNumero(double valor, std::string_view formato, const LocaisNumer
 // shows 1.01).
 QString FormatarNumero(Moeda valor, std::string_view formato, const QLocale& local = QLocale());
 
+// A count written out in Portuguese words, as a text says how many things of
+// a masculine noun there are ("dezenove", "vinte e um"); digits from 101 on.
+QString NumeroPorExtenso(size_t n);
+
 }  // namespace quodrel

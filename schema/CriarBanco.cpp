@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "data/Texto.h"
+#include "schema/ScriptsSql.h"
 
 namespace quodrel::schema {
 
@@ -47,6 +48,10 @@ std::vector<std::string> Comandos(std::string_view script) {
     return r;
 }
 }  // namespace
+
+std::string_view ScriptCentral() { return kScriptCentral; }
+std::string_view ScriptHistorico() { return kScriptHistorico; }
+std::string_view ScriptFilial() { return kScriptFilial; }
 
 void ExecutarScript(isc::Conexao& conexao, std::string_view script) {
     for (const auto& sql : Comandos(script)) {

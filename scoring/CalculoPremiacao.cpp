@@ -170,8 +170,8 @@ void CalculadoraPremiacao::Calcular(const EntradasCalculo& e, ResultadoLinha& r,
 template <class S>
 void CalculadoraPremiacao::CalcularLinha(const EntradasCalculo& e, ResultadoLinha& r, S& s) {
     const TParametrosTrimestre& p = *e.parametros;
-    std::array<double, 19> pontos{};
-    std::array<double, 19> valores{};
+    std::array<double, kNumIndicadores> pontos{};
+    std::array<double, kNumIndicadores> valores{};
 
     bool pontuando = true;
     r.coloridos = static_cast<uint8_t>(kNumIndicadores);

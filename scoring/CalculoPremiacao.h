@@ -1,5 +1,5 @@
 #pragma once
-// The calculation of one results row: the nineteen indicators' indices,
+// The calculation of one results row: the indicators' indices,
 // bands, points and amounts, the concept, the awards, the growth figures and
 // the forecast goals.
 #include <array>
@@ -71,7 +71,7 @@ private:
         TCampo* calculado = nullptr;
         int chave = -1;
     };
-    std::array<CamposIndicador, 19> indicadores_{};
+    std::array<CamposIndicador, kNumIndicadores> indicadores_{};
     struct CamposLinha {
         const TCampo *ta, *taa, *taaa;
         TCampo *cq, *media, *meta;

@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "Catalogo.h"
 #include "data/TDataSetMemoria.h"
-#include "schema/Colunas.h"
 
 namespace quodrel {
 
@@ -60,7 +58,7 @@ RotuloCampo RotuloDoCampo(std::string_view campo) {
     static const auto todos = [] {
         std::vector<std::pair<std::string, RotuloMontado>> v;
         for (const auto c : schema::kColunasQuodrel) v.emplace_back(std::string(c), Montar(c));
-        for (const auto c : schema::kCamposCalculados) v.emplace_back(std::string(c), Montar(c));
+        for (const auto c : kCamposCalculados) v.emplace_back(std::string(c), Montar(c));
         return v;
     }();
     for (const auto& [nome, r] : todos)
@@ -75,7 +73,7 @@ void DefinirCamposPremiacao(TDataSetMemoria& ds) {
         const RotuloCampo r = RotuloDoCampo(c);
         ds.DefinirCampo({std::string(c), TipoCampo::Real, false, std::string(r.rotulo), std::string(r.formato)});
     }
-    for (const auto c : schema::kCamposCalculados) {
+    for (const auto c : kCamposCalculados) {
         const RotuloCampo r = RotuloDoCampo(c);
         ds.DefinirCampo({std::string(c), c == "Posicao" ? TipoCampo::Inteiro : TipoCampo::Real, true,
                          std::string(r.rotulo), std::string(r.formato)});

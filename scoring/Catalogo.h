@@ -1,7 +1,9 @@
 #pragma once
 // The one table of the indicators (and the concept), the product lines and
-// the results grid's columns. Every other part of the module reads these:
-// adding an indicator is a row here plus its collection statement.
+// the results grid's columns. Every list and size the module has of them
+// (threshold keys, the dialog's pages, the chart's entries, the weight and
+// salary slots, the grid's columns) is made from these rows: adding an
+// indicator is a row here plus its figure and its column in the tables.
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -26,6 +28,16 @@ enum class Formula : uint8_t {
     Conceito              // the calculated concept
 };
 
+// An indicator's page of thresholds in the parameters dialog: the prefix of
+// its six edits, the note under them, the page's caption where it is not the
+// indicator's name, and the red edit's suffix.
+struct PaginaIndicador {
+    std::string_view prefixo;
+    std::string_view nota;                   // empty: none
+    std::string_view legenda = {};           // empty: the indicator's name
+    std::string_view vermelho = "Vermelho";
+};
+
 struct Indicador {
     int numero;
     std::string_view nome;
@@ -40,80 +52,176 @@ struct Indicador {
     TipoSalario salario;
     std::string_view formato;          // display format of the stored figure (the calculated field is money)
     int largura;                       // width of its column in the results grid
+    std::string_view entradaGrafico;   // its entry in the history chart's list
+    PaginaIndicador pagina;            // for an indicator with a key
+    bool guardaModificadores = false;  // its key's row keeps MODIFICADOR1..kNumModificadoresGuardados
 };
 
 // Display formats of the results' figures.
 inline constexpr std::string_view kFormatoMoeda = "#,###,###,##0.00";
 inline constexpr std::string_view kFormatoPercentual = "#,###,###,##0.00 %";
 
-inline constexpr std::array<Indicador, 20> kIndicadores = {{
+inline constexpr std::string_view kNotaVendaSobreMeta = "% Trimestre Atual sobre a Meta do Trimestre.";
+inline constexpr std::string_view kNotaCrescimento = "% Crescimento sobre anterior";
+
+// The indicators in scoring order, which is the order of the results grid's
+// columns, of the chart's list and of the threshold keys; the concept last.
+inline constexpr auto kIndicadores = std::to_array<Indicador>({
     {1, "Vendas Bike", "VENDAS_BIKE", "TRIMESTRE_ATUAL_BIKE", "META_VENDA_BIKE", Direcao::Crescente,
-     Formula::VendaSobreMeta, "CTRIMESTRE_ATUAL_BIKE", "Tri. Bike", 1, TipoSalario::PercentualVenda, kFormatoMoeda, 62},
+     Formula::VendaSobreMeta, "CTRIMESTRE_ATUAL_BIKE", "Tri. Bike", 1, TipoSalario::PercentualVenda, kFormatoMoeda, 62,
+     "VENDA BIKE", {"VB", kNotaVendaSobreMeta}},
     {2, "Vendas Moto", "VENDAS_MOTO", "TRIMESTRE_ATUAL_MOTO", "META_VENDA_MOTO", Direcao::Crescente,
-     Formula::VendaSobreMeta, "CTRIMESTRE_ATUAL_MOTO", "Tri. Moto", 2, TipoSalario::PercentualVenda, kFormatoMoeda, 62},
+     Formula::VendaSobreMeta, "CTRIMESTRE_ATUAL_MOTO", "Tri. Moto", 2, TipoSalario::PercentualVenda, kFormatoMoeda, 62,
+     "VENDA MOTO", {"VM", kNotaVendaSobreMeta}},
     {3, "Vendas Balcão", "VENDAS_BALCAO", "TRIMESTRE_ATUAL_BALCAO", "META_VENDA_BALCAO", Direcao::Crescente,
-     Formula::VendaBalcao, "CTRIMESTRE_ATUAL_BALCAO", "Tri. Balcão", 3, TipoSalario::PercentualVenda, kFormatoMoeda, 62},
+     Formula::VendaBalcao, "CTRIMESTRE_ATUAL_BALCAO", "Tri. Balcão", 3, TipoSalario::PercentualVenda, kFormatoMoeda, 62,
+     "VENDA BALCÃO", {"VL", kNotaVendaSobreMeta}},
     {4, "Vendas Gerais", "VENDAS_GERAL", "TRIMESTRE_ATUAL_GERAL", "META_VENDA", Direcao::Crescente,
-     Formula::VendaSobreMeta, "CTRIMESTRE_ATUAL_GERAL", "Tri. Geral", 4, TipoSalario::PercentualVenda, kFormatoMoeda, 62},
+     Formula::VendaSobreMeta, "CTRIMESTRE_ATUAL_GERAL", "Tri. Geral", 4, TipoSalario::PercentualVenda, kFormatoMoeda, 62,
+     "VENDA GERAL", {"VG", kNotaVendaSobreMeta}},
     {5, "Rentabilidade", "RENTABILIDADE", "RENTABILIDADE", "TRIMESTRE_ATUAL_GERAL", Direcao::Crescente,
-     Formula::RazaoVezes100, "CRENTABILIDADE", "Rentab.", 5, TipoSalario::PercentualRentabilidade, kFormatoMoeda, 62},
+     Formula::RazaoVezes100, "CRENTABILIDADE", "Rentab.", 5, TipoSalario::PercentualRentabilidade, kFormatoMoeda, 62,
+     "RENTABILIDADE", {"R", "% Rentabilidade sobre o Trimestre Atual."}},
     {6, "Inad. Trimestre", "INADIMPLENCIA", "INADIMPLENCIA_TRIMESTRE", "TRIMESTRE_ATUAL_GERAL",
-     Direcao::Decrescente, Formula::RazaoVezes100, "CINADIMPLENCIA_TRIMESTRE", "I. Trim.", 6, TipoSalario::Fixo, kFormatoMoeda, 62},
+     Direcao::Decrescente, Formula::RazaoVezes100, "CINADIMPLENCIA_TRIMESTRE", "I. Trim.", 6, TipoSalario::Fixo,
+     kFormatoMoeda, 62, "INADIMPLÊNCIA TRIMESTRE", {"I", "% Inadimplência sobre o Trimestre Atual."}},
     {7, "Inad. Acumulada", "INADIMPLENCIA_ACUMULADA", "INADIMPLENCIA_ACUMULADA", "VENDA_TOTAL",
-     Direcao::Decrescente, Formula::RazaoVezes100, "CINADIMPLENCIA_ACUMULADA", "I. Acum.", 7, TipoSalario::Fixo, kFormatoMoeda, 62},
+     Direcao::Decrescente, Formula::RazaoVezes100, "CINADIMPLENCIA_ACUMULADA", "I. Acum.", 7, TipoSalario::Fixo,
+     kFormatoMoeda, 62, "INADIMPLÊNCIA ACUMULADA", {"A", "% Inadimplência Acumulada sobre o Trimestre Atual."}},
     {8, "Perdidos", "PERDIDOS", "PERDIDOS", "PERDIDOS_ANTERIOR", Direcao::Decrescente, Formula::Variacao,
-     "CPERDIDOS", "Perdidos", 8, TipoSalario::Fixo, kFormatoMoeda, 64},
+     "CPERDIDOS", "Perdidos", 8, TipoSalario::Fixo, kFormatoMoeda, 64, "PERDIDOS", {"P", "% Perdidos sobre tempo."}},
     {9, "Endividamento", "", "ENDIV_QUELVA", "", Direcao::Decrescente, Formula::Endividamento, "CENDIV_QUELVA",
-     "E.Quelva", 0, TipoSalario::Nenhum, kFormatoMoeda, 64},
+     "E.Quelva", 0, TipoSalario::Nenhum, kFormatoMoeda, 64, "ENDEVIDAMENTO QUELVA", {}},
     {10, "Endividamento vencido", "", "ENDIV__VENCIDO_QUELVA", "", Direcao::Decrescente, Formula::Penalidade,
-     "CENDIV__VENCIDO_QUELVA", "E.V.Quelva", 0, TipoSalario::Nenhum, kFormatoMoeda, 64},
+     "CENDIV__VENCIDO_QUELVA", "E.V.Quelva", 0, TipoSalario::Nenhum, kFormatoMoeda, 64,
+     "ENDEVIDAMENTO QUELVA ATRASADO", {}},
     {11, "Capital de Giro", "CAPITAL_GIRO", "CAPITAL_GIRO", "CAPITAL_GIRO_ANTERIOR", Direcao::Crescente,
-     Formula::CapitalGiro, "CCAPITAL_GIRO", "C. Giro", 9, TipoSalario::Fixo, kFormatoMoeda, 62},
+     Formula::CapitalGiro, "CCAPITAL_GIRO", "C. Giro", 9, TipoSalario::Fixo, kFormatoMoeda, 62, "CAPITAL DE GIRO",
+     {"CG", "% Crescimento sobre trimestre ano anterior."}},
     {12, "Despesas", "DESPESAS", "DESPESAS", "TRIMESTRE_ATUAL_GERAL", Direcao::Decrescente,
-     Formula::DespesasArredondado, "CDESPESAS", "Despesas", 10, TipoSalario::Fixo, kFormatoMoeda, 62},
+     Formula::DespesasArredondado, "CDESPESAS", "Despesas", 10, TipoSalario::Fixo, kFormatoMoeda, 62, "DESPESAS",
+     {"D", "% Despesas sobre o trimestre atual."}},
     {13, "Variedade", "VARIEDADE", "VARIEDADE", "VARIEDADE_ANTERIOR", Direcao::Crescente, Formula::Variacao,
-     "CVARIEDADE", "Varied.", 11, TipoSalario::Fixo, "", 40},
+     "CVARIEDADE", "Varied.", 11, TipoSalario::Fixo, "", 40, "VARIEDADE", {"V", kNotaCrescimento}, true},
     {14, "Linhas", "LINHAS", "LINHAS", "LINHAS_ANTERIOR", Direcao::Crescente, Formula::Variacao, "CLINHAS",
-     "Linhas", 12, TipoSalario::Fixo, "", 40},
+     "Linhas", 12, TipoSalario::Fixo, "", 40, "LINHAS", {"L", kNotaCrescimento}, true},
     {15, "Dev. Itens", "DEV_ITENS", "DEV_ITENS", "LINHAS", Direcao::Decrescente, Formula::RazaoVezes100,
-     "CDEV_ITENS", "D.Itens", 13, TipoSalario::Fixo, "", 40},
+     "CDEV_ITENS", "D.Itens", 13, TipoSalario::Fixo, "", 40, "DEVOLUÇÃO DE ITENS", {"DI", "% Dev. Itens sobre Linhas."}},
     {16, "Dev. Pedidos", "DEV_PEDIDOS", "DEV_PEDIDOS", "TRIMESTRE_ATUAL_GERAL", Direcao::Decrescente,
-     Formula::RazaoVezes100, "CDEV_PEDIDOS", "D.Ped.", 14, TipoSalario::Fixo, "", 40},
+     Formula::RazaoVezes100, "CDEV_PEDIDOS", "D.Ped.", 14, TipoSalario::Fixo, "", 40, "DEVOLUÇÃO DE PEDIDOS",
+     {"DP", "% Dev. Pedidos sobre Trimestre atual.", {}, "vermelho"}},
     {17, "Dev. Total", "DEV_TOTAL", "DEV_TOTAL", "TRIMESTRE_ATUAL_GERAL", Direcao::Decrescente,
-     Formula::RazaoVezes100, "CDEV_TOTAL", "D.Total", 15, TipoSalario::Fixo, kFormatoMoeda, 45},
+     Formula::RazaoVezes100, "CDEV_TOTAL", "D.Total", 15, TipoSalario::Fixo, kFormatoMoeda, 45, "DEVOLUÇÃO TOTAL",
+     {"DT", "% Dev. Total sobre Trimestre Atual."}},
     {18, "Folha/Faturamento", "FOLHA_FATURAMENTO", "FOLHA_FATURAMENTO", "TRIMESTRE_ATUAL_GERAL",
-     Direcao::Decrescente, Formula::RazaoVezes100, "CFOLHA_FATURAMENTO", "Folha/Fat", 16, TipoSalario::Fixo, kFormatoMoeda, 64},
+     Direcao::Decrescente, Formula::RazaoVezes100, "CFOLHA_FATURAMENTO", "Folha/Fat", 16, TipoSalario::Fixo,
+     kFormatoMoeda, 64, "FOLHA/FATURAMENTO", {"FLF", "% Folha sobre Faturamento"}},
     {19, "Faturamento/Funcionários", "FATURAMENTO_FUNC", "FATURAMENTO_FUNC", "TRIMESTRE_ATUAL_GERAL",
-     Direcao::Crescente, Formula::RazaoVezes100, "CFATURAMENTO_FUNC", "Fat/Func", 17, TipoSalario::Fixo, kFormatoMoeda, 64},
+     Direcao::Crescente, Formula::RazaoVezes100, "CFATURAMENTO_FUNC", "Fat/Func", 17, TipoSalario::Fixo, kFormatoMoeda,
+     64, "FATURAMENTO/FUNCIONÁRIO",
+     {"FUF", "% Faturamento para cada funcionário", "Funcionários/Faturamento"}},
     {20, "Conceito", "CONCEITO", "", "", Direcao::Crescente, Formula::Conceito, "CONCEITO", "Conceito", 0,
-     TipoSalario::Nenhum, kFormatoMoeda, 64},
-}};
+     TipoSalario::Nenhum, kFormatoMoeda, 64, "", {"CN", ""}},
+});
 
-// The eighteen threshold keys in the order they are loaded and saved.
-inline constexpr std::array<std::string_view, 18> kChavesLimites = {
-    "VENDAS_BIKE", "VENDAS_MOTO", "VENDAS_BALCAO", "VENDAS_GERAL", "RENTABILIDADE", "INADIMPLENCIA",
-    "INADIMPLENCIA_ACUMULADA", "PERDIDOS", "CAPITAL_GIRO", "DESPESAS", "VARIEDADE", "LINHAS",
-    "DEV_ITENS", "DEV_PEDIDOS", "DEV_TOTAL", "FOLHA_FATURAMENTO", "FATURAMENTO_FUNC", "CONCEITO"};
-
-// Position of a key in kChavesLimites; -1 when it is none of them.
-constexpr int IndiceChave(std::string_view chave) {
-    for (size_t i = 0; i < kChavesLimites.size(); ++i)
-        if (kChavesLimites[i] == chave) return static_cast<int>(i);
+// ---- Lists made from the rows --------------------------------------------------------
+// How many rows a test holds for.
+template <class Teste>
+constexpr size_t ContarIndicadores(Teste cumpre) {
+    size_t n = 0;
+    for (const Indicador& i : kIndicadores) n += cumpre(i);
+    return n;
+}
+// One field of each row the test holds for, in the catalogue's order.
+template <size_t N, class Teste>
+constexpr std::array<std::string_view, N> ListarIndicadores(Teste cumpre, std::string_view Indicador::*campo) {
+    std::array<std::string_view, N> r{};
+    size_t n = 0;
+    for (const Indicador& i : kIndicadores)
+        if (cumpre(i)) r[n++] = i.*campo;
+    return r;
+}
+// Position of a name in a list; -1 when it is not there.
+template <size_t N>
+constexpr int PosicaoNaLista(const std::array<std::string_view, N>& lista, std::string_view nome) {
+    for (size_t i = 0; i < N; ++i)
+        if (lista[i] == nome) return static_cast<int>(i);
     return -1;
 }
 
-inline constexpr int kChaveConceito = IndiceChave("CONCEITO");
-inline constexpr int kChaveVendasGeral = IndiceChave("VENDAS_GERAL");
-inline constexpr size_t kNumIndicadores = 19;  // kIndicadores without the concept
+inline constexpr auto kEIndicador = [](const Indicador& i) { return i.formula != Formula::Conceito; };
+inline constexpr auto kTemChave = [](const Indicador& i) { return !i.chave.empty(); };
+inline constexpr auto kGuardaModificadores = [](const Indicador& i) { return i.guardaModificadores; };
+inline constexpr auto kTemSlot = [](const Indicador& i) { return i.slot > 0; };
+
+// kIndicadores without the concept, which closes it.
+inline constexpr size_t kNumIndicadores = ContarIndicadores(kEIndicador);
+static_assert(kNumIndicadores + 1 == kIndicadores.size() && kIndicadores.back().formula == Formula::Conceito,
+              "the concept is the catalogue's one last row");
 inline constexpr const Indicador& kConceito = kIndicadores[kNumIndicadores];
 
-// The history chart's list: one entry per indicator in kIndicadores' order,
-// each drawing the indicator's stored figure (colunaA).
-inline constexpr std::array<std::string_view, kNumIndicadores> kEntradasGrafico = {
-    "VENDA BIKE", "VENDA MOTO", "VENDA BALCÃO", "VENDA GERAL", "RENTABILIDADE", "INADIMPLÊNCIA TRIMESTRE",
-    "INADIMPLÊNCIA ACUMULADA", "PERDIDOS", "ENDEVIDAMENTO QUELVA", "ENDEVIDAMENTO QUELVA ATRASADO",
-    "CAPITAL DE GIRO", "DESPESAS", "VARIEDADE", "LINHAS", "DEVOLUÇÃO DE ITENS", "DEVOLUÇÃO DE PEDIDOS",
-    "DEVOLUÇÃO TOTAL", "FOLHA/FATURAMENTO", "FATURAMENTO/FUNCIONÁRIO"};
+constexpr bool NumeradosEmOrdem() {
+    for (size_t i = 0; i < kIndicadores.size(); ++i)
+        if (kIndicadores[i].numero != static_cast<int>(i) + 1) return false;
+    return true;
+}
+static_assert(NumeradosEmOrdem(), "the indicators are numbered 1, 2, ... in the catalogue's order");
+
+// ---- The threshold keys -------------------------------------------------------------
+// The indicators (and the concept) with a key, in the catalogue's order: the
+// order they are loaded, saved and shown in.
+inline constexpr auto kChavesLimites = ListarIndicadores<ContarIndicadores(kTemChave)>(kTemChave, &Indicador::chave);
+
+// Position of a key in kChavesLimites; -1 when it is none of them.
+constexpr int IndiceChave(std::string_view chave) { return PosicaoNaLista(kChavesLimites, chave); }
+constexpr bool ChavesUnicas() {
+    for (size_t i = 0; i < kChavesLimites.size(); ++i)
+        if (IndiceChave(kChavesLimites[i]) != static_cast<int>(i)) return false;
+    return true;
+}
+static_assert(ChavesUnicas(), "two indicators share a threshold key");
+
+inline constexpr int kChaveConceito = IndiceChave("CONCEITO");
+inline constexpr int kChaveVendasGeral = IndiceChave("VENDAS_GERAL");
+
+// How many of CONFIG_QUODREL's modifier columns a key keeps (MODIFICADOR1..5);
+// the row's others are stored as 0.
+inline constexpr size_t kNumModificadoresGuardados = 5;
+// The keys that keep their modifiers, in the order of TParametrosTrimestre::modificadores.
+inline constexpr auto kChavesComModificadores =
+    ListarIndicadores<ContarIndicadores(kGuardaModificadores)>(kGuardaModificadores, &Indicador::chave);
+constexpr int IndiceModificadores(std::string_view chave) { return PosicaoNaLista(kChavesComModificadores, chave); }
+
+// ---- The weight and salary slots ---------------------------------------------------
+inline constexpr int kNumSlots = static_cast<int>(ContarIndicadores(kTemSlot));
+// The indicator of a weight and salary slot (1 to kNumSlots).
+constexpr const Indicador& IndicadorDoSlot(int slot) {
+    for (const Indicador& i : kIndicadores)
+        if (i.slot == slot) return i;
+    throw "slot sem indicador";  // only reachable at compile time for a bad slot
+}
+constexpr bool SlotsSemLacuna() {
+    for (int s = 1; s <= kNumSlots; ++s) {
+        int vezes = 0;
+        for (const Indicador& i : kIndicadores) vezes += i.slot == s;
+        if (vezes != 1) return false;
+    }
+    for (const Indicador& i : kIndicadores)
+        if (i.slot < 0 || i.slot > kNumSlots || (i.slot > 0) != (i.salario != TipoSalario::Nenhum)) return false;
+    return true;
+}
+static_assert(SlotsSemLacuna(), "the slots run 1..kNumSlots, one indicator each, and only they have a salary base");
+
+// ---- The history chart's list ------------------------------------------------------
+// One entry per indicator in kIndicadores' order, each drawing the indicator's
+// stored figure (colunaA).
+inline constexpr auto kEntradasGrafico = ListarIndicadores<kNumIndicadores>(kEIndicador, &Indicador::entradaGrafico);
+constexpr bool TodosNoGrafico() {
+    for (size_t i = 0; i < kNumIndicadores; ++i)
+        if (kIndicadores[i].entradaGrafico.empty() || kIndicadores[i].colunaA.empty()) return false;
+    return kConceito.entradaGrafico.empty();
+}
+static_assert(TodosNoGrafico(), "every indicator, and not the concept, has an entry in the chart's list");
 // The indicator an entry draws; with no entry chosen (-1) the overall sales.
 constexpr const Indicador& IndicadorDoGrafico(int entrada) {
     if (entrada >= 0 && entrada < static_cast<int>(kNumIndicadores)) return kIndicadores[static_cast<size_t>(entrada)];
@@ -152,7 +260,13 @@ struct ColunaGrade {
     int indicador;                    // position in kIndicadores for Indicador columns, else -1
 };
 
-inline constexpr size_t kNumColunasGrade = 2 + kNumIndicadores + 5;
+// The award fields of a row, as the grid and the dataset list them.
+inline constexpr auto kCamposPremio =
+    std::to_array<std::string_view>({"PREMIACAO_FINANCEIRO", "PREMIACAO_ADMINISTRADOR", "PREMIACAO_TOTAL"});
+
+// The position and the branch, one column per indicator, the concept, the
+// awards and the observation.
+inline constexpr size_t kNumColunasGrade = 2 + kNumIndicadores + 1 + kCamposPremio.size() + 1;
 constexpr std::array<ColunaGrade, kNumColunasGrade> MontarColunasGrade() {
     std::array<ColunaGrade, kNumColunasGrade> c{};
     size_t n = 0;
@@ -161,54 +275,37 @@ constexpr std::array<ColunaGrade, kNumColunasGrade> MontarColunasGrade() {
     for (size_t i = 0; i < kNumIndicadores; ++i)
         c[n++] = {kIndicadores[i].colunaA, kIndicadores[i].campoCalculado, kIndicadores[i].largura,
                   PapelColuna::Indicador, static_cast<int>(i)};
-    c[n++] = {"CONCEITO", "CONCEITO", kConceito.largura, PapelColuna::Conceito, -1};
-    for (std::string_view p : {"PREMIACAO_FINANCEIRO", "PREMIACAO_ADMINISTRADOR", "PREMIACAO_TOTAL"})
-        c[n++] = {p, p, 64, PapelColuna::Premio, -1};
+    c[n++] = {kConceito.campoCalculado, kConceito.campoCalculado, kConceito.largura, PapelColuna::Conceito, -1};
+    for (std::string_view p : kCamposPremio) c[n++] = {p, p, 64, PapelColuna::Premio, -1};
     c[n++] = {"OBS", "OBS", 30, PapelColuna::Obs, -1};
     return c;
 }
 inline constexpr std::array<ColunaGrade, kNumColunasGrade> kColunasGrade = MontarColunasGrade();
 
-
 // ---- The parameters dialog ---------------------------------------------------------
-// Its threshold pages, one per key in kChavesLimites order: the prefix of the
-// page's six edits, the note under them, and the page's caption where it is
-// not the indicator's name.
+// Its threshold pages, one per key in kChavesLimites order.
 struct PaginaLimites {
     std::string_view chave;
     std::string_view prefixo;
     std::string_view nota;             // empty: none
-    std::string_view legenda = {};     // empty: the indicator's name
-    std::string_view vermelho = "Vermelho";  // the red edit's suffix
+    std::string_view legenda;          // empty: the indicator's name
+    std::string_view vermelho;         // the red edit's suffix
 };
-inline constexpr std::string_view kNotaVendaSobreMeta = "% Trimestre Atual sobre a Meta do Trimestre.";
-inline constexpr std::string_view kNotaCrescimento = "% Crescimento sobre anterior";
-inline constexpr std::array<PaginaLimites, 18> kPaginasLimites = {{
-    {"VENDAS_BIKE", "VB", kNotaVendaSobreMeta},
-    {"VENDAS_MOTO", "VM", kNotaVendaSobreMeta},
-    {"VENDAS_BALCAO", "VL", kNotaVendaSobreMeta},
-    {"VENDAS_GERAL", "VG", kNotaVendaSobreMeta},
-    {"RENTABILIDADE", "R", "% Rentabilidade sobre o Trimestre Atual."},
-    {"INADIMPLENCIA", "I", "% Inadimplência sobre o Trimestre Atual."},
-    {"INADIMPLENCIA_ACUMULADA", "A", "% Inadimplência Acumulada sobre o Trimestre Atual."},
-    {"PERDIDOS", "P", "% Perdidos sobre tempo."},
-    {"CAPITAL_GIRO", "CG", "% Crescimento sobre trimestre ano anterior."},
-    {"DESPESAS", "D", "% Despesas sobre o trimestre atual."},
-    {"VARIEDADE", "V", kNotaCrescimento},
-    {"LINHAS", "L", kNotaCrescimento},
-    {"DEV_ITENS", "DI", "% Dev. Itens sobre Linhas."},
-    {"DEV_PEDIDOS", "DP", "% Dev. Pedidos sobre Trimestre atual.", {}, "vermelho"},
-    {"DEV_TOTAL", "DT", "% Dev. Total sobre Trimestre Atual."},
-    {"FOLHA_FATURAMENTO", "FLF", "% Folha sobre Faturamento"},
-    {"FATURAMENTO_FUNC", "FUF", "% Faturamento para cada funcionário", "Funcionários/Faturamento"},
-    {"CONCEITO", "CN", ""},
-}};
-constexpr bool PaginasNaOrdemDasChaves() {
-    for (size_t i = 0; i < kPaginasLimites.size(); ++i)
-        if (kPaginasLimites[i].chave != kChavesLimites[i]) return false;
+constexpr std::array<PaginaLimites, kChavesLimites.size()> MontarPaginasLimites() {
+    std::array<PaginaLimites, kChavesLimites.size()> r{};
+    size_t n = 0;
+    for (const Indicador& i : kIndicadores)
+        if (!i.chave.empty())
+            r[n++] = {i.chave, i.pagina.prefixo, i.pagina.nota, i.pagina.legenda, i.pagina.vermelho};
+    return r;
+}
+inline constexpr auto kPaginasLimites = MontarPaginasLimites();
+constexpr bool PaginasComPrefixo() {
+    for (const Indicador& i : kIndicadores)
+        if (i.chave.empty() != i.pagina.prefixo.empty() || (i.guardaModificadores && i.chave.empty())) return false;
     return true;
 }
-static_assert(PaginasNaOrdemDasChaves());
+static_assert(PaginasComPrefixo(), "each key, and only a key, has a page with its edits' prefix");
 
 // The indicator (or the concept) whose thresholds a key holds.
 constexpr const Indicador& IndicadorDaChave(std::string_view chave) {
@@ -216,19 +313,6 @@ constexpr const Indicador& IndicadorDaChave(std::string_view chave) {
         if (i.chave == chave) return i;
     throw "chave sem indicador";  // only reachable at compile time for a bad key
 }
-// The indicator of a weight and salary slot (1 to 17).
-constexpr const Indicador& IndicadorDoSlot(int slot) {
-    for (const Indicador& i : kIndicadores)
-        if (i.slot == slot) return i;
-    throw "slot sem indicador";
-}
-inline constexpr int kNumSlots = 17;
-constexpr bool PaginasESlotsTemIndicador() {
-    for (const PaginaLimites& p : kPaginasLimites) (void)IndicadorDaChave(p.chave);
-    for (int s = 1; s <= kNumSlots; ++s) (void)IndicadorDoSlot(s);
-    return true;
-}
-static_assert(PaginasESlotsTemIndicador());
 
 // What a salary base is, as the dialog notes it, and how it is shown.
 constexpr std::string_view NotaSalario(TipoSalario t) {

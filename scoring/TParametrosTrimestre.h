@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Catalogo.h"
+#include "schema/Colunas.h"
 
 namespace quodrel {
 
@@ -26,21 +27,30 @@ inline constexpr std::array<ColunaLimite, 6> kColunasLimites = {{
     {"VERMELHO", &TLimitesIndicador::VERMELHO},
 }};
 
-// The keys that keep their MODIFICADOR1..5, in the order of TParametrosTrimestre::modificadores.
-inline constexpr std::array<std::string_view, 2> kChavesComModificadores = {"VARIEDADE", "LINHAS"};
-constexpr int IndiceModificadores(std::string_view chave) {
-    for (size_t i = 0; i < kChavesComModificadores.size(); ++i)
-        if (kChavesComModificadores[i] == chave) return static_cast<int>(i);
-    return -1;
+// What the tables hold of it, as central.sql creates them.
+constexpr bool TabelasDosParametros() {
+    for (const ColunaLimite& c : kColunasLimites)
+        if (!schema::TemColuna(schema::CONFIG_QUODREL, c.coluna)) return false;
+    return schema::TemColuna(schema::CONFIG_QUODREL, "CAMPO") &&
+           schema::ColunasNumeradas(schema::PESOS_QUODREL, "PESO") == static_cast<size_t>(kNumSlots) &&
+           schema::ColunasNumeradas(schema::PESOS_QUODREL, "SALARIO") == static_cast<size_t>(kNumSlots) &&
+           schema::ColunasNumeradas(schema::PESOS_QUODREL, "VARIACAO") == 4;
 }
+static_assert(TabelasDosParametros(),
+              "CONFIG_QUODREL has the six thresholds, PESOS_QUODREL one PESOn and SALARIOn per slot and four VARIACAOn");
+
+// CONFIG_QUODREL's modifier columns, MODIFICADOR1..n: a key keeps the first
+// kNumModificadoresGuardados of them, the others are stored as 0.
+inline constexpr size_t kNumModificadores = schema::ColunasNumeradas(schema::CONFIG_QUODREL, "MODIFICADOR");
+static_assert(kNumModificadores != schema::kSemSequencia && kNumModificadores >= kNumModificadoresGuardados);
 
 struct TParametrosTrimestre {
     std::array<TLimitesIndicador, kChavesLimites.size()> limites{};
-    // MODIFICADOR1..5 of VARIEDADE (0) and LINHAS (1): kept and edited, used by no calculation.
-    std::array<std::array<double, 5>, 2> modificadores{};
-    std::array<double, 17> peso{};      // PESO1..17
-    std::array<double, 4> variacao{};   // VARIACAO1..4: red, yellow, green, blue
-    std::array<double, 17> salario{};   // SALARIO1..17
+    // MODIFICADOR1..5 of each key in kChavesComModificadores: kept and edited, used by no calculation.
+    std::array<std::array<double, kNumModificadoresGuardados>, kChavesComModificadores.size()> modificadores{};
+    std::array<double, kNumSlots> peso{};      // PESO1..kNumSlots
+    std::array<double, 4> variacao{};          // VARIACAO1..4: red, yellow, green, blue
+    std::array<double, kNumSlots> salario{};   // SALARIO1..kNumSlots
 
     const TLimitesIndicador& Limites(int chave) const { return limites[static_cast<size_t>(chave)]; }
     double Peso(int slot) const { return peso[static_cast<size_t>(slot - 1)]; }

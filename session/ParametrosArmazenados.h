@@ -10,13 +10,13 @@ namespace quodrel {
 
 struct LimitesArmazenados {
     TLimitesIndicador limites;
-    std::array<double, 5> modificadores{};  // MODIFICADOR1..5 of the row
+    std::array<double, kNumModificadoresGuardados> modificadores{};  // MODIFICADOR1..5 of the row
 };
 
 struct PesosArmazenados {
-    std::array<double, 17> peso{};
+    std::array<double, kNumSlots> peso{};
     std::array<double, 4> variacao{};
-    std::array<double, 17> salario{};
+    std::array<double, kNumSlots> salario{};
 };
 
 struct ParametrosArmazenados {

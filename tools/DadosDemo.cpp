@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <array>
+#include <iterator>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -222,7 +223,14 @@ constexpr Faixas kFaixas[] = {
     {"DEV_TOTAL", 0.5, 0.5, 1, 1, 2, 2},         {"FOLHA_FATURAMENTO", 9, 9, 12, 12, 15, 15},
     {"FATURAMENTO_FUNC", 8, 6, 8, 4, 6, 4},      {"CONCEITO", 70, 60, 70, 50, 60, 50},
 };
-constexpr double kPesos[17] = {8, 8, 6, 10, 8, 6, 6, 4, 6, 6, 5, 5, 4, 4, 4, 5, 5};
+static_assert(std::size(kFaixas) == kChavesLimites.size(), "thresholds for every key");
+// By slot.
+constexpr double kPesos[] = {8, 8, 6, 10, 8, 6, 6, 4, 6, 6, 5, 5, 4, 4, 4, 5, 5};
+static_assert(std::size(kPesos) == kNumSlots, "a weight for every slot");
+// A salary base by its kind: a percentage of sales or of the margin, or a fixed amount.
+constexpr double SalarioDemo(TipoSalario t) {
+    return t == TipoSalario::PercentualVenda ? 0.5 : t == TipoSalario::PercentualRentabilidade ? 2.0 : 250.0;
+}
 
 }  // namespace
 
@@ -279,11 +287,11 @@ std::string GerarDadosDemo(const OpcoesDemo& o) {
                            Valor(f.amarelo1), Valor(f.amarelo2), Valor(f.vermelho)});
             std::string colunas = "TRIMESTRE, ANO", marcas = "?, ?";
             std::vector<Valor> valores = {Valor(tq), Valor(ty)};
-            for (int i = 0; i < 17; ++i) {
-                colunas += ", PESO" + std::to_string(i + 1) + ", SALARIO" + std::to_string(i + 1);
+            for (int slot = 1; slot <= kNumSlots; ++slot) {
+                colunas += ", PESO" + std::to_string(slot) + ", SALARIO" + std::to_string(slot);
                 marcas += ", ?, ?";
-                valores.emplace_back(kPesos[i]);
-                valores.emplace_back(i < 4 ? 0.5 : i == 4 ? 2.0 : 250.0);
+                valores.emplace_back(kPesos[slot - 1]);
+                valores.emplace_back(SalarioDemo(IndicadorDoSlot(slot).salario));
             }
             for (int i = 0; i < 4; ++i) {
                 colunas += ", VARIACAO" + std::to_string(i + 1);

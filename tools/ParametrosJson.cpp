@@ -27,6 +27,16 @@ Json Lista(const std::array<double, N>& a) {
     return j;
 }
 
+// "VARIEDADE e LINHAS": the keys that keep modifiers, as a sentence names them.
+std::string ChavesComModificadores() {
+    std::string r;
+    for (size_t i = 0; i < kChavesComModificadores.size(); ++i) {
+        if (i) r += i + 1 == kChavesComModificadores.size() ? " e " : ", ";
+        r += kChavesComModificadores[i];
+    }
+    return r;
+}
+
 [[noreturn]] void Erro(const std::string& caminho, const std::string& oque) {
     throw ErroArquivoParametros(caminho + ": " + oque);
 }
@@ -106,7 +116,7 @@ TParametrosTrimestre ParametrosDeJson(std::string_view texto) {
                     if (!conhecido) Erro(caminho + "." + campo, "chave desconhecida");
                 }
                 if (!campos.contains(kModificadores)) continue;
-                std::array<double, 5> m{};
+                std::array<double, kNumModificadoresGuardados> m{};
                 LerLista(campos.at(kModificadores), caminho + "." + kModificadores, m);
                 const int im = IndiceModificadores(chave);
                 if (im >= 0) {
@@ -116,7 +126,7 @@ TParametrosTrimestre ParametrosDeJson(std::string_view texto) {
                     for (const double v : m)
                         if (v != 0)
                             Erro(caminho + "." + kModificadores,
-                                 "só VARIEDADE e LINHAS guardam modificadores; nos outros devem ser 0");
+                                 "só " + ChavesComModificadores() + " guardam modificadores; nos outros devem ser 0");
                 }
             }
         } else {

@@ -4,7 +4,7 @@
 //   {"trimestre": Q, "ano": Y,
 //    "limites": {"VENDAS_BIKE": {"AZUL": n, "VERDE1": n, "VERDE2": n, "AMARELO1": n,
 //                                "AMARELO2": n, "VERMELHO": n, "MODIFICADORES": [5 numbers]}, …},
-//    "pesos": [17], "variacoes": [4], "salarios": [17]}
+//    "pesos": [one per slot], "variacoes": [4], "salarios": [one per slot]}
 #include <stdexcept>
 #include <string>
 #include <string_view>

@@ -9,6 +9,8 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include "scoring/Catalogo.h"
+
 namespace quodrel::host {
 
 namespace {
@@ -39,6 +41,7 @@ const QStringList kVisoes = {QStringLiteral("Normal"), QStringLiteral("Índices"
 const char* const kAcoesVisao[] = {"Normal1", "ndices1", "Pontos1"};
 const QStringList kPaginas = {QStringLiteral("Analise"), QStringLiteral("Grafico"), QStringLiteral("Estatistica")};
 const char* const kAbasPagina[] = {"TabAnalise", "TabGrafico", "TabEstatistica"};
+constexpr int kUltimaEntradaGrafico = static_cast<int>(kEntradasGrafico.size()) - 1;
 
 QString Inteiro(const QString& v, int de, int ate, const char* oque) {
     bool ok = false;
@@ -123,8 +126,9 @@ const std::vector<PassoRoteiro>& PassosRoteiro() {
              abas->setCurrentWidget(aba);
              return QString();
          }},
-        {QStringLiteral("indice"), QStringLiteral("Na página Gráfico, a entrada da lista Índice (0 a 18) a desenhar."),
-         QStringLiteral("N"), [](const QString& v) { return Inteiro(v, 0, 18, "índice"); },
+        {QStringLiteral("indice"),
+         QStringLiteral("Na página Gráfico, a entrada da lista Índice (0 a %1) a desenhar.").arg(kUltimaEntradaGrafico),
+         QStringLiteral("N"), [](const QString& v) { return Inteiro(v, 0, kUltimaEntradaGrafico, "índice"); },
          [](QWidget& j, const QString& v) {
              auto* abas = Achar<QTabWidget>(j, "PageControl1");
              QWidget* pagina = abas ? abas->currentWidget() : nullptr;

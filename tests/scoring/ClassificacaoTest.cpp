@@ -12,6 +12,7 @@
 #include "data/TVumoIBDatabase.h"
 #include "data/Utilitarios.h"
 #include "schema/Colunas.h"
+#include "scoring/CamposPremiacao.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/Processo.h"
@@ -164,7 +165,7 @@ TEST(QuodrelCliRanking, ImprimeOTrimestreClassificadoEmCsv) {
     ASSERT_EQ(linhas.size(), 5u) << s.texto;
     std::string cabecalho;
     for (const auto c : schema::kColunasQuodrel) cabecalho += std::string(cabecalho.empty() ? "" : ",") + std::string(c);
-    for (const auto c : schema::kCamposCalculados) cabecalho += "," + std::string(c);
+    for (const auto c : kCamposCalculados) cabecalho += "," + std::string(c);
     EXPECT_EQ(linhas[0], cabecalho);
     EXPECT_EQ(linhas[1].rfind("DELTA,100000,150000,1,", 0), 0u) << linhas[1];
     EXPECT_EQ(linhas[2].rfind("ALFA,", 0), 0u);

@@ -223,7 +223,7 @@ TEST(RastroCalculo, ConcordaComOCalculoCelulaACelulaEm50Filiais) {
         teste::InserirLimites(banco, 3, 2024, std::string(chave), az, v1, v2, a1, a2, v);
     }
     Colunas pesos = {{"VARIACAO1", 25}, {"VARIACAO2", 50}, {"VARIACAO3", 75}, {"VARIACAO4", 100}};
-    for (int i = 1; i <= 17; ++i) {
+    for (int i = 1; i <= kNumSlots; ++i) {
         pesos["PESO" + std::to_string(i)] = std::round(g.Entre(1, 10));
         pesos["SALARIO" + std::to_string(i)] = std::round(g.Entre(0, 500));
     }

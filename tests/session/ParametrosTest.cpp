@@ -71,9 +71,9 @@ TParametrosTrimestre ParametrosDistintos() {
         double v = static_cast<double>(k) * 10;
         for (const ColunaLimite& c : kColunasLimites) p.limites[k].*c.membro = (v += 1.25);
     }
-    for (size_t m = 0; m < 2; ++m)
-        for (size_t i = 0; i < 5; ++i) p.modificadores[m][i] = static_cast<double>(m * 10 + i) + 0.5;
-    for (size_t i = 0; i < 17; ++i) {
+    for (size_t m = 0; m < p.modificadores.size(); ++m)
+        for (size_t i = 0; i < kNumModificadoresGuardados; ++i) p.modificadores[m][i] = static_cast<double>(m * 10 + i) + 0.5;
+    for (size_t i = 0; i < p.peso.size(); ++i) {
         p.peso[i] = static_cast<double>(i) + 0.0625;
         p.salario[i] = 1000.1234 + static_cast<double>(i);
     }
@@ -158,7 +158,7 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Modos, ParametrosTest, ::testing::Values(false, true),
                          [](const auto& i) { return i.param ? "ServidorWeb" : "Comum"; });
 
-TEST_P(ParametrosTest, GravarDeixaDezoitoLinhasEUmaDePesos) {
+TEST_P(ParametrosTest, GravarDeixaUmaLinhaPorChaveEUmaDePesos) {
     const std::string vizinho = "SELECT * FROM CONFIG_QUODREL WHERE TRIMESTRE = 3";
     const std::string vizinhoPesos = "SELECT * FROM PESOS_QUODREL WHERE TRIMESTRE = 3";
     const Estado vizinhoAntes{LerTabela(banco_, vizinho), LerTabela(banco_, vizinhoPesos)};
@@ -168,7 +168,7 @@ TEST_P(ParametrosTest, GravarDeixaDezoitoLinhasEUmaDePesos) {
     teste::ConexaoTeste c(banco_);
     c.c.q.SetSQL("SELECT * FROM CONFIG_QUODREL WHERE TRIMESTRE = 2 AND ANO = 2024");
     c.c.q.Open();
-    ASSERT_EQ(c.c.q.RecordCount(), 18);
+    ASSERT_EQ(c.c.q.RecordCount(), static_cast<int>(kChavesLimites.size()));
     std::set<std::string> chaves;
     for (c.c.q.First(); !c.c.q.Eof(); c.c.q.Next()) {
         const std::string chave = c.c.q.FieldByName("CAMPO").AsString();
@@ -179,10 +179,10 @@ TEST_P(ParametrosTest, GravarDeixaDezoitoLinhasEUmaDePesos) {
             EXPECT_EQ(c.c.q.FieldByName(col.coluna).AsFloat(), p.limites[static_cast<size_t>(k)].*col.membro)
                 << chave << " " << col.coluna;
         const int m = IndiceModificadores(chave);
-        for (int i = 1; i <= 14; ++i) {
+        for (size_t i = 1; i <= kNumModificadores; ++i) {
             const TCampo& f = c.c.q.FieldByName("MODIFICADOR" + std::to_string(i));
             EXPECT_FALSE(f.IsNull()) << chave << " MODIFICADOR" << i;
-            const double esperado = m >= 0 && i <= 5 ? p.modificadores[static_cast<size_t>(m)][static_cast<size_t>(i - 1)] : 0;
+            const double esperado = m >= 0 && i <= kNumModificadoresGuardados ? p.modificadores[static_cast<size_t>(m)][i - 1] : 0;
             EXPECT_EQ(f.AsFloat(), esperado) << chave << " MODIFICADOR" << i;
         }
     }
@@ -190,7 +190,7 @@ TEST_P(ParametrosTest, GravarDeixaDezoitoLinhasEUmaDePesos) {
     c.c.q.SetSQL("SELECT * FROM PESOS_QUODREL WHERE TRIMESTRE = 2 AND ANO = 2024");
     c.c.q.Open();
     ASSERT_EQ(c.c.q.RecordCount(), 1);
-    for (int i = 1; i <= 17; ++i) {
+    for (int i = 1; i <= kNumSlots; ++i) {
         EXPECT_EQ(c.c.q.FieldByName("PESO" + std::to_string(i)).AsFloat(), p.Peso(i));
         EXPECT_EQ(c.c.q.FieldByName("SALARIO" + std::to_string(i)).AsFloat(), p.Salario(i));
     }
@@ -199,7 +199,7 @@ TEST_P(ParametrosTest, GravarDeixaDezoitoLinhasEUmaDePesos) {
 
     // The quarter opened again reads back what was written; the neighbour is untouched.
     sessao_.AbrirResultados(2, 2024);
-    for (size_t k = 0; k < 18; ++k)
+    for (size_t k = 0; k < kChavesLimites.size(); ++k)
         for (const ColunaLimite& col : kColunasLimites)
             EXPECT_EQ(sessao_.Parametros().limites[k].*col.membro, p.limites[k].*col.membro);
     EXPECT_EQ(sessao_.Parametros().modificadores, p.modificadores);
@@ -211,13 +211,14 @@ TEST_P(ParametrosTest, GravarDeixaDezoitoLinhasEUmaDePesos) {
 
 TEST_P(ParametrosTest, UmTrimestreSemLinhasRecebeTodas) {
     sessao_.GravarParametros(1, 2030, TParametrosTrimestre{});
-    EXPECT_EQ(ConsultarFloat(sessao_.AIBKIV, "SELECT COUNT(*) FROM CONFIG_QUODREL WHERE TRIMESTRE = 1 AND ANO = 2030"), 18);
+    EXPECT_EQ(ConsultarFloat(sessao_.AIBKIV, "SELECT COUNT(*) FROM CONFIG_QUODREL WHERE TRIMESTRE = 1 AND ANO = 2030"),
+              kChavesLimites.size());
     EXPECT_EQ(ConsultarFloat(sessao_.AIBKIV, "SELECT COUNT(*) FROM PESOS_QUODREL WHERE TRIMESTRE = 1 AND ANO = 2030"), 1);
     EXPECT_EQ(ConsultarFloat(sessao_.AIBKIV, "SELECT SUM(AZUL + MODIFICADOR1) FROM CONFIG_QUODREL WHERE ANO = 2030"), 0);
 }
 
-// The order of the rows as the server saw them inserted: the eighteen keys
-// in the catalogue's order, CONCEITO last, then the weights.
+// The order of the rows as the server saw them inserted: the keys in the
+// catalogue's order, CONCEITO last, then the weights.
 TEST_P(ParametrosTest, ConceitoEscritoPorUltimoAntesDosPesos) {
     teste::ExecutarTodos(banco_, {
         "CREATE TABLE ORDEM_INSERCAO (N INTEGER, CAMPO VARCHAR(30))",
@@ -239,14 +240,17 @@ TEST_P(ParametrosTest, ConceitoEscritoPorUltimoAntesDosPesos) {
     esperada.push_back("PESOS");
     EXPECT_EQ(ordem, esperada);
     if (servidor_) {
-        // Two reads of what the quarter had, then the twenty-one statements.
+        // Two reads of what the quarter had, then the statements: two deletions,
+        // a row per key and the weights row.
         std::vector<std::string> enviados;
         for (const auto& r : servidor_->Requisicoes())
             if (r.count("q") && r.at("q").find("QUODREL_HISTORICO") == std::string::npos) enviados.push_back(r.at("q").substr(0, r.at("q").find('(') == std::string::npos ? 30 : r.at("q").find('(')));
-        ASSERT_GE(enviados.size(), 23u);
-        EXPECT_EQ(enviados[enviados.size() - 23].rfind("SELECT * FROM CONFIG_QUODREL", 0), 0u) << enviados[enviados.size() - 23];
-        EXPECT_EQ(enviados[enviados.size() - 21].rfind("DELETE FROM CONFIG_QUODREL", 0), 0u);
-        EXPECT_EQ(enviados[enviados.size() - 20].rfind("DELETE FROM PESOS_QUODREL", 0), 0u);
+        const size_t escritas = 2 + kChavesLimites.size() + 1;
+        ASSERT_GE(enviados.size(), escritas + 2);
+        EXPECT_EQ(enviados[enviados.size() - escritas - 2].rfind("SELECT * FROM CONFIG_QUODREL", 0), 0u)
+            << enviados[enviados.size() - escritas - 2];
+        EXPECT_EQ(enviados[enviados.size() - escritas].rfind("DELETE FROM CONFIG_QUODREL", 0), 0u);
+        EXPECT_EQ(enviados[enviados.size() - escritas + 1].rfind("DELETE FROM PESOS_QUODREL", 0), 0u);
         EXPECT_EQ(enviados.back().rfind("INSERT INTO PESOS_QUODREL", 0), 0u);
     }
 }
@@ -509,7 +513,7 @@ TEST_P(ParametrosTest, SemATabelaDeHistoricoGravaComoAntes) {
     teste::Executar(banco_, "DROP TABLE QUODREL_HISTORICO");
     sessao_.GravarParametros(2, 2024, ParametrosDistintos());
     sessao_.CopiarIndices(2, 2024, Sentido::Posterior);
-    EXPECT_EQ(ConsultarFloat(sessao_.AIBKIV, "SELECT COUNT(*) FROM CONFIG_QUODREL WHERE TRIMESTRE = 3"), 18);
+    EXPECT_EQ(ConsultarFloat(sessao_.AIBKIV, "SELECT COUNT(*) FROM CONFIG_QUODREL WHERE TRIMESTRE = 3"), kChavesLimites.size());
     EXPECT_FALSE(sessao_.HistoricoAtivo());
 }
 

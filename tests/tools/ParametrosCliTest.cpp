@@ -108,7 +108,7 @@ TEST(ParametrosCli, ExportarImportarNoutroTrimestreExportarDaOMesmo) {
         for (const ColunaLimite& c : kColunasLimites) l.*c.membro = RealDeMoeda(Moeda{(++n) * -98765 + 3});
     for (auto& m : p.modificadores)
         for (double& x : m) x = static_cast<double>(++n) / 4;
-    for (size_t i = 0; i < 17; ++i) {
+    for (size_t i = 0; i < p.peso.size(); ++i) {
         p.peso[i] = static_cast<double>(i) * 2.5;
         p.salario[i] = RealDeMoeda(Moeda{static_cast<int64_t>(i) * 123456789 + 1});
     }
@@ -147,7 +147,7 @@ TEST(ParametrosCli, ImportarArredondaEPreencheOQueFalta) {
     ASSERT_EQ(s.codigo, 0) << s.erros;
     TVumoIBDatabase db;
     teste::Configurar(db, banco);
-    EXPECT_EQ(ConsultarFloat(db, "SELECT COUNT(*) FROM CONFIG_QUODREL WHERE TRIMESTRE = 2"), 18);
+    EXPECT_EQ(ConsultarFloat(db, "SELECT COUNT(*) FROM CONFIG_QUODREL WHERE TRIMESTRE = 2"), kChavesLimites.size());
     EXPECT_EQ(ConsultarFloat(db, "SELECT AZUL FROM CONFIG_QUODREL WHERE CAMPO = 'VENDAS_BIKE'"), 1.0312);
     EXPECT_EQ(ConsultarFloat(db, "SELECT VERDE1 FROM CONFIG_QUODREL WHERE CAMPO = 'VENDAS_BIKE'"), 1.0938);
     EXPECT_EQ(ConsultarFloat(db, "SELECT MODIFICADOR5 FROM CONFIG_QUODREL WHERE CAMPO = 'LINHAS'"), 5);
@@ -179,14 +179,15 @@ TEST(ParametrosCli, ArquivosMalFormadosRecusadosNumaLinha) {
          "limites.VENDAS_BIKE.VERMELHO: falta o valor"},
         {R"({"limites": {"VENDAS_BIKE": {)" + seis + R"(, "COR": 1}}})", "limites.VENDAS_BIKE.COR: chave desconhecida"},
         {R"({"limites": {"VARIEDADE": {)" + seis + R"(, "MODIFICADORES": [1, 2, 3, 4]}}})",
-         "limites.VARIEDADE.MODIFICADORES: lista de 4 números, deveriam ser 5"},
+         "limites.VARIEDADE.MODIFICADORES: lista de 4 números, deveriam ser " +
+             std::to_string(kNumModificadoresGuardados)},
         {R"({"limites": {"VARIEDADE": {)" + seis + R"(, "MODIFICADORES": [1, 2, null, 4, 5]}}})",
          "limites.VARIEDADE.MODIFICADORES[2]: não é um número"},
         {R"({"limites": {"VENDAS_BIKE": {)" + seis + R"(, "MODIFICADORES": [0, 0, 1, 0, 0]}}})",
          "limites.VENDAS_BIKE.MODIFICADORES: só VARIEDADE e LINHAS guardam modificadores"},
         {R"({"limites": {"CONCEITO": {"AZUL": 1e300, "VERDE1": 1, "VERDE2": 1, "AMARELO1": 1, "AMARELO2": 1, "VERMELHO": 1}}})",
          "limites.CONCEITO.AZUL: número fora da faixa de quatro decimais"},
-        {R"({"pesos": [1, 2, 3]})", "pesos: lista de 3 números, deveriam ser 17"},
+        {R"({"pesos": [1, 2, 3]})", "pesos: lista de 3 números, deveriam ser " + std::to_string(kNumSlots)},
         {R"({"variacoes": [1, 2, 3, true]})", "variacoes[3]: não é um número"},
         {R"({"salarios": 5})", "salarios: não é uma lista"},
     };

@@ -178,6 +178,13 @@ TEST(EditMoeda, Formatos) {
     }
 }
 
+TEST(FormatoNumero, NumeroPorExtenso) {
+    const std::pair<size_t, const char*> casos[] = {
+        {0, "zero"},   {1, "um"},           {3, "três"},           {14, "catorze"}, {19, "dezenove"}, {20, "vinte"},
+        {21, "vinte e um"}, {56, "cinquenta e seis"}, {99, "noventa e nove"}, {100, "cem"}, {101, "101"}};
+    for (const auto& [n, texto] : casos) EXPECT_EQ(NumeroPorExtenso(n).toStdString(), texto) << n;
+}
+
 // Doubles come in at four decimals, the exact value rounded, a tie to the even one.
 TEST(EditMoeda, ArredondamentoDeReal) {
     const std::pair<double, std::optional<int64_t>> casos[] = {

@@ -5,6 +5,7 @@
 #include "Argumentos.h"
 #include "report/LeitorGrade.h"
 #include "schema/Colunas.h"
+#include "scoring/CamposPremiacao.h"
 #include "session/SessaoTrimestre.h"
 #include "tools/Csv.h"
 
@@ -18,7 +19,7 @@ int Ranking(const Argumentos& a) {
     const auto& ds = sessao.Resultados();
     std::vector<std::string> campos;
     for (const auto n : schema::kColunasQuodrel) campos.push_back(ds.FieldByName(n).FieldName());
-    for (const auto n : schema::kCamposCalculados) campos.push_back(ds.FieldByName(n).FieldName());
+    for (const auto n : kCamposCalculados) campos.push_back(ds.FieldByName(n).FieldName());
     LeitorGrade leitor(ds);
     leitor.DefinirCampos(campos, 0);
     std::string linha;

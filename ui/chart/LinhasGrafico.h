@@ -17,12 +17,12 @@ struct LinhaGrafico {
     uint32_t corLegenda;
 };
 
-inline constexpr std::array<LinhaGrafico, 5> kLinhasGrafico = {{
+inline constexpr auto kLinhasGrafico = std::to_array<LinhaGrafico>({
     {"CQuelva", "Quelva", "SQuelva", "QUELVA", 255, 255},                // red
     {"CVarzel1", "Varzel I", "SVarzel1", "VARZEL I", 33023, 33023},      // orange
     {"CBrunela", "Brunela", "SBrunela", "BRUNELA", 16711680, 16711680},  // blue
     {"CCadorim", "Cadorim", "SCadorim", "CADORIM", 8421504, 8421504},    // grey
     {"CDravia", "Dravia", "SDravia", "DRAVIA", 16711935, 8388863},       // fuchsia line, a redder caption
-}};
+});
 
 }  // namespace quodrel

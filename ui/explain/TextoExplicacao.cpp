@@ -123,8 +123,9 @@ QString Conceito(const RastroLinha& r, const QLocale& l, const AlteracoesCelula&
     }
     const int faixa = r.cores.faixaConceito;
     h += Linha(QStringLiteral("Conceito"), Amostra(faixa) + Dinheiro(*r.conceito, l) + " — " + Faixa(faixa) +
-                                               QStringLiteral("<br><small>soma dos pontos dos dezenove indicadores "
-                                                              "(peso × percentual da faixa)</small>"));
+                                               QStringLiteral("<br><small>soma dos pontos dos %1 indicadores "
+                                                              "(peso × percentual da faixa)</small>")
+                                                   .arg(NumeroPorExtenso(kNumIndicadores)));
     h += Linha(QStringLiteral("Limites do conceito"), Limites(r.limitesConceito, Direcao::Crescente, l));
     if (a.limitesConceito) h += Linha(QStringLiteral("Limites alterados"), Alteracao(*a.limitesConceito, l));
     if (r.financeiro && r.administrador && r.total) {

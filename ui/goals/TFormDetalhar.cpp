@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "scoring/Catalogo.h"
 #include "scoring/MetasCrescimento.h"
@@ -70,7 +71,7 @@ TFormDetalhar::TFormDetalhar(const FichaMetas& f, QWidget* pai) : QDialog(pai), 
     const std::pair<const char*, double> valoresGerais[] = {
         {"LAnoAnt", f.trimestreAnoAnterior}, {"LAnt", f.trimestreAnterior}, {"LAtual", f.trimestreAtual},
         {"LMediaAnt", f.mediaAnoAnterior},   {"LMediaAtual", f.mediaAnoAtual}};
-    for (size_t i = 0; i < 5; ++i) {
+    for (size_t i = 0; i < std::size(gerais); ++i) {
         g->addWidget(legenda(QString::fromUtf8(gerais[i].first)), linha, 0);
         *gerais[i].second = valor(valoresGerais[i].first, valoresGerais[i].second);
         g->addWidget(*gerais[i].second, linha, 1);

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <array>
 #include <cctype>
 #include <string>
 
@@ -22,6 +23,9 @@ namespace quodrel {
 namespace {
 
 constexpr std::string_view kFormatoValor = ",0.00";
+// The first, third and fourth modifiers are whole numbers.
+constexpr std::array<std::string_view, kNumModificadoresGuardados> kFormatosModificadores = {
+    "0", kFormatoValor, "0", "0", kFormatoValor};
 constexpr const char* kTotalInicial = "Peso Total: 100%";
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
@@ -152,8 +156,9 @@ QWidget* TFormConfig::MontarPaginaLimites(size_t k) {
     g->setColumnStretch(5, 1);
     if (!pg.nota.empty()) l->addWidget(NotaVermelha(pagina, pg.nota));
 
-    // VARIEDADE and LINHAS keep five modifiers that no calculation uses:
-    // filled and saved with the rest, never shown.
+    // A key that keeps modifiers (VARIEDADE, LINHAS) has their edits: no
+    // calculation uses them, so they are filled and saved with the rest,
+    // never shown.
     if (const int m = IndiceModificadores(pg.chave); m >= 0) {
         auto* linha = new QHBoxLayout;
         for (int i = 0; i < 2; ++i) {
@@ -161,9 +166,8 @@ QWidget* TFormConfig::MontarPaginaLimites(size_t k) {
             rotulo->setVisible(false);
             linha->addWidget(rotulo);
         }
-        for (size_t i = 0; i < 5; ++i) {
-            const bool inteiro = i == 0 || i == 2 || i == 3;
-            auto* e = NovoEdit(pagina, std::string(pg.prefixo) + "Mod" + std::to_string(i + 1), inteiro ? "0" : kFormatoValor);
+        for (size_t i = 0; i < kNumModificadoresGuardados; ++i) {
+            auto* e = NovoEdit(pagina, std::string(pg.prefixo) + "Mod" + std::to_string(i + 1), kFormatosModificadores[i]);
             e->setVisible(false);
             modificadores_[static_cast<size_t>(m)][i] = e;
             linha->addWidget(e);
@@ -221,7 +225,7 @@ void TFormConfig::Preencher(const TParametrosTrimestre& p) {
     for (size_t k = 0; k < limites_.size(); ++k)
         for (size_t c = 0; c < kColunasLimites.size(); ++c) Definir(limites_[k][c], p.limites[k].*kColunasLimites[c].membro);
     for (size_t m = 0; m < modificadores_.size(); ++m)
-        for (size_t i = 0; i < 5; ++i) Definir(modificadores_[m][i], p.modificadores[m][i]);
+        for (size_t i = 0; i < kNumModificadoresGuardados; ++i) Definir(modificadores_[m][i], p.modificadores[m][i]);
     for (size_t i = 0; i < EP.size(); ++i) {
         Definir(EP[i], p.peso[i]);
         Definir(ES[i], p.salario[i]);
@@ -234,7 +238,7 @@ TParametrosTrimestre TFormConfig::Valores() const {
     for (size_t k = 0; k < limites_.size(); ++k)
         for (size_t c = 0; c < kColunasLimites.size(); ++c) p.limites[k].*kColunasLimites[c].membro = Ler(limites_[k][c]);
     for (size_t m = 0; m < modificadores_.size(); ++m)
-        for (size_t i = 0; i < 5; ++i) p.modificadores[m][i] = Ler(modificadores_[m][i]);
+        for (size_t i = 0; i < kNumModificadoresGuardados; ++i) p.modificadores[m][i] = Ler(modificadores_[m][i]);
     for (size_t i = 0; i < EP.size(); ++i) {
         p.peso[i] = Ler(EP[i]);
         p.salario[i] = Ler(ES[i]);
@@ -255,7 +259,7 @@ void TFormConfig::FormShow() {
 }
 
 void TFormConfig::EP1Exit() {
-    // Summed as ten-thousandths, so that seventeen large weights cannot overflow.
+    // Summed as ten-thousandths, so that every slot's large weight together cannot overflow.
     __int128 soma = 0;
     for (const TEditCurrencyXP* e : EP) soma += e->Valor().escalado;
     const double total = static_cast<double>(soma) / static_cast<double>(kEscalaMoeda);

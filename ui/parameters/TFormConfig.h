@@ -43,11 +43,11 @@ private:
     void EP1Exit();
 
     // By key position, then in kColunasLimites order.
-    std::array<std::array<TEditCurrencyXP*, 6>, 18> limites_{};
-    // VMod1..5 and LMod1..5.
-    std::array<std::array<TEditCurrencyXP*, 5>, 2> modificadores_{};
-    std::array<TEditCurrencyXP*, 17> EP{};
-    std::array<TEditCurrencyXP*, 17> ES{};
+    std::array<std::array<TEditCurrencyXP*, kColunasLimites.size()>, kChavesLimites.size()> limites_{};
+    // VMod1..5 and LMod1..5: by position in kChavesComModificadores.
+    std::array<std::array<TEditCurrencyXP*, kNumModificadoresGuardados>, kChavesComModificadores.size()> modificadores_{};
+    std::array<TEditCurrencyXP*, kNumSlots> EP{};
+    std::array<TEditCurrencyXP*, kNumSlots> ES{};
     std::array<TEditCurrencyXP*, 4> EV{};
 };
 

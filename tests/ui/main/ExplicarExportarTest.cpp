@@ -128,6 +128,8 @@ TEST_F(ExplicarExportarTest, BotaoDireitoExplicaACelula) {
     ASSERT_NE(resumo, nullptr);
     EXPECT_TRUE(Plano(resumo).contains(QStringLiteral("E.V.Quelva"))) << Plano(resumo).toStdString();
     EXPECT_TRUE(Plano(resumo).contains(QStringLiteral("Premiação devida sim"))) << Plano(resumo).toStdString();
+    EXPECT_TRUE(Plano(resumo).contains(QStringLiteral("soma dos pontos dos dezenove indicadores (peso × percentual")))
+        << Plano(resumo).toStdString();
     resumo->close();
     EXPECT_TRUE(dialogos.vistos.empty());
 }

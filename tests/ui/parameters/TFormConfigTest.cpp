@@ -64,7 +64,7 @@ TParametrosTrimestre Distintos() {
         for (const ColunaLimite& c : kColunasLimites) l.*c.membro = proximo();
     for (auto& m : p.modificadores)
         for (double& x : m) x = static_cast<double>(++n);
-    for (size_t i = 0; i < 17; ++i) {
+    for (size_t i = 0; i < p.peso.size(); ++i) {
         p.peso[i] = proximo();
         p.salario[i] = proximo();
     }
@@ -90,12 +90,12 @@ TEST_F(TFormConfigTest, PaginasLegendasESinais) {
     EXPECT_EQ(f.objectName(), "FormConfig");
     EXPECT_EQ(f.windowTitle(), "Configurações");
     QTabWidget* pc1 = W<QTabWidget>(f, "PageControl1");
-    ASSERT_EQ(pc1->count(), 19);
     const char* legendas[] = {"Vendas Bike", "Vendas Moto", "Vendas Balcão", "Vendas Gerais", "Rentabilidade",
                               "Inad. Trimestre", "Inad. Acumulada", "Perdidos", "Capital de Giro", "Despesas",
                               "Variedade", "Linhas", "Dev. Itens", "Dev. Pedidos", "Dev. Total", "Folha/Faturamento",
                               "Funcionários/Faturamento", "Conceito", "Pesos/Salários"};
-    for (int i = 0; i < 19; ++i) EXPECT_EQ(pc1->tabText(i), QString::fromUtf8(legendas[i])) << i;
+    ASSERT_EQ(pc1->count(), static_cast<int>(std::size(legendas)));
+    for (int i = 0; i < pc1->count(); ++i) EXPECT_EQ(pc1->tabText(i), QString::fromUtf8(legendas[i])) << i;
 
     for (size_t k = 0; k < kPaginasLimites.size(); ++k) {
         const PaginaLimites& p = kPaginasLimites[k];
@@ -133,21 +133,21 @@ TEST_F(TFormConfigTest, PaginasLegendasESinais) {
 
     // The hidden modifiers: present, hidden, with their formats.
     for (const char* pre : {"VMod", "LMod"})
-        for (int i = 1; i <= 5; ++i) {
+        for (size_t i = 1; i <= kNumModificadoresGuardados; ++i) {
             TEditCurrencyXP* e = E(f, QString::fromLatin1(pre) + QString::number(i));
-            ASSERT_NE(e, nullptr);
+            ASSERT_NE(e, nullptr) << pre << i;
             EXPECT_TRUE(e->isHidden());
             EXPECT_EQ(e->FormatoExibicao(), (i == 1 || i == 3 || i == 4) ? "0" : ",0.00") << pre << i;
         }
 
     QTabWidget* pc3 = W<QTabWidget>(f, "PageControl3");
-    ASSERT_EQ(pc3->count(), 18);
     EXPECT_EQ(pc3->tabText(0), "Variações");
     const char* pesos[] = {"Vendas Bike", "Vendas Moto", "Vendas Balcão", "Vendas Gerais", "Rentabilidade",
                            "Inad. Trimestre", "Inad. Acumulada", "Perdidos", "Capital de Giro", "Despesas",
                            "Variedade", "Linhas", "Dev. Itens", "Dev. Pedidos", "Dev. Total", "Folha/Faturamento",
                            "Faturamento/Funcionários"};
-    for (int i = 1; i <= 17; ++i) {
+    ASSERT_EQ(pc3->count(), static_cast<int>(std::size(pesos)) + 1);
+    for (int i = 1; i < pc3->count(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(pc3->tabText(i), QString::fromUtf8(pesos[i - 1]));
         QWidget* pagina = pc3->widget(i);
@@ -174,11 +174,11 @@ TEST_F(TFormConfigTest, PreencheELeDeVoltaPelosNomes) {
         for (size_t c = 0; c < 6; ++c)
             EXPECT_EQ(E(f, nomes[c])->ValorReal(), p.limites[k].*kColunasLimites[c].membro) << nomes[c].toStdString();
     }
-    for (int i = 1; i <= 5; ++i) {
-        EXPECT_EQ(E(f, "VMod" + QString::number(i))->ValorReal(), p.modificadores[0][static_cast<size_t>(i - 1)]);
-        EXPECT_EQ(E(f, "LMod" + QString::number(i))->ValorReal(), p.modificadores[1][static_cast<size_t>(i - 1)]);
+    for (size_t i = 1; i <= kNumModificadoresGuardados; ++i) {
+        EXPECT_EQ(E(f, "VMod" + QString::number(i))->ValorReal(), p.modificadores[0][i - 1]);
+        EXPECT_EQ(E(f, "LMod" + QString::number(i))->ValorReal(), p.modificadores[1][i - 1]);
     }
-    for (int i = 1; i <= 17; ++i) {
+    for (int i = 1; i <= kNumSlots; ++i) {
         EXPECT_EQ(E(f, "EP" + QString::number(i))->ValorReal(), p.Peso(i));
         EXPECT_EQ(E(f, "ES" + QString::number(i))->ValorReal(), p.Salario(i));
     }
@@ -187,11 +187,11 @@ TEST_F(TFormConfigTest, PreencheELeDeVoltaPelosNomes) {
     // What is typed into any edit comes back in its place.
     E(f, "DPvermelho")->SetValor(Moeda{-123456});
     E(f, "LMod4")->SetValor(Moeda{70000});
-    E(f, "ES17")->SetValor(Moeda{1});
+    E(f, "ES" + QString::number(kNumSlots))->SetValor(Moeda{1});
     const TParametrosTrimestre v = f.Valores();
     EXPECT_EQ(v.limites[static_cast<size_t>(IndiceChave("DEV_PEDIDOS"))].VERMELHO, -12.3456);
     EXPECT_EQ(v.modificadores[1][3], 7);
-    EXPECT_EQ(v.salario[16], 0.0001);
+    EXPECT_EQ(v.salario.back(), 0.0001);
     EXPECT_EQ(v.peso, p.peso);
     EXPECT_EQ(v.variacao, p.variacao);
 }
@@ -205,18 +205,18 @@ TEST_F(TFormConfigTest, ValoresArredondadosAQuatroDecimaisEmCadaCampo) {
         SCOPED_TRACE(c.dado);
         TParametrosTrimestre p;
         p.limites[0].AZUL = c.dado;
-        p.limites[17].VERMELHO = c.dado;
+        p.limites.back().VERMELHO = c.dado;
         p.modificadores[0][0] = c.dado;
-        p.peso[16] = c.dado;
+        p.peso.back() = c.dado;
         p.variacao[3] = c.dado;
         p.salario[0] = c.dado;
         TFormConfig f;
         f.Preencher(p);
         const TParametrosTrimestre v = f.Valores();
         EXPECT_EQ(v.limites[0].AZUL, c.mostrado);
-        EXPECT_EQ(v.limites[17].VERMELHO, c.mostrado);
+        EXPECT_EQ(v.limites.back().VERMELHO, c.mostrado);
         EXPECT_EQ(v.modificadores[0][0], c.mostrado);
-        EXPECT_EQ(v.peso[16], c.mostrado);
+        EXPECT_EQ(v.peso.back(), c.mostrado);
         EXPECT_EQ(v.variacao[3], c.mostrado);
         EXPECT_EQ(v.salario[0], c.mostrado);
     }
@@ -240,7 +240,7 @@ TEST_F(TFormConfigTest, PesoTotal) {
     EXPECT_EQ(total->text(), "Peso Total: 105,00 %");
     EXPECT_EQ(total->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     E(f, "EP3")->SetValor(Moeda{100000});
-    SairDoFoco(E(f, "EP17"));
+    SairDoFoco(E(f, "EP" + QString::number(kNumSlots)));
     EXPECT_EQ(total->text(), "Peso Total: 100,00 %");
     EXPECT_EQ(total->palette().color(QPalette::WindowText), QColor(0, 0, 0));
     E(f, "EP3")->SetValor(Moeda{100001});
@@ -263,7 +263,7 @@ TEST_F(TFormConfigTest, AbreNaPrimeiraPaginaEAsMostraEmPortugues) {
         p.limites[k] = crescente ? TLimitesIndicador{100, 90, 100, 80, 90, 80} : TLimitesIndicador{2, 2, 4, 4, 6, 6};
     }
     p.limites[static_cast<size_t>(kChaveConceito)] = {1234.5, 1000, 1234.5, 800, 1000, 800};
-    for (int i = 0; i < 17; ++i) p.peso[static_cast<size_t>(i)] = i < 4 ? 15 : 2.5;
+    for (size_t i = 0; i < p.peso.size(); ++i) p.peso[i] = i < 4 ? 15 : 2.5;
     p.salario = {0.125, 0.125, 0.1, 0.2, 1.03125, 1500, 1500, 800, 800, 800, 500, 500, 500, 500, 500, 1200, 1200};
     p.variacao = {0, 50, 80, 100};
     f.Preencher(p);
@@ -277,7 +277,7 @@ TEST_F(TFormConfigTest, AbreNaPrimeiraPaginaEAsMostraEmPortugues) {
     W<QTabWidget>(f, "PageControl1")->setCurrentIndex(5);
     QApplication::processEvents();
     EXPECT_TRUE(f.grab().save(QString::fromStdString(ArtefatoPng("config-inadimplencia"))));
-    W<QTabWidget>(f, "PageControl1")->setCurrentIndex(18);
+    W<QTabWidget>(f, "PageControl1")->setCurrentIndex(static_cast<int>(kPaginasLimites.size()));  // the weights
     W<QTabWidget>(f, "PageControl3")->setCurrentIndex(1);
     SairDoFoco(E(f, "EP1"));
     QApplication::processEvents();
@@ -391,7 +391,8 @@ TEST_P(ConfigJanelaTest, OkGravaEReabreFecharNaoMudaNada) {
     });
     bt->click();
     EXPECT_TRUE(vistoNoDialogo) << "the dialog starts from the loaded set, rounded";
-    EXPECT_EQ(ConsultarFloat(janela_->Sessao().AIBKIV, "SELECT COUNT(*) FROM CONFIG_QUODREL WHERE TRIMESTRE = 2"), 18);
+    EXPECT_EQ(ConsultarFloat(janela_->Sessao().AIBKIV, "SELECT COUNT(*) FROM CONFIG_QUODREL WHERE TRIMESTRE = 2"),
+              kChavesLimites.size());
     EXPECT_EQ(ConsultarFloat(janela_->Sessao().AIBKIV,
                              "SELECT AZUL FROM CONFIG_QUODREL WHERE TRIMESTRE = 2 AND CAMPO = 'VENDAS_BIKE'"),
               123.4567);
