@@ -238,16 +238,17 @@ struct LinhaProduto {
     std::string_view meta;                                  // the typed goal of the quarter
     std::string_view expectativa;
     std::string_view crescimento, mediaCrescimento, metaPrevista;  // calculated
+    std::string_view nome;                                  // the line as the manager names it
 };
 inline constexpr std::array<LinhaProduto, 4> kLinhasProduto = {{
     {"B", "TRIMESTRE_ANTERIOR_BIKE", "TRIMESTRE_ANO_ANTERIOR_BIKE", "TAAA_BIKE", "META_VENDA_BIKE",
-     "EXPECTATIVA_BIKE", "CQB", "MEDIA_CRESCIMENTO_BIKE", "META_PREVISTA_BIKE"},
+     "EXPECTATIVA_BIKE", "CQB", "MEDIA_CRESCIMENTO_BIKE", "META_PREVISTA_BIKE", "Bike"},
     {"M", "TRIMESTRE_ANTERIOR_MOTO", "TRIMESTRE_ANO_ANTERIOR_MOTO", "TAAA_MOTO", "META_VENDA_MOTO",
-     "EXPECTATIVA_MOTO", "CQM", "MEDIA_CRESCIMENTO_MOTO", "META_PREVISTA_MOTO"},
+     "EXPECTATIVA_MOTO", "CQM", "MEDIA_CRESCIMENTO_MOTO", "META_PREVISTA_MOTO", "Moto"},
     {"V", "TRIMESTRE_ANTERIOR_BALCAO", "TRIMESTRE_ANO_ANTERIOR_BALCAO", "TAAA_BALCAO", "META_VENDA_BALCAO",
-     "EXPECTATIVA_BALCAO", "CQV", "MEDIA_CRESCIMENTO_BALCAO", "META_PREVISTA_BALCAO"},
+     "EXPECTATIVA_BALCAO", "CQV", "MEDIA_CRESCIMENTO_BALCAO", "META_PREVISTA_BALCAO", "Balcão"},
     {"G", "TRIMESTRE_ANTERIOR", "TRIMESTRE_ANO_ANTERIOR", "TAAA_GERAL", "META_VENDA", "EXPECTATIVA_GERAL", "CQG",
-     "MEDIA_CRESCIMENTO_GERAL", "META_PREVISTA_GERAL"},
+     "MEDIA_CRESCIMENTO_GERAL", "META_PREVISTA_GERAL", "Geral"},
 }};
 
 // What a results grid column shows and how its cell is coloured.

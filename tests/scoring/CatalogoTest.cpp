@@ -3,6 +3,7 @@
 // dialog's edit names and the statements depend on their order.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "schema/Colunas.h"
 #include "scoring/CamposPremiacao.h"
 #include "scoring/Catalogo.h"
+#include "scoring/NomesCampos.h"
 #include "scoring/TParametrosTrimestre.h"
 
 namespace quodrel {
@@ -127,6 +129,28 @@ TEST(Catalogo, FigurasNaOrdemDaInsercao) {
                   "PERDIDOS_ANTERIOR", "CAPITAL_GIRO_ANTERIOR", "TAAA_BIKE", "TAAA_MOTO", "TAAA_BALCAO", "TAAA_GERAL",
                   "TRIMESTRE_ANTERIOR_BIKE", "TRIMESTRE_ANTERIOR_MOTO", "TRIMESTRE_ANTERIOR_BALCAO",
                   "VARIEDADE_ANTERIOR", "LINHAS_ANTERIOR", "ENDIV_QUELVA", "ENDIV__VENCIDO_QUELVA"}));
+}
+
+// Every field a grid, the explanation or the history can name has words of
+// its own, and no two fields read alike.
+TEST(Catalogo, CadaCampoTemNomeEDescricao) {
+    std::vector<std::string_view> campos(schema::kColunasQuodrel.begin(), schema::kColunasQuodrel.end());
+    campos.insert(campos.end(), kCamposCalculados.begin(), kCamposCalculados.end());
+    std::map<std::string, std::string> donoDoNome;
+    for (const std::string_view c : campos) {
+        const DescricaoCampo* d = DescricaoDoCampo(c);
+        ASSERT_NE(d, nullptr) << c;
+        EXPECT_FALSE(d->nome.empty()) << c;
+        EXPECT_EQ(d->descricao.back(), '.') << c;
+        const auto [it, novo] = donoDoNome.emplace(d->nome, std::string(c));
+        EXPECT_TRUE(novo) << c << " reads as " << it->second << ": " << d->nome;
+    }
+    EXPECT_EQ(NomeDoCampo("META_VENDA_BIKE"), "Meta de venda — Bike");
+    EXPECT_EQ(NomeDoCampo("TRIMESTRE_ATUAL_BIKE"), "Venda do trimestre — Bike");
+    EXPECT_EQ(DescricaoDoCampo("TRIMESTRE_ATUAL_BALCAO")->descricao, "Vendas do trimestre de balcão (varejo).");
+    EXPECT_EQ(NomeDoCampo("CPERDIDOS"), "Perdidos: índice ou pontos");
+    EXPECT_EQ(NomeDoCampo("NAO_EXISTE"), "NAO_EXISTE");
+    EXPECT_EQ(DescricaoDoCampo("NAO_EXISTE"), nullptr);
 }
 
 }  // namespace
