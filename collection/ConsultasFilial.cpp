@@ -146,13 +146,33 @@ std::string DevolucoesPorPedido(int trimestre, int ano) {
            "AND (LOTES_PEDIDOS.PEDIDO = LOTES_DEVOLUCOES.PEDIDO)\nAND (LOTES_PEDIDOS.TIPO <> 'TROCA')\nGROUP BY 1";
 }
 
+namespace {
+const char* const kQuantidadePedido = "SELECT SUM(QUANTIDADE) FROM PEDIDOS_PRODUTOS WHERE COD_PEDIDO = ";
+
+// The whole number nearest to a DOUBLE PRECISION expression, halves to even
+// (as a real field is read as an integer). x - FLOOR(x) is exact for every
+// double, so a half is recognised as such.
+std::string InteiroMaisProximo(const std::string& x) {
+    const std::string piso = "FLOOR(" + x + ")";
+    return "(" + piso + " + CASE WHEN " + x + " - " + piso + " > 0.5 THEN 1 WHEN " + x + " - " + piso +
+           " < 0.5 THEN 0 WHEN " + piso + " - 2 * FLOOR(" + piso + " / 2) = 0 THEN 0 ELSE 1 END)";
+}
+}  // namespace
+
 std::string QuantidadePedido(const Valor& pedido) {
     std::string texto = pedido.ComoTexto();
     bool numero = !texto.empty();
     for (size_t i = 0; i < texto.size(); ++i)
         numero = numero && ((texto[i] >= '0' && texto[i] <= '9') || (i == 0 && texto[i] == '-' && texto.size() > 1));
     // A value read from a database never goes into a statement unquoted unless it is a number.
-    return "SELECT SUM(QUANTIDADE) FROM PEDIDOS_PRODUTOS WHERE COD_PEDIDO = " + (numero ? texto : LiteralSQL(texto));
+    return kQuantidadePedido + (numero ? texto : LiteralSQL(texto));
+}
+
+std::string PedidosDevolvidosPorInteiro(int trimestre, int ano) {
+    return "SELECT COUNT(*) FROM (SELECT CAST(COALESCE(G.QTD, 0) AS DOUBLE PRECISION), "
+           "CAST(COALESCE((" + std::string(kQuantidadePedido) + "G.PEDIDO), 0) AS DOUBLE PRECISION) FROM (" +
+           DevolucoesPorPedido(trimestre, ano) + ") G (PEDIDO, QTD)) C (DEVOLVIDA, PEDIDA) WHERE " +
+           InteiroMaisProximo("C.DEVOLVIDA") + " >= " + InteiroMaisProximo("C.PEDIDA");
 }
 
 const char* const kPerdidos =

@@ -37,6 +37,11 @@ std::string Devolucoes(int trimestre, int ano);
 std::string DevolucoesPorPedido(int trimestre, int ano);
 // An order number: plain digits when it is a number, else a quoted literal.
 std::string QuantidadePedido(const Valor& pedido);
+// How many orders of the quarter came back in full: the per-order grouping
+// of DevolucoesPorPedido with each order's ordered quantity (QuantidadePedido's
+// statement, for the order of the row), compared as whole numbers rounded the
+// way the platform reads a real as an integer (halves to even, a null as 0).
+std::string PedidosDevolvidosPorInteiro(int trimestre, int ano);
 extern const char* const kPerdidos;
 extern const char* const kEndividamento;
 extern const char* const kEndividamentoVencido;

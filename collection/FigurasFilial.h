@@ -5,13 +5,13 @@
 #include <string_view>
 #include <variant>
 
+#include "ComandosFilial.h"
 #include "Periodo.h"
 
 namespace quodrel {
 
 class TVumoIBDatabase;
 class TVumoIBQuery;
-class TVumoIBTransaction;
 
 // The 36 collected figures of a branch.
 struct FigurasFilial {
@@ -78,15 +78,17 @@ constexpr const ColunaFigura* FiguraDaColuna(std::string_view coluna) {
     return nullptr;
 }
 
-// Reads in the order the statements are listed: each one-value statement on a
-// private copy of DBFiliais, the two returns statements on DBFiliais itself.
-// hoje is the collection's date (for the current year's projection).
-FigurasFilial LerFigurasFilial(TVumoIBDatabase& DBFiliais, TVumoIBQuery& Qry_GFiliais, TVumoIBTransaction& Tr_GFiliais,
-                               const ValoresPeriodo& p, const std::string& rentCusto, Data hoje);
+// The branch's figures over DBFiliais (connected), on that attachment alone:
+// every statement in one SELECT, in one read-only snapshot transaction (one
+// request in web-server mode). A server that refuses the combined statement
+// is asked the statements one at a time, in the same snapshot. hoje is the
+// collection's date (for the current year's projection).
+FigurasFilial LerFigurasFilial(TVumoIBDatabase& DBFiliais, TVumoIBQuery& Qry_GFiliais, const ValoresPeriodo& p,
+                               const std::string& rentCusto, Data hoje);
 
-// Orders of the quarter returned in full (every ordered unit came back).
-int32_t ContarPedidosDevolvidos(TVumoIBDatabase& DBFiliais, TVumoIBQuery& Qry_GFiliais,
-                                TVumoIBTransaction& Tr_GFiliais, int trimestre, int ano);
+// The arithmetic of the figures over what the statements answered, a null
+// read as 0 (a real is read as an integer halves to even, as the platform does).
+FigurasFilial CalcularFiguras(const ValoresLidos& v, const ValoresPeriodo& p, Data hoje);
 
 // Year ano's sales projected to a quarter: T / d × 365 / 4. While today is
 // in that year (or before it), d is the whole days since 1 January of today's
