@@ -222,6 +222,7 @@ TEST_F(ColetaTest, PeloServidorWebMesmasFigurasEMetasDevolvidas) {
     EXPECT_EQ(porBanco[filialB_], 1);
     EXPECT_GT(porBanco[central_], 5);
     EXPECT_EQ(porBanco.size(), 3u);
+    EXPECT_LE(servidor.ConexoesAceitas(), 3u) << "one kept connection per thread: the session's and two readers'";
     auto linhas = Linhas();
     ASSERT_EQ(linhas.size(), 2u);
     for (const auto& [coluna, valor] : EsperadoA())

@@ -26,6 +26,9 @@ struct ServidorFixo {
                 httplib::detail::parse_query_text(r.body, r.params);
             f(r, res);
         });
+        // Connection: close on every reply. A client keeps its connections
+        // open, and the library would wait for each idle one on stop.
+        s.set_keep_alive_max_count(1);
         porta = s.bind_to_any_port("127.0.0.1");
         t = std::thread([this] { s.listen_after_bind(); });
         while (!s.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
