@@ -277,19 +277,20 @@ int Exportar(const Argumentos& a, char** argv) {
 // SIGINT and SIGTERM, blocked in every thread of the process and taken by
 // one thread of their own, which cancels the run: the first one stops it
 // cleanly, a second one ends the process at once (the server then rolls back
-// what was not committed).
+// what was not committed). At the end the thread is woken by a signal of its
+// own (SIGUSR1, blocked too), so that the program exits as soon as it is done.
 class SinaisDeParada {
 public:
     explicit SinaisDeParada(TCancelamento& c) : cancelamento_(c) {
         sigemptyset(&sinais_);
         sigaddset(&sinais_, SIGINT);
         sigaddset(&sinais_, SIGTERM);
+        sigaddset(&sinais_, SIGUSR1);
         pthread_sigmask(SIG_BLOCK, &sinais_, &anterior_);
         vigia_ = std::thread([this] {
-            const timespec espera{0, 100'000'000};
             while (!fim_.load()) {
-                const int s = sigtimedwait(&sinais_, nullptr, &espera);
-                if (s != SIGINT && s != SIGTERM) continue;
+                int s = 0;
+                if (sigwait(&sinais_, &s) != 0 || (s != SIGINT && s != SIGTERM)) continue;
                 if (recebido_.load() != 0) std::_Exit(128 + s);
                 recebido_.store(s);
                 cancelamento_.Cancelar();
@@ -298,6 +299,7 @@ public:
     }
     ~SinaisDeParada() {
         fim_.store(true);
+        pthread_kill(vigia_.native_handle(), SIGUSR1);
         vigia_.join();
         pthread_sigmask(SIG_SETMASK, &anterior_, nullptr);
     }
