@@ -10,6 +10,7 @@
 //   quodrel-cli parametros exportar --database DB --quarter Q --year Y [--saida FILE]
 //   quodrel-cli parametros importar --database DB --quarter Q --year Y --entrada FILE
 //   quodrel-cli parametros copiar --database DB --quarter Q --year Y --para anterior|posterior
+//   quodrel-cli filiais indices --database DB [--aplicar]
 // Credentials: --user, or ISC_USER; the password from --password-file (its
 // first line), --password, or ISC_PASSWORD.
 // A collection stops on SIGINT or SIGTERM, leaving the quarter as it was
@@ -34,6 +35,7 @@
 #include <pthread.h>
 #include <time.h>
 
+#include "ComandoFiliaisIndices.h"
 #include "Csv.h"
 #include "RastroJson.h"
 #include "host/ExportarRanking.h"
@@ -74,6 +76,8 @@ constexpr const char* kUso =
     "       quodrel-cli parametros importar --database BANCO --quarter 1..4 --year ANO --entrada ARQUIVO\n"
     "       quodrel-cli parametros copiar --database BANCO --quarter 1..4 --year ANO --para anterior|posterior\n"
     "                         [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n"
+    "       quodrel-cli filiais indices --database BANCO [--aplicar] [--user USUARIO]\n"
+    "                         [--password SENHA | --password-file ARQUIVO]\n"
     "     (usuário e senha também por ISC_USER e ISC_PASSWORD; ANO de 1900 a 9999)\n";
 
 struct Argumentos {
@@ -497,6 +501,19 @@ int main(int argc, char** argv) {
             return AtualizarEsquema(Ler(argc, argv, {"database", "user", "password"}, 3));
         }
         if (comando == "parametros") return Parametros(argc, argv);
+        if (comando == "filiais") {
+            if (argc < 3 || std::string(argv[2]) != "indices") throw ErroUso("filiais pede: indices");
+            // --aplicar is the one option without a value.
+            std::vector<char*> resto;
+            bool aplicar = false;
+            for (int i = 0; i < argc; ++i) {
+                if (i >= 3 && std::string(argv[i]) == "--aplicar") aplicar = true;
+                else resto.push_back(argv[i]);
+            }
+            const auto a = Ler(static_cast<int>(resto.size()), resto.data(), {"database", "user", "password"}, 3);
+            return FiliaisIndices({Texto(a, "database", nullptr, nullptr), Usuario(a), Senha(a), aplicar}, std::cout,
+                                  std::cerr);
+        }
         throw ErroUso(comando.empty() ? "falta o comando" : "comando desconhecido: " + comando);
     } catch (const ErroUso& e) {
         std::cerr << "quodrel-cli: " << e.what() << "\n" << kUso;
