@@ -214,39 +214,6 @@ TEST_P(LeituraFilialTest, DemoIgualAComoEra) {
             Comparar(f.at("DB").ComoTexto(), f.at("RENT_CUSTO").ComoTexto(), q, y, ini);
 }
 
-// A web server application that refuses statements past a length: the
-// branch is asked one statement at a time, with the same figures.
-TEST_P(LeituraFilialTest, ServidorQueRecusaOComandoUnicoRecebeUmPorVez) {
-    if (!Web()) GTEST_SKIP() << "the database client takes the combined statement";
-    const auto a = teste::NovoBancoFilial();
-    teste::PreencherFilialA(a);
-    httplib::Client destino("127.0.0.1", servidor_->Porta());
-    std::atomic<int> recusados{0}, repassados{0};
-    teste::ServidorFixo curto([&](const httplib::Request& req, httplib::Response& res) {
-        if (req.get_param_value("q").size() > 4000) {
-            ++recusados;
-            res.status = 500;
-            res.set_content(PaginaErroKiv("Comando longo demais"), "text/html");
-            return;
-        }
-        ++repassados;
-        const auto r = destino.Post(req.path, req.body, "application/x-www-form-urlencoded");
-        res.status = r ? r->status : 504;
-        if (r) res.set_content(r->body, "text/xml");
-    });
-    TVumoIBDatabase db;
-    teste::Configurar(db, a);
-    db.CaminhoIni = Ini(curto.Url());
-    const ValoresPeriodo p = CalcularPeriodo(2, 2024);
-    TLeitorFilial leitor;
-    const auto f = leitor.Ler(db, {"A", a, "SIM"}, p, kHoje);
-    EXPECT_EQ(recusados, 1);
-    EXPECT_EQ(repassados, static_cast<int>(ComandosFilial(p, "SIM").size()));
-    TVumoIBDatabase antes;
-    teste::Configurar(antes, a);
-    ExpectIguais(f, LerComoAntes(antes, p, "SIM", kHoje), "one at a time");
-}
-
 // A statement the branch refuses is refused in both forms: the error is the
 // database's, and no figure is made up.
 TEST_P(LeituraFilialTest, ComandoRecusadoPelaFilialFalha) {
@@ -263,6 +230,39 @@ TEST_P(LeituraFilialTest, ComandoRecusadoPelaFilialFalha) {
     } catch (const EErroQuodrel& e) {
         EXPECT_NE(std::string(e.what()).find("LOTES_PEDIDOS"), std::string::npos) << e.what();
     }
+}
+
+// A web server application that refuses statements past a length: the
+// branch is asked one statement at a time, with the same figures.
+TEST(LeituraFilial, ServidorQueRecusaOComandoUnicoRecebeUmPorVez) {
+    ServidorWebKiv servidor({});
+    const auto a = teste::NovoBancoFilial();
+    teste::PreencherFilialA(a);
+    httplib::Client destino("127.0.0.1", servidor.Porta());
+    std::atomic<int> recusados{0}, repassados{0};
+    teste::ServidorFixo curto([&](const httplib::Request& req, httplib::Response& res) {
+        if (req.get_param_value("q").size() > 4000) {
+            ++recusados;
+            res.status = 500;
+            res.set_content(PaginaErroKiv("Comando longo demais"), "text/html");
+            return;
+        }
+        ++repassados;
+        const auto r = destino.Post(req.path, req.body, "application/x-www-form-urlencoded");
+        res.status = r ? r->status : 504;
+        if (r) res.set_content(r->body, "text/xml");
+    });
+    TVumoIBDatabase db;
+    teste::Configurar(db, a);
+    db.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + curto.Url() + "\r\n");
+    const ValoresPeriodo p = CalcularPeriodo(2, 2024);
+    TLeitorFilial leitor;
+    const auto f = leitor.Ler(db, {"A", a, "SIM"}, p, kHoje);
+    EXPECT_EQ(recusados, 1);
+    EXPECT_EQ(repassados, static_cast<int>(ComandosFilial(p, "SIM").size()));
+    TVumoIBDatabase antes;
+    teste::Configurar(antes, a);
+    ExpectIguais(f, LerComoAntes(antes, p, "SIM", kHoje), "one at a time");
 }
 
 // The combined statement in its shape: one row, every column named, and the
