@@ -21,6 +21,7 @@
 #include "collection/IndicesFiliais.h"
 #include "data/TVumoIBDatabase.h"
 #include "session/SessaoTrimestre.h"
+#include "tests/collection/DemoPequena.h"
 #include "tests/support/BancoTeste.h"
 
 namespace quodrel {
@@ -30,7 +31,7 @@ using namespace bancada;
 
 void BM_LadoALadoContraAMaisLentaSozinha(benchmark::State& st) {
     const std::string& central = Demo({});
-    const auto cadastro = Cadastro(central);
+    const auto cadastro = teste::FiliaisDe(central);
     TVumoIBDatabase banco;
     teste::Configurar(banco, central);
     SessaoTrimestre sessao([] { return kHoje; });
@@ -55,7 +56,7 @@ BENCHMARK(BM_LadoALadoContraAMaisLentaSozinha)->Apply(MinEMediana);
 
 void BM_MaisLentaContraUmComando(benchmark::State& st) {
     const std::string& central = Demo({});
-    const auto cadastro = Cadastro(central);
+    const auto cadastro = teste::FiliaisDe(central);
     TVumoIBDatabase banco;
     teste::Configurar(banco, central);
     for (auto _ : st) {
@@ -92,7 +93,7 @@ void BM_HistoricoComIndices(benchmark::State& st) {
     static const Conjuntos c = [&anos] {
         Conjuntos r;
         for (const int a : anos) {
-            const auto cadastro = Cadastro(Demo({a, 3000, true}));
+            const auto cadastro = teste::FiliaisDe(Demo({a, 3000, true}));
             r.sem[a] = Copias(cadastro, teste::NovoCaminho("sem-indices"), 1);
             r.com[a] = Copias(cadastro, teste::NovoCaminho("com-indices"), 1);
             for (const auto& f : r.com[a]) {
@@ -171,7 +172,7 @@ double EsperaAteSair(const std::vector<std::string>& argumentos, const std::stri
 // same database): what is left is the process's own end.
 void BM_CollectTerminaAoConcluir(benchmark::State& st) {
     const std::string central = [] {
-        const auto cadastro = Cadastro(Demo({2, 200, false}));
+        const auto cadastro = teste::FiliaisDe(Demo({2, 200, false}));
         const std::string c = teste::NovoBancoCentral();
         for (const auto& f : Copias(cadastro, teste::NovoCaminho("collect"), 1))
             teste::Executar(c, "INSERT INTO FILIAIS_PF (NOME, DB, RENT_CUSTO) VALUES ('" + f.nome + "', '" + f.db +

@@ -30,15 +30,6 @@ const std::string& Demo(const OpcoesDemoBench& o) {
     return central;
 }
 
-std::vector<FilialCadastro> Cadastro(const std::string& central) {
-    TVumoIBDatabase db;
-    teste::Configurar(db, central);
-    std::vector<FilialCadastro> r;
-    for (const auto& [nome, f] : teste::LinhasPorFilial(db, "SELECT NOME AS FILIAL, DB, RENT_CUSTO FROM FILIAIS_PF"))
-        r.push_back({nome, f.at("DB").ComoTexto(), f.at("RENT_CUSTO").ComoTexto()});
-    return r;
-}
-
 std::vector<FilialCadastro> Copias(const std::vector<FilialCadastro>& filiais, const std::string& pasta, int vezes) {
     namespace fs = std::filesystem;
     fs::create_directories(pasta);

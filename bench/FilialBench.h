@@ -24,9 +24,8 @@ struct OpcoesDemoBench {
     bool crescimentoAteHoje = false;
 };
 // The demo's central database made once per set of options (with nothing
-// collected), and its branches as FILIAIS_PF lists them.
+// collected); teste::FiliaisDe lists its branches.
 const std::string& Demo(const OpcoesDemoBench& o);
-std::vector<FilialCadastro> Cadastro(const std::string& central);
 // The branches' files copied under new names (pasta is made), so that
 // several sets of the same data can differ (indexes, or simply count).
 std::vector<FilialCadastro> Copias(const std::vector<FilialCadastro>& filiais, const std::string& pasta, int vezes);

@@ -19,6 +19,7 @@
 #include "ProxyAtraso.h"
 #include "data/ClienteHttp.h"
 #include "data/TVumoIBDatabase.h"
+#include "tests/collection/DemoPequena.h"
 #include "tests/support/BancoTeste.h"
 #include "tools/ServidorWeb.h"
 
@@ -33,7 +34,7 @@ using namespace bancada;
 const std::vector<FilialCadastro>& Filiais(int quantas, bool web) {
     static std::map<std::pair<int, bool>, std::vector<FilialCadastro>> feitas;
     auto& f = feitas[{quantas, web}];
-    if (f.empty()) f = Copias(Cadastro(Demo({})), teste::NovoCaminho(web ? "rede-web" : "rede-comum"), quantas / 5);
+    if (f.empty()) f = Copias(teste::FiliaisDe(Demo({})), teste::NovoCaminho(web ? "rede-web" : "rede-comum"), quantas / 5);
     return f;
 }
 

@@ -13,6 +13,7 @@
 #include "collection/IndicesFiliais.h"
 #include "data/Isc.h"
 #include "data/Utilitarios.h"
+#include "tests/collection/DemoPequena.h"
 #include "tests/collection/FilialExemplo.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/Processo.h"
@@ -106,20 +107,13 @@ TEST_P(IndicesFiliaisTest, IndicesDoErpContamEColunaAusenteFica) {
 // in the branch statement's plan), and the figures are those of the reading
 // without them.
 TEST(IndicesFiliais, OComandoDaFilialUsaOsIndicesComAsMesmasFiguras) {
-    static const std::string demo = [] {
-        demo::OpcoesDemo o;
-        o.pasta = teste::NovoCaminho("demo");
-        o.hoje = DataDe(2024, 6, 15);
-        o.pedidosPorAno = 600;
-        o.anos = 3;
-        o.trimestresColetados = 0;
-        return demo::GerarDadosDemo(o);
-    }();
+    const std::string demo = teste::NovaDemo(600, 3);
     TVumoIBDatabase central;
     teste::Configurar(central, demo);
-    const auto filiais = teste::LinhasPorFilial(central, "SELECT NOME AS FILIAL, DB, RENT_CUSTO FROM FILIAIS_PF");
-    const auto& f = filiais.at("DRAVIA");
-    const FilialCadastro cadastro{"DRAVIA", f.at("DB").ComoTexto(), f.at("RENT_CUSTO").ComoTexto()};
+    FilialCadastro cadastro;
+    for (const auto& f : teste::FiliaisDe(demo))
+        if (f.nome == "DRAVIA") cadastro = f;
+    ASSERT_FALSE(cadastro.db.empty());
     const ValoresPeriodo p = CalcularPeriodo(2, 2024);
     auto ler = [&] { return TLeitorFilial().Ler(central, cadastro, p, DataDe(2024, 6, 15)); };
     auto plano = [&] {
@@ -146,21 +140,13 @@ TEST(IndicesFiliais, OComandoDaFilialUsaOsIndicesComAsMesmasFiguras) {
 
 // The demo's branches come with the statistics of their indexes computed.
 TEST(IndicesFiliais, DemoComEstatisticas) {
-    demo::OpcoesDemo o;
-    o.pasta = teste::NovoCaminho("demo");
-    o.hoje = DataDe(2024, 6, 15);
-    o.pedidosPorAno = 100;
-    o.anos = 1;
-    o.trimestresColetados = 0;
-    TVumoIBDatabase central;
-    teste::Configurar(central, demo::GerarDadosDemo(o));
-    for (const auto& [nome, f] : teste::LinhasPorFilial(central, "SELECT NOME AS FILIAL, DB FROM FILIAIS_PF")) {
+    for (const auto& f : teste::FiliaisDe(teste::NovaDemo(100, 1))) {
         TVumoIBDatabase db;
-        teste::Configurar(db, f.at("DB").ComoTexto());
+        teste::Configurar(db, f.db);
         EXPECT_EQ(ConsultarInteiro(db, "SELECT COUNT(*) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
                                        "AND COALESCE(RDB$STATISTICS, 0) = 0"),
                   0)
-            << nome;
+            << f.nome;
     }
 }
 

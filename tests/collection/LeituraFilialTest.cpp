@@ -19,6 +19,7 @@
 #include "data/TVumoIBTransaction.h"
 #include "data/Utilitarios.h"
 #include "session/SessaoTrimestre.h"
+#include "tests/collection/DemoPequena.h"
 #include "tests/collection/FilialExemplo.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/ServidorFixo.h"
@@ -195,23 +196,13 @@ TEST_P(LeituraFilialTest, FixturasIguaisAComoEram) {
 }
 
 TEST_P(LeituraFilialTest, DemoIgualAComoEra) {
-    static const std::string demo = [] {
-        demo::OpcoesDemo o;
-        o.pasta = teste::NovoCaminho("demo");
-        o.hoje = kHoje;
-        o.pedidosPorAno = 400;
-        o.anos = 3;
-        o.trimestresColetados = 0;
-        return demo::GerarDadosDemo(o);
-    }();
-    TVumoIBDatabase central;
-    teste::Configurar(central, demo);
-    const auto filiais = teste::LinhasPorFilial(central, "SELECT NOME AS FILIAL, DB, RENT_CUSTO FROM FILIAIS_PF");
+    static const std::string demo = teste::NovaDemo(400, 3);
+    const auto filiais = teste::FiliaisDe(demo);
     ASSERT_EQ(filiais.size(), demo::NomesFiliais().size());
     const std::string ini = Ini();
-    for (const auto& [nome, f] : filiais)
+    for (const auto& f : filiais)
         for (const auto& [q, y] : std::vector<std::pair<int, int>>{{2, 2024}, {1, 2024}, {4, 2023}})
-            Comparar(f.at("DB").ComoTexto(), f.at("RENT_CUSTO").ComoTexto(), q, y, ini);
+            Comparar(f.db, f.rentCusto, q, y, ini);
 }
 
 // A statement the branch refuses is refused in both forms: the error is the
