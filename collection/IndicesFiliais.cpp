@@ -1,8 +1,6 @@
 #include "IndicesFiliais.h"
 
-#include <algorithm>
 #include <cctype>
-#include <map>
 #include <set>
 #include <utility>
 
@@ -15,19 +13,32 @@ namespace quodrel {
 
 std::string IndiceFilial::Expressao() const {
     const std::string c(coluna);
-    return trimestre ? "((EXTRACT(MONTH FROM " + c + ")-1)/3+1)" : "EXTRACT(YEAR FROM " + c + ")";
+    switch (tipo) {
+        case Tipo::Ano: return "EXTRACT(YEAR FROM " + c + ")";
+        case Tipo::Trimestre: return "((EXTRACT(MONTH FROM " + c + ")-1)/3+1)";
+        case Tipo::Coluna: break;
+    }
+    return {};
+}
+
+std::string IndiceFilial::Definicao() const {
+    return tipo == Tipo::Coluna ? "(" + std::string(coluna) + ")" : "COMPUTED BY (" + Expressao() + ")";
 }
 
 const std::vector<IndiceFilial>& IndicesDasConsultas() {
+    using enum IndiceFilial::Tipo;
     static const std::vector<IndiceFilial> indices = {
-        {"PEDIDOS_MESTRE", "DATA", "QUODREL_PEDIDOS_MESTRE_ANO", false},
-        {"PEDIDOS_MESTRE", "DATA", "QUODREL_PEDIDOS_MESTRE_TRI", true},
-        {"CUSTO", "REFERENCIA", "QUODREL_CUSTO_ANO", false},
-        {"CUSTO", "REFERENCIA", "QUODREL_CUSTO_TRI", true},
-        {"CAIXAEMPRESARIAL", "DATA", "QUODREL_CAIXAEMPRESARIAL_ANO", false},
-        {"CAIXAEMPRESARIAL", "DATA", "QUODREL_CAIXAEMPRESARIAL_TRI", true},
-        {"LOTES_DEVOLUCOES", "DATA_HORA", "QUODREL_LOTES_DEVOLUCOES_ANO", false},
-        {"LOTES_DEVOLUCOES", "DATA_HORA", "QUODREL_LOTES_DEVOLUCOES_TRI", true},
+        {"PEDIDOS_MESTRE", "DATA", "QUODREL_PEDIDOS_MESTRE_ANO", Ano},
+        {"PEDIDOS_MESTRE", "DATA", "QUODREL_PEDIDOS_MESTRE_TRI", Trimestre},
+        {"CUSTO", "REFERENCIA", "QUODREL_CUSTO_ANO", Ano},
+        {"CUSTO", "REFERENCIA", "QUODREL_CUSTO_TRI", Trimestre},
+        {"CAIXAEMPRESARIAL", "DATA", "QUODREL_CAIXAEMPRESARIAL_ANO", Ano},
+        {"CAIXAEMPRESARIAL", "DATA", "QUODREL_CAIXAEMPRESARIAL_TRI", Trimestre},
+        {"LOTES_DEVOLUCOES", "DATA_HORA", "QUODREL_LOTES_DEVOLUCOES_ANO", Ano},
+        {"LOTES_DEVOLUCOES", "DATA_HORA", "QUODREL_LOTES_DEVOLUCOES_TRI", Trimestre},
+        {"CONTAS_RECEBER", "VENCIMENTO", "QUODREL_CONTAS_RECEBER_VENC", Coluna},
+        {"CONTAS_RECEBER", "DATA_TAG1", "QUODREL_CONTAS_RECEBER_TAG1", Coluna},
+        {"PEDIDOS_MESTRE", "DATA", "QUODREL_PEDIDOS_MESTRE_DATA", Coluna},
     };
     return indices;
 }
@@ -112,17 +123,21 @@ std::vector<SituacaoIndice> VerificarIndices(TVumoIBDatabase& filial) {
     auto& q = c.Abrir("SELECT RDB$RELATION_NAME, RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME IN (" +
                       tabelas + ")");
     for (q.First(); !q.Eof(); q.Next()) colunas.emplace(Aparar(q.Fields(0).AsString()), Aparar(q.Fields(1).AsString()));
+    // Each index with its expression, or its first column.
     struct Existente {
-        std::string nome, tabela, expressao;
+        std::string nome, tabela, expressao, primeiraColuna;
         bool ativo;
     };
     std::vector<Existente> existentes;
-    c.Abrir("SELECT RDB$INDEX_NAME, RDB$RELATION_NAME, RDB$EXPRESSION_SOURCE, RDB$INDEX_INACTIVE FROM RDB$INDICES "
-            "WHERE RDB$EXPRESSION_SOURCE IS NOT NULL AND RDB$RELATION_NAME IN (" + tabelas + ")");
+    c.Abrir("SELECT I.RDB$INDEX_NAME, I.RDB$RELATION_NAME, I.RDB$EXPRESSION_SOURCE, I.RDB$INDEX_INACTIVE, "
+            "S.RDB$FIELD_NAME FROM RDB$INDICES I LEFT JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = "
+            "I.RDB$INDEX_NAME AND S.RDB$FIELD_POSITION = 0 WHERE I.RDB$RELATION_NAME IN (" + tabelas + ")");
     for (q.First(); !q.Eof(); q.Next()) {
         const std::string tabela = Aparar(q.Fields(1).AsString());
+        const bool expressao = !q.Fields(2).Value().Nulo();
         existentes.push_back({Aparar(q.Fields(0).AsString()), tabela,
-                              ExpressaoNormalizada(q.Fields(2).AsString(), tabela), q.Fields(3).AsInteger() != 1});
+                              expressao ? ExpressaoNormalizada(q.Fields(2).AsString(), tabela) : std::string(),
+                              expressao ? std::string() : Aparar(q.Fields(4).AsString()), q.Fields(3).AsInteger() != 1});
     }
     q.Close();
 
@@ -132,11 +147,15 @@ std::vector<SituacaoIndice> VerificarIndices(TVumoIBDatabase& filial) {
         if (!colunas.count({std::string(i.tabela), std::string(i.coluna)})) {
             s.estado = EstadoIndice::SemColuna;
         } else {
-            const std::string esperada = ExpressaoNormalizada(i.Expressao(), i.tabela);
-            // An active one wins over an inactive one of the same expression.
+            const bool coluna = i.tipo == IndiceFilial::Tipo::Coluna;
+            const std::string esperada = coluna ? std::string() : ExpressaoNormalizada(i.Expressao(), i.tabela);
+            auto serve = [&](const Existente& e) {
+                return e.tabela == i.tabela &&
+                       (coluna ? e.expressao.empty() && e.primeiraColuna == i.coluna : e.expressao == esperada);
+            };
+            // An active one wins over an inactive one.
             for (const auto& e : existentes)
-                if (e.tabela == i.tabela && e.expressao == esperada &&
-                    (s.estado == EstadoIndice::Falta || (s.estado == EstadoIndice::Inativo && e.ativo))) {
+                if (serve(e) && (s.estado == EstadoIndice::Falta || (s.estado == EstadoIndice::Inativo && e.ativo))) {
                     s.estado = e.ativo ? EstadoIndice::Existe : EstadoIndice::Inativo;
                     s.nome = e.nome;
                 }
@@ -150,8 +169,8 @@ std::vector<SituacaoIndice> AplicarIndices(TVumoIBDatabase& filial, std::vector<
     Comando c(filial);
     for (auto& s : situacoes) {
         if (s.estado == EstadoIndice::Falta) {
-            c.Executar("CREATE INDEX " + std::string(s.indice->nome) + " ON " + std::string(s.indice->tabela) +
-                       " COMPUTED BY (" + s.indice->Expressao() + ")");
+            c.Executar("CREATE INDEX " + std::string(s.indice->nome) + " ON " + std::string(s.indice->tabela) + " " +
+                       s.indice->Definicao());
             s.nome = s.indice->nome;
             s.estado = EstadoIndice::Existe;
         } else if (s.estado == EstadoIndice::Inativo) {

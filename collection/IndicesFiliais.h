@@ -1,10 +1,12 @@
 #pragma once
-// The expression indexes with which a branch's statements read only the
-// year and the quarter they ask for (EXTRACT(YEAR FROM ...) and the
-// quarter's expression, on the date columns they filter by) instead of the
-// whole history; checked in a branch database and, on request only, created
-// there (the branch databases belong to the ERP), with the statistics of
-// every index recomputed so that the server's optimizer weighs them right.
+// The indexes with which a branch's statements read only the periods they
+// ask for instead of the whole history: the expression indexes of the year
+// and of the quarter (EXTRACT(YEAR FROM ...) and the quarter's expression) on
+// the date columns they filter by that way, and plain ones on the date
+// columns they filter by range (due dates, DATA_TAG1, the 720 days' order
+// date). Checked in a branch database and, on request only, created there
+// (the branch databases belong to the ERP), with the statistics of every
+// index recomputed so that the server's optimizer weighs them right.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,16 +16,21 @@ namespace quodrel {
 class TVumoIBDatabase;
 
 struct IndiceFilial {
+    enum class Tipo { Ano, Trimestre, Coluna };
     std::string_view tabela, coluna;
     std::string_view nome;  // the name it gets when it is created
-    bool trimestre;         // the quarter's expression; else the year's
+    Tipo tipo;
 
-    // As the statements write it, the column unqualified.
+    // An expression as the statements write it, the column unqualified
+    // (empty for a plain index).
     std::string Expressao() const;
+    // What it indexes, as a definition writes it: COMPUTED BY (...) or (COLUMN).
+    std::string Definicao() const;
 };
 
-// The eight indexes: year and quarter of PEDIDOS_MESTRE.DATA, CUSTO.REFERENCIA,
-// CAIXAEMPRESARIAL.DATA and LOTES_DEVOLUCOES.DATA_HORA.
+// Year and quarter of PEDIDOS_MESTRE.DATA, CUSTO.REFERENCIA,
+// CAIXAEMPRESARIAL.DATA and LOTES_DEVOLUCOES.DATA_HORA; CONTAS_RECEBER's
+// VENCIMENTO and DATA_TAG1 and PEDIDOS_MESTRE's DATA themselves.
 const std::vector<IndiceFilial>& IndicesDasConsultas();
 
 enum class EstadoIndice { Existe, Falta, Inativo, SemColuna };
@@ -36,7 +43,8 @@ struct SituacaoIndice {
 
 // Whether each index exists in the database (connected): an index of the
 // same table on the same expression counts, whatever its name and however
-// its expression is written. Reads only.
+// its expression is written, and for a plain one any index whose first
+// column is that column. Reads only.
 std::vector<SituacaoIndice> VerificarIndices(TVumoIBDatabase& filial);
 
 // Creates the missing indexes and activates the inactive ones; what it did

@@ -45,7 +45,7 @@ void Relatar(std::ostream& saida, const std::vector<SituacaoIndice>& antes, cons
     int faltam = 0;
     for (size_t i = 0; i < antes.size(); ++i) {
         const SituacaoIndice& a = antes[i];
-        const std::string expressao = "COMPUTED BY (" + a.indice->Expressao() + ")";
+        const std::string expressao = a.indice->Definicao();
         std::string texto = Situacao(a, false);
         if (depois && a.estado == EstadoIndice::Falta) texto = Situacao((*depois)[i], true);
         else if (depois && a.estado == EstadoIndice::Inativo) texto = "ativado: " + a.nome;

@@ -80,6 +80,8 @@ TEST_P(IndicesFiliaisTest, IndicesDoErpContamEColunaAusenteFica) {
         "CREATE INDEX IX_ERP_INATIVO ON CAIXAEMPRESARIAL COMPUTED BY (EXTRACT(YEAR FROM DATA))",
         "ALTER INDEX IX_ERP_INATIVO INACTIVE",
         "CREATE INDEX IX_OUTRA_COISA ON LOTES_DEVOLUCOES COMPUTED BY (EXTRACT(MONTH FROM DATA_HORA))",
+        "CREATE INDEX IX_ERP_VENCIMENTO ON CONTAS_RECEBER (VENCIMENTO, BAIXADO)",
+        "CREATE INDEX IX_ERP_BAIXADO_TAG ON CONTAS_RECEBER (BAIXADO, DATA_TAG1)",
     });
     teste::Executar(banco_, "DROP TABLE LOTES_DEVOLUCOES");
     teste::Executar(banco_, "CREATE TABLE LOTES_DEVOLUCOES (PEDIDO INTEGER, QUANTIDADE DOUBLE PRECISION)");
@@ -93,11 +95,14 @@ TEST_P(IndicesFiliaisTest, IndicesDoErpContamEColunaAusenteFica) {
     EXPECT_EQ(estado("QUODREL_CAIXAEMPRESARIAL_ANO"), EstadoIndice::Inativo);
     EXPECT_EQ(porNome.at("QUODREL_CAIXAEMPRESARIAL_ANO").nome, "IX_ERP_INATIVO");
     EXPECT_EQ(estado("QUODREL_LOTES_DEVOLUCOES_ANO"), EstadoIndice::SemColuna);
+    EXPECT_EQ(porNome.at("QUODREL_CONTAS_RECEBER_VENC").nome, "IX_ERP_VENCIMENTO") << "its first column";
+    EXPECT_EQ(estado("QUODREL_CONTAS_RECEBER_TAG1"), EstadoIndice::Falta) << "DATA_TAG1 is its second column";
+    EXPECT_EQ(estado("QUODREL_PEDIDOS_MESTRE_DATA"), EstadoIndice::Falta) << "an expression on DATA is no index on it";
 
     const int antes = Indices(banco_);
     AplicarIndices(db_, VerificarIndices(db_));
-    EXPECT_EQ(Indices(banco_), antes + 3) << "PEDIDOS_MESTRE's quarter, CUSTO's year, CAIXAEMPRESARIAL's quarter; "
-                                             "the inactive one is activated, not doubled";
+    EXPECT_EQ(Indices(banco_), antes + 5) << "PEDIDOS_MESTRE's quarter and DATA, CUSTO's year, CAIXAEMPRESARIAL's "
+                                             "quarter, DATA_TAG1; the inactive one is activated, not doubled";
     for (const auto& s : VerificarIndices(db_))
         EXPECT_EQ(s.estado, s.indice->tabela == "LOTES_DEVOLUCOES" ? EstadoIndice::SemColuna : EstadoIndice::Existe)
             << s.indice->nome;
@@ -168,18 +173,23 @@ TEST(QuodrelCliFiliaisIndices, ListaAplicaECodigos) {
     ASSERT_EQ(s.codigo, 0) << s.texto;
     EXPECT_NE(s.texto.find("Filial A (" + a + ")"), std::string::npos) << s.texto;
     EXPECT_NE(s.texto.find("PEDIDOS_MESTRE    COMPUTED BY (EXTRACT(YEAR FROM DATA))"), std::string::npos) << s.texto;
-    EXPECT_NE(s.texto.find("8 índices faltam (--aplicar os cria; nada foi alterado)."), std::string::npos) << s.texto;
+    EXPECT_NE(s.texto.find("CONTAS_RECEBER    (DATA_TAG1)"), std::string::npos) << s.texto;
+    EXPECT_NE(s.texto.find(std::to_string(IndicesDasConsultas().size()) +
+                           " índices faltam (--aplicar os cria; nada foi alterado)."),
+              std::string::npos)
+        << s.texto;
     EXPECT_EQ(Indices(a), antesA);
     EXPECT_EQ(Indices(b), antesB);
 
     s = Cli("--database " + central + " --aplicar --password x");
     ASSERT_EQ(s.codigo, 0) << s.texto;
     EXPECT_NE(s.texto.find("criado: QUODREL_LOTES_DEVOLUCOES_TRI"), std::string::npos) << s.texto;
-    EXPECT_NE(s.texto.find("Estatísticas recalculadas de " + std::to_string(antesA + 8) + " índices."),
+    const int n = static_cast<int>(IndicesDasConsultas().size());
+    EXPECT_NE(s.texto.find("Estatísticas recalculadas de " + std::to_string(antesA + n) + " índices."),
               std::string::npos)
         << s.texto;
-    EXPECT_EQ(Indices(a), antesA + 8);
-    EXPECT_EQ(Indices(b), antesB + 8);
+    EXPECT_EQ(Indices(a), antesA + n);
+    EXPECT_EQ(Indices(b), antesB + n);
     s = Cli("--database " + central + " --password x");
     EXPECT_NE(s.texto.find("existe: QUODREL_CUSTO_ANO"), std::string::npos) << s.texto;
     EXPECT_EQ(s.texto.find("faltam"), std::string::npos) << s.texto;
