@@ -36,10 +36,7 @@ int FiliaisAoMesmoTempo(int pedido, int filiais) {
     return std::clamp(n, 1, filiais);
 }
 
-TLeitorFilial::TLeitorFilial() : Tr_GFiliais(&DBFiliais) {
-    Qry_GFiliais.SetDatabase(&DBFiliais);
-    Qry_GFiliais.SetTransaction(&Tr_GFiliais);
-}
+TLeitorFilial::TLeitorFilial() { Qry_GFiliais.SetDatabase(&DBFiliais); }
 
 FigurasFilial TLeitorFilial::Ler(const TVumoIBDatabase& central, const FilialCadastro& f,
                                  const ValoresPeriodo& periodo, Data hoje) {
@@ -48,7 +45,7 @@ FigurasFilial TLeitorFilial::Ler(const TVumoIBDatabase& central, const FilialCad
     DBFiliais.DatabaseName = f.db;
     DBFiliais.Params.Assign(central.Params);
     DBFiliais.SetConnected(true);
-    return LerFigurasFilial(DBFiliais, Qry_GFiliais, Tr_GFiliais, periodo, f.rentCusto, hoje);
+    return LerFigurasFilial(DBFiliais, Qry_GFiliais, periodo, f.rentCusto, hoje);
 }
 
 namespace {

@@ -10,7 +10,6 @@
 #include "data/Cancelamento.h"
 #include "data/TVumoIBDatabase.h"
 #include "data/TVumoIBQuery.h"
-#include "data/TVumoIBTransaction.h"
 #include "data/Valor.h"
 
 namespace quodrel {
@@ -57,15 +56,16 @@ struct FilialColetada {
 };
 
 // The components that visit one branch, as the window held them; each
-// reading thread has its own.
+// reading thread has its own (and so, in web-server mode, its own HTTP
+// connection, kept alive from branch to branch).
 struct TLeitorFilial {
     TLeitorFilial();
     TVumoIBDatabase DBFiliais;
     TVumoIBQuery Qry_GFiliais;
-    TVumoIBTransaction Tr_GFiliais;
 
     // DBFiliais on the branch's database with the central connection's
-    // credentials and ini, and the branch's figures.
+    // credentials and ini, one attachment for the whole branch, and the
+    // branch's figures.
     FigurasFilial Ler(const TVumoIBDatabase& central, const FilialCadastro& f, const ValoresPeriodo& periodo,
                       Data hoje);
 };

@@ -150,13 +150,33 @@ std::string DevolucoesPorPedido(int trimestre, int ano) {
            "AND (LOTES_PEDIDOS.PEDIDO = LOTES_DEVOLUCOES.PEDIDO)\nAND (LOTES_PEDIDOS.TIPO <> 'TROCA')\nGROUP BY 1";
 }
 
+namespace {
+const char* const kQuantidadePedido = "SELECT SUM(QUANTIDADE) FROM PEDIDOS_PRODUTOS WHERE COD_PEDIDO = ";
+
+// The whole number nearest to a DOUBLE PRECISION expression, halves to even
+// (as a real field is read as an integer). x - FLOOR(x) is exact for every
+// double, so a half is recognised as such.
+std::string InteiroMaisProximo(const std::string& x) {
+    const std::string piso = "FLOOR(" + x + ")";
+    return "(" + piso + " + CASE WHEN " + x + " - " + piso + " > 0.5 THEN 1 WHEN " + x + " - " + piso +
+           " < 0.5 THEN 0 WHEN " + piso + " - 2 * FLOOR(" + piso + " / 2) = 0 THEN 0 ELSE 1 END)";
+}
+}  // namespace
+
 std::string QuantidadePedido(const Valor& pedido) {
     std::string texto = pedido.ComoTexto();
     bool numero = !texto.empty();
     for (size_t i = 0; i < texto.size(); ++i)
         numero = numero && ((texto[i] >= '0' && texto[i] <= '9') || (i == 0 && texto[i] == '-' && texto.size() > 1));
     // A value read from a database never goes into a statement unquoted unless it is a number.
-    return "SELECT SUM(QUANTIDADE) FROM PEDIDOS_PRODUTOS WHERE COD_PEDIDO = " + (numero ? texto : LiteralSQL(texto));
+    return kQuantidadePedido + (numero ? texto : LiteralSQL(texto));
+}
+
+std::string PedidosDevolvidosPorInteiro(int trimestre, int ano) {
+    return "SELECT COUNT(*) FROM (SELECT CAST(COALESCE(G.QTD, 0) AS DOUBLE PRECISION), "
+           "CAST(COALESCE((" + std::string(kQuantidadePedido) + "G.PEDIDO), 0) AS DOUBLE PRECISION) FROM (" +
+           DevolucoesPorPedido(trimestre, ano) + ") G (PEDIDO, QTD)) C (DEVOLVIDA, PEDIDA) WHERE " +
+           InteiroMaisProximo("C.DEVOLVIDA") + " >= " + InteiroMaisProximo("C.PEDIDA");
 }
 
 const char* const kPerdidos =
@@ -166,94 +186,5 @@ const char* const kEndividamento =
 const char* const kEndividamentoVencido =
     " SELECT SUM(VALOR) FROM CONTAS_PAGAR WHERE (BAIXADO= 'NÃO') AND (TIPO_CONTA = 'QV') AND (VENCIMENTO < "
     "(SELECT CURRENT_DATE FROM RDB$DATABASE))";
-
-// ---- the figures in the order they are read ----------------------------------------
-
-namespace {
-
-using L = const LeituraFilial&;
-
-Data UltimoDia(int ano, int mes) { return DataDe(ano, mes, DiasNoMes(ano, mes)); }
-
-// The balance sheet of the same quarter last year, or of the previous quarter
-// when that one is not above zero.
-double BalanceteComRecurso(L l, std::string_view coluna) {
-    const double primeiro = l.Real(Balancete(coluna, l.p.y - 1, l.p.q));
-    if (primeiro > 0) return primeiro;
-    return l.Real(Balancete(coluna, l.p.py, l.p.pq));
-}
-
-constexpr auto kLeituras = std::to_array<LeituraFigura>({
-    {"TRIMESTRE_ATUAL_MOTO", [](L l) { return l.Real(VendasLinha(l.p.y, l.p.q, Linha::Moto)); }},
-    {"TRIMESTRE_ATUAL_BIKE", [](L l) { return l.Real(VendasLinha(l.p.y, l.p.q, Linha::Bike)); }},
-    {"TRIMESTRE_ATUAL_BALCAO", [](L l) { return l.Real(VendasBalcao(l.p.y, l.p.q)); }},
-    {"TRIMESTRE_ANTERIOR_MOTO", [](L l) { return l.Real(VendasLinha(l.p.py, l.p.pq, Linha::Moto)); }},
-    {"TRIMESTRE_ANTERIOR_BIKE", [](L l) { return l.Real(VendasLinha(l.p.py, l.p.pq, Linha::Bike)); }},
-    {"TRIMESTRE_ANTERIOR_BALCAO", [](L l) { return l.Real(VendasBalcao(l.p.py, l.p.pq)); }},
-    {"TRIMESTRE_ANO_ANTERIOR", [](L l) { return l.Real(VendasTrimestreAnoAnterior(l.p.y - 1, l.p.q)); }},
-    {"MEDIA_ANO_ANTERIOR", [](L l) { return l.Real(VendasAno(l.p.y - 1)); }},
-    {"MEDIA_ANO_ATUAL", [](L l) { return ProjetarAnoAtual(l.Real(VendasAnoAtual(l.p.y)), l.p.y, l.hoje); }},
-    {"VENDA_TOTAL", [](L l) { return l.Real(kVendaTotal); }},
-    {"RENTABILIDADE", [](L l) { return l.Real(Rentabilidade(l.rentCusto, l.p.y, l.p.q)); }},
-    {"INADIMPLENCIA_TRIMESTRE", [](L l) { return l.Real(InadimplenciaTrimestre(l.p.S, Data{l.p.E.serial - 2})); }},
-    {"INADIMPLENCIA_ACUMULADA",
-     [](L l) {
-         const Data a = UltimoDia(l.p.y - 2, l.p.pm1);
-         const Data b = UltimoDia(l.p.py, l.p.pm2);
-         const double d2au = l.Real(InadimplenciaD2AU(a, b));
-         const double dppr = l.Real(InadimplenciaDPPR(a, b));
-         return dppr + d2au;
-     }},
-    {"CAPITAL_GIRO",
-     [](L l) {
-         const double K = l.Real(kEstoque), R = l.Real(kReceber), O = l.Real(kPedidosAbertos),
-                      C = l.Real(kCaixaCreditos), D = l.Real(kCaixaDebitos), V = l.Real(kAntecipados),
-                      P = l.Real(kPagar);
-         return K + R + O + (C - D) + V - P;
-     }},
-    {"CAPITAL_GIRO_ANTERIOR", [](L l) { return BalanceteComRecurso(l, "SALDO"); }},
-    {"DESPESAS", [](L l) { return l.Real(Despesas(l.p.q, l.p.y)); }},
-    {"VARIEDADE", [](L l) { return l.Inteiro(Variedade(l.p.q, l.p.y)); }},
-    {"VARIEDADE_ANTERIOR", [](L l) { return l.Inteiro(Variedade(l.p.pq, l.p.py)); }},
-    {"LINHAS", [](L l) { return l.Inteiro(Linhas(l.p.q, l.p.y)); }},
-    {"LINHAS_ANTERIOR", [](L l) { return l.Inteiro(Linhas(l.p.pq, l.p.py)); }},
-    // One returns statement gives both figures: the second reads the row the first opened.
-    {"DEV_ITENS",
-     [](L l) { return static_cast<double>(l.Abrir(Devolucoes(l.p.q, l.p.y)).FieldByName("QTD_ITENS").AsInteger()); }},
-    {"DEV_TOTAL", [](L l) { return l.Qry_GFiliais.FieldByName("TOTAL_DEVOLUCOES").AsFloat(); }},
-    {"DEV_PEDIDOS",
-     [](L l) {
-         return static_cast<double>(ContarPedidosDevolvidos(l.DBFiliais, l.Qry_GFiliais, l.Tr_GFiliais, l.p.q, l.p.y));
-     }},
-    {"PERDIDOS", [](L l) { return l.Real(kPerdidos); }},
-    {"PERDIDOS_ANTERIOR", [](L l) { return BalanceteComRecurso(l, "TOTAL_PERDIDOS"); }},
-    {"TRIMESTRE_ANO_ANTERIOR_BIKE", [](L l) { return l.Real(VendasLinha(l.p.y - 1, l.p.q, Linha::Bike)); }},
-    {"TRIMESTRE_ANO_ANTERIOR_MOTO", [](L l) { return l.Real(VendasLinha(l.p.y - 1, l.p.q, Linha::Moto)); }},
-    {"TRIMESTRE_ANO_ANTERIOR_BALCAO", [](L l) { return l.Real(VendasBalcao(l.p.y - 1, l.p.q)); }},
-    {"TAAA_MOTO", [](L l) { return l.Real(VendasLinha(l.p.ty, l.p.tq, Linha::Moto)); }},
-    {"TAAA_BIKE", [](L l) { return l.Real(VendasLinha(l.p.ty, l.p.tq, Linha::Bike)); }},
-    {"TAAA_BALCAO", [](L l) { return l.Real(VendasBalcao(l.p.ty, l.p.tq)); }},
-    {"ENDIV_QUELVA", [](L l) { return l.Real(kEndividamento); }},
-    {"ENDIV__VENCIDO_QUELVA", [](L l) { return l.Real(kEndividamentoVencido); }},
-    // The bike and motorcycle lines together; counter sales are in none of these.
-    {"TRIMESTRE_ATUAL_GERAL", [](L l) { return l.lidas.trimestreAtualBike + l.lidas.trimestreAtualMoto; }},
-    {"TRIMESTRE_ANTERIOR", [](L l) { return l.lidas.trimestreAnteriorBike + l.lidas.trimestreAnteriorMoto; }},
-    {"TAAA_GERAL", [](L l) { return l.lidas.taaaBike + l.lidas.taaaMoto; }},
-});
-
-constexpr bool CadaFiguraLidaUmaVez() {
-    if (kLeituras.size() != kColunasFiguras.size()) return false;
-    for (const ColunaFigura& f : kColunasFiguras) {
-        int vezes = 0;
-        for (const LeituraFigura& l : kLeituras) vezes += l.coluna == f.coluna;
-        if (vezes != 1) return false;
-    }
-    return true;
-}
-static_assert(CadaFiguraLidaUmaVez(), "every collected figure is read, once");
-
-}  // namespace
-
-std::span<const LeituraFigura> LeiturasFiguras() { return kLeituras; }
 
 }  // namespace quodrel::consulta

@@ -1,24 +1,12 @@
 #pragma once
 // The text of every statement that the collection sends to a branch
-// database, and which figure each one gives, in the order they are sent.
-#include <span>
+// database (ComandosFilial says which figure each one answers).
 #include <string>
 #include <string_view>
 
-#include "FigurasFilial.h"
 #include "data/Valor.h"
 
 namespace quodrel::consulta {
-
-// A collected figure and how it is read: most by one statement of their own,
-// some by a few together, the overall sums from the figures read before them.
-struct LeituraFigura {
-    std::string_view coluna;
-    double (*ler)(const LeituraFilial&);
-};
-// Every figure of kColunasFiguras once, in the order the branch is asked for
-// them. A new figure is its statement and its row here.
-std::span<const LeituraFigura> LeiturasFiguras();
 
 enum class Linha { Moto, Bike };
 
@@ -50,6 +38,11 @@ std::string Devolucoes(int trimestre, int ano);
 std::string DevolucoesPorPedido(int trimestre, int ano);
 // An order number: plain digits when it is a number, else a quoted literal.
 std::string QuantidadePedido(const Valor& pedido);
+// How many orders of the quarter came back in full: the per-order grouping
+// of DevolucoesPorPedido with each order's ordered quantity (QuantidadePedido's
+// statement, for the order of the row), compared as whole numbers rounded the
+// way the platform reads a real as an integer (halves to even, a null as 0).
+std::string PedidosDevolvidosPorInteiro(int trimestre, int ano);
 extern const char* const kPerdidos;
 extern const char* const kEndividamento;
 extern const char* const kEndividamentoVencido;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <variant>
 
+#include "ComandosFilial.h"
 #include "Periodo.h"
 #include "schema/Colunas.h"
 
@@ -12,7 +13,6 @@ namespace quodrel {
 
 class TVumoIBDatabase;
 class TVumoIBQuery;
-class TVumoIBTransaction;
 
 // The collected figures of a branch.
 struct FigurasFilial {
@@ -91,34 +91,17 @@ constexpr bool FigurasNaTabela() {
 }
 static_assert(FigurasNaTabela(), "a collected figure has no column of its own in central.sql's QUODREL");
 
-// What the reading of one branch's figures works with: the branch's
-// connection, the query on it for the returns statements, the period, the
-// branch's margin source, the collection's date (for the current year's
-// projection), and the figures read so far.
-struct LeituraFilial {
-    TVumoIBDatabase& DBFiliais;
-    TVumoIBQuery& Qry_GFiliais;
-    TVumoIBTransaction& Tr_GFiliais;
-    const ValoresPeriodo& p;
-    const std::string& rentCusto;
-    Data hoje;
-    const FigurasFilial& lidas;
+// The branch's figures over DBFiliais (connected), on that attachment alone:
+// every statement in one SELECT, in one read-only snapshot transaction (one
+// request in web-server mode). A server that refuses the combined statement
+// is asked the statements one at a time, in the same snapshot. hoje is the
+// collection's date (for the current year's projection).
+FigurasFilial LerFigurasFilial(TVumoIBDatabase& DBFiliais, TVumoIBQuery& Qry_GFiliais, const ValoresPeriodo& p,
+                               const std::string& rentCusto, Data hoje);
 
-    // A one-value statement on a private copy of DBFiliais; 0 for no row or a null.
-    double Real(const std::string& sql) const;
-    double Inteiro(const std::string& sql) const;
-    // A statement opened on Qry_GFiliais in a fresh transaction.
-    TVumoIBQuery& Abrir(const std::string& sql) const;
-};
-
-// Every figure, in the order the branch is asked for them (see
-// consulta::LeiturasFiguras).
-FigurasFilial LerFigurasFilial(TVumoIBDatabase& DBFiliais, TVumoIBQuery& Qry_GFiliais, TVumoIBTransaction& Tr_GFiliais,
-                               const ValoresPeriodo& p, const std::string& rentCusto, Data hoje);
-
-// Orders of the quarter returned in full (every ordered unit came back).
-int32_t ContarPedidosDevolvidos(TVumoIBDatabase& DBFiliais, TVumoIBQuery& Qry_GFiliais,
-                                TVumoIBTransaction& Tr_GFiliais, int trimestre, int ano);
+// The arithmetic of the figures over what the statements answered, a null
+// read as 0 (a real is read as an integer halves to even, as the platform does).
+FigurasFilial CalcularFiguras(const ValoresLidos& v, const ValoresPeriodo& p, Data hoje);
 
 // Year ano's sales projected to a quarter: T / d × 365 / 4. While today is
 // in that year (or before it), d is the whole days since 1 January of today's

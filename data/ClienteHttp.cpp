@@ -20,6 +20,50 @@ void IniciarCurl() {
     std::call_once(flag, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The thread's libcurl handle and its connection cache, owned by the thread.
+struct CurlDaThread {
+    CURL* curl = nullptr;
+    bool emUso = false;
+    ~CurlDaThread() {
+        if (curl) curl_easy_cleanup(curl);
+    }
+};
+
+CURL* NovoCurl() {
+    IniciarCurl();
+    CURL* c = curl_easy_init();
+    if (!c) throw EErroTransporte("Não foi possível iniciar o cliente HTTP");
+    return c;
+}
+
+// The thread's handle for one request; should a request start while the
+// thread's is in use (from a callback), it gets one of its own.
+class UsoDoCurl {
+public:
+    UsoDoCurl() {
+        thread_local CurlDaThread daThread;
+        if (!daThread.emUso) {
+            if (!daThread.curl) daThread.curl = NovoCurl();
+            daThread.emUso = true;
+            daThread_ = &daThread;
+            curl_ = daThread.curl;
+        } else {
+            curl_ = NovoCurl();
+        }
+    }
+    ~UsoDoCurl() {
+        if (daThread_) daThread_->emUso = false;
+        else curl_easy_cleanup(curl_);
+    }
+    UsoDoCurl(const UsoDoCurl&) = delete;
+    UsoDoCurl& operator=(const UsoDoCurl&) = delete;
+    CURL* Handle() const { return curl_; }
+
+private:
+    CurlDaThread* daThread_ = nullptr;
+    CURL* curl_ = nullptr;
+};
+
 // The reply, counted as it arrives: past the cap the transfer is abandoned
 // (the declared size is refused before that, but a reply need not declare one).
 struct Destino {
@@ -89,38 +133,10 @@ bool NaoReservado(unsigned char c) {
 }
 }  // namespace
 
-ClienteHttp::ClienteHttp() {
-    IniciarCurl();
-    curl_ = curl_easy_init();
-    if (!curl_) throw EErroTransporte("Não foi possível iniciar o cliente HTTP");
-}
-
-ClienteHttp::~ClienteHttp() {
-    if (curl_) curl_easy_cleanup(static_cast<CURL*>(curl_));
-}
-
-ClienteHttp::ClienteHttp(ClienteHttp&& o) noexcept
-    : tempoConexao(o.tempoConexao), tempoSemDados(o.tempoSemDados), tempoTotal(o.tempoTotal),
-      velocidadeMinima(o.velocidadeMinima), respostaMaxima(o.respostaMaxima), certificados(std::move(o.certificados)),
-      curl_(o.curl_), proxy_(std::move(o.proxy_)) {
-    o.curl_ = nullptr;
-}
-
-ClienteHttp& ClienteHttp::operator=(ClienteHttp&& o) noexcept {
-    if (this != &o) {
-        if (curl_) curl_easy_cleanup(static_cast<CURL*>(curl_));
-        curl_ = o.curl_;
-        o.curl_ = nullptr;
-        proxy_ = std::move(o.proxy_);
-        tempoConexao = o.tempoConexao;
-        tempoSemDados = o.tempoSemDados;
-        tempoTotal = o.tempoTotal;
-        velocidadeMinima = o.velocidadeMinima;
-        respostaMaxima = o.respostaMaxima;
-        certificados = std::move(o.certificados);
-    }
-    return *this;
-}
+ClienteHttp::ClienteHttp() { IniciarCurl(); }
+ClienteHttp::~ClienteHttp() = default;
+ClienteHttp::ClienteHttp(ClienteHttp&& o) noexcept = default;
+ClienteHttp& ClienteHttp::operator=(ClienteHttp&& o) noexcept = default;
 
 std::string ClienteHttp::CodificarFormulario(const Campos& campos) {
     static const char hex[] = "0123456789ABCDEF";
@@ -147,9 +163,11 @@ std::string ClienteHttp::CodificarFormulario(const Campos& campos) {
 std::string ClienteHttp::PostarFormulario(const std::string& url, const Campos& campos) {
     const TCancelamento* cancelamento = CancelamentoAtual();
     if (cancelamento) cancelamento->Verificar();
-    CURL* c = static_cast<CURL*>(curl_);
+    const UsoDoCurl uso;
+    CURL* c = uso.Handle();
     // Back to libcurl's defaults, which check the peer's certificate and host
-    // name on https; nothing here turns that off.
+    // name on https; nothing here turns that off. The reset keeps the
+    // handle's open connections.
     curl_easy_reset(c);
     const std::string corpo = CodificarFormulario(campos);
     std::string resposta;

@@ -1,8 +1,11 @@
 #pragma once
 // HTTP POST of URL-encoded forms through libcurl, with an optional proxy.
-// One owner per CURL handle; move-only. Every request is bounded in time, in
-// transfer rate and in reply size, so that no server can hang the caller or
-// fill its memory; https is checked against the certificate authorities.
+// Every request is bounded in time, in transfer rate and in reply size, so
+// that no server can hang the caller or fill its memory; https is checked
+// against the certificate authorities. The requests of one thread, whichever
+// client sends them, go through that thread's libcurl handle, whose
+// connections stay open between requests (keep-alive): a server far away
+// costs its TCP (and TLS) handshake once per thread, not once per request.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -55,7 +58,6 @@ public:
     static std::string CodificarFormulario(const Campos& campos);
 
 private:
-    void* curl_ = nullptr;
     ConfiguracaoProxy proxy_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <ibase.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -239,16 +240,29 @@ Transacao& Transacao::operator=(Transacao&& o) noexcept {
     return *this;
 }
 
+namespace {
+void IniciarCom(Conexao& c, const char* tpb, unsigned short tamanho, uint32_t& handle) {
+    ISC_STATUS_ARRAY st{};
+    isc_start_transaction(st, &handle, 1, c.Handle(), tamanho, tpb);
+    if (st[0] == 1 && st[1] != 0) {
+        handle = 0;
+        Lancar(st, "iniciando transação");
+    }
+}
+}  // namespace
+
 Transacao Transacao::Iniciar(Conexao& c) {
     static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                isc_tpb_rec_version, isc_tpb_nowait};
-    ISC_STATUS_ARRAY st{};
     Transacao t;
-    isc_start_transaction(st, &t.handle_, 1, c.Handle(), static_cast<unsigned short>(sizeof tpb), tpb);
-    if (st[0] == 1 && st[1] != 0) {
-        t.handle_ = 0;
-        Lancar(st, "iniciando transação");
-    }
+    IniciarCom(c, tpb, sizeof tpb, t.handle_);
+    return t;
+}
+
+Transacao Transacao::IniciarLeitura(Conexao& c) {
+    static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_nowait};
+    Transacao t;
+    IniciarCom(c, tpb, sizeof tpb, t.handle_);
     return t;
 }
 
@@ -422,6 +436,28 @@ bool Comando::RetornaLinhas() const {
     return estado_ && (estado_->tipoComando == isc_info_sql_stmt_select ||
                        estado_->tipoComando == isc_info_sql_stmt_select_for_upd ||
                        (estado_->tipoComando == isc_info_sql_stmt_exec_procedure && estado_->saida->sqld > 0));
+}
+
+std::string Comando::Plano() const {
+    if (handle_ == 0) return {};
+    static const char pedido[] = {isc_info_sql_get_plan};
+    std::vector<char> resposta(4096);
+    for (;;) {
+        ISC_STATUS_ARRAY st{};
+        isc_stmt_handle h = handle_;
+        isc_dsql_sql_info(st, &h, sizeof pedido, pedido, static_cast<short>(resposta.size()), resposta.data());
+        Verificar(st, "consultando o plano do comando");
+        if (resposta[0] == isc_info_truncated && resposta.size() < 32000) {
+            resposta.resize(std::min<size_t>(resposta.size() * 2, 32000));
+            continue;
+        }
+        if (resposta[0] != isc_info_sql_get_plan) return {};
+        const auto n = static_cast<size_t>(isc_vax_integer(resposta.data() + 1, 2));
+        std::string plano(resposta.data() + 3, std::min(n, resposta.size() - 3));
+        // The server starts it with a line break.
+        while (!plano.empty() && (plano.front() == '\n' || plano.front() == ' ')) plano.erase(plano.begin());
+        return plano;
+    }
 }
 
 size_t Comando::QuantidadeParametros() const { return estado_ ? static_cast<size_t>(estado_->entrada->sqld) : 0; }

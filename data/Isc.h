@@ -64,6 +64,9 @@ public:
     // Read committed, record version, no wait: a locked row is reported at once
     // instead of freezing the window.
     static Transacao Iniciar(Conexao& c);
+    // Read only, snapshot: every statement run in it sees the database as it
+    // was when it started, whatever is committed meanwhile.
+    static Transacao IniciarLeitura(Conexao& c);
     bool Ativa() const { return handle_ != 0; }
     void Confirmar();
     void Desfazer();
@@ -103,6 +106,8 @@ public:
     bool RetornaLinhas() const;
     size_t QuantidadeParametros() const;
     const std::vector<DescricaoColuna>& Colunas() const;
+    // The plan the server chose, as isql shows it after SET PLAN.
+    std::string Plano() const;
 
     // Values are coerced by the server to the parameters' declared types; a
     // text bound to a BLOB parameter is written as a text BLOB.

@@ -11,7 +11,7 @@ namespace {
 // Days from 0000-03-01 based civil algorithm (H. Hinnant), shifted so that
 // 1899-12-30 is day 0.
 
-int64_t DiasDesdeEpocaCivil(int y, unsigned m, unsigned d) {
+constexpr int64_t DiasDesdeEpocaCivil(int y, unsigned m, unsigned d) {
     y -= m <= 2;
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
     const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -33,7 +33,8 @@ DataCivil CivilDeDias(int64_t z) {
     return {static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
 }
 
-const int64_t kDia1899 = DiasDesdeEpocaCivil(1899, 12, 30);
+// Constant, so that a date made during static initialisation elsewhere is right.
+constexpr int64_t kDia1899 = DiasDesdeEpocaCivil(1899, 12, 30);
 }  // namespace
 
 Data DataDe(int ano, int mes, int dia) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "collection/ConsultasFilial.h"
+#include "collection/IndicesFiliais.h"
 #include "data/Utilitarios.h"
 #include "data/Isc.h"
 #include "data/TVumoIBDatabase.h"
@@ -92,7 +93,8 @@ void PreencherFilial(const std::string& banco, const OpcoesDemo& o, int indice) 
     const int primeiroAno = hoje.ano - o.anos + 1;
     for (int ano = primeiroAno; ano <= hoje.ano; ++ano) {
         const int ultimoDia = ano == hoje.ano ? DiaDoAno(o.hoje) : DiaDoAno(DataDe(ano, 12, 31));
-        const double crescimento = std::pow(1.06 + 0.03 * (indice % 3), ano - primeiroAno);
+        const double crescimento =
+            std::pow(1.06 + 0.03 * (indice % 3), ano - (o.crescimentoAteHoje ? hoje.ano : primeiroAno));
         const int pedidos =
             static_cast<int>(o.pedidosPorAno * porte * crescimento * ultimoDia / DiaDoAno(DataDe(ano, 12, 31)));
         for (int k = 0; k < pedidos; ++k) {
@@ -203,6 +205,10 @@ void PreencherFilial(const std::string& banco, const OpcoesDemo& o, int indice) 
             }
         }
     ajuste.Concluir();
+    // Indexes made on empty tables have no statistics: the server's optimizer
+    // would take every one of them for perfectly selective.
+    RecalcularEstatisticas(db);
+    db.SetConnected(false);
 }
 
 namespace {

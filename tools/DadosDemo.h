@@ -17,6 +17,10 @@ struct OpcoesDemo {
     int pedidosPorAno = 3000;      // orders per branch and year (scaled per branch)
     int anos = 3;                  // the current year and the ones before
     int trimestresColetados = 8;   // quarters collected into QUODREL, ending with today's
+    // The years grow towards today's, which has pedidosPorAno orders (scaled
+    // per branch) however many years there are; otherwise the first year has
+    // them. Histories of different lengths then share their recent quarters' volume.
+    bool crescimentoAteHoje = false;
     Data hoje;                     // the demo's "today"
     std::function<void(const std::string&)> progresso;
 };
@@ -29,7 +33,8 @@ inline const std::vector<std::string>& NomesFiliais() {
 // Creates the files (failing if they exist) and returns the central database's path.
 std::string GerarDadosDemo(const OpcoesDemo& o);
 
-// Fills one branch database (already created with the branch schema).
+// Fills one branch database (already created with the branch schema) and
+// computes the statistics of its indexes, as a database in use has them.
 void PreencherFilial(const std::string& banco, const OpcoesDemo& o, int indiceFilial);
 
 }  // namespace quodrel::demo

@@ -1,11 +1,20 @@
 #include "ServidorWeb.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <set>
 
 #include "EscritaPacote.h"
 #include "data/Erros.h"
@@ -108,6 +117,142 @@ constexpr std::string_view kInicioPacoteSemFim =
     "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
     "<FIELD attrname=\"X\" fieldtype=\"i4\"/></FIELDS></METADATA><ROWDATA>";
 
+// One accepted connection as the library reads and writes it, buffered (the
+// library reads a request line byte by byte) and bounded in time.
+class FluxoSocket final : public httplib::Stream {
+public:
+    FluxoSocket(socket_t s, int esperaLeituraMs, int esperaEscritaMs)
+        : sock_(s), esperaLeitura_(esperaLeituraMs), esperaEscrita_(esperaEscritaMs) {}
+
+    bool is_readable() const override { return lido_ < cheio_ || Aguardar(POLLIN, esperaLeitura_); }
+    bool is_writable() const override { return Aguardar(POLLOUT, esperaEscrita_); }
+
+    ssize_t read(char* ptr, size_t size) override {
+        if (lido_ == cheio_) {
+            if (!Aguardar(POLLIN, esperaLeitura_)) return -1;
+            ssize_t n;
+            do n = ::recv(sock_, buf_, sizeof buf_, 0);
+            while (n < 0 && errno == EINTR);
+            if (n <= 0) return n;
+            lido_ = 0;
+            cheio_ = static_cast<size_t>(n);
+        }
+        const size_t k = std::min(size, cheio_ - lido_);
+        std::memcpy(ptr, buf_ + lido_, k);
+        lido_ += k;
+        return static_cast<ssize_t>(k);
+    }
+
+    ssize_t write(const char* ptr, size_t size) override {
+        if (!Aguardar(POLLOUT, esperaEscrita_)) return -1;
+        ssize_t n;
+        do n = ::send(sock_, ptr, size, MSG_NOSIGNAL);
+        while (n < 0 && errno == EINTR);
+        return n;
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { Endereco(::getpeername, ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { Endereco(::getsockname, ip, port); }
+    socket_t socket() const override { return sock_; }
+
+    // Whether the next request begins within ms (false: the connection ended or stayed idle).
+    bool AguardarRequisicao(int ms) const { return lido_ < cheio_ || Aguardar(POLLIN, ms); }
+
+private:
+    bool Aguardar(short evento, int ms) const {
+        const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            pollfd p{sock_, evento, 0};
+            const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(fim - std::chrono::steady_clock::now());
+            const int r = ::poll(&p, 1, static_cast<int>(std::max<int64_t>(resta.count(), 0)));
+            if (r < 0 && errno == EINTR) continue;
+            return r > 0;
+        }
+    }
+
+    template <typename F>
+    void Endereco(F f, std::string& ip, int& port) const {
+        sockaddr_storage a{};
+        socklen_t n = sizeof a;
+        ip.clear();
+        port = -1;
+        if (f(sock_, reinterpret_cast<sockaddr*>(&a), &n) != 0 || a.ss_family != AF_INET) return;
+        const auto& v4 = reinterpret_cast<const sockaddr_in&>(a);
+        char texto[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &v4.sin_addr, texto, sizeof texto);
+        ip = texto;
+        port = ntohs(v4.sin_port);
+    }
+
+    socket_t sock_;
+    int esperaLeitura_, esperaEscrita_;
+    char buf_[4096];
+    size_t lido_ = 0, cheio_ = 0;
+};
+
+// The library's server with every connection kept alive between requests for
+// as long as the client keeps it, as the host's own server does, so that a
+// client far away pays the TCP handshake once. The library alone would end a
+// connection after five requests, and on stop wait for each idle one to time
+// out; here a stop ends them at once.
+class ServidorMantido final : public httplib::Server {
+public:
+    ServidorMantido() {
+        // Every kept connection holds a worker while it waits.
+        new_task_queue = [] { return new httplib::ThreadPool(kTrabalhadores); };
+    }
+
+    // Ends every connection, idle or not; nothing new is answered after it.
+    void EncerrarConexoes() {
+        encerrando_ = true;
+        std::lock_guard<std::mutex> l(m_);
+        for (const socket_t s : abertas_) ::shutdown(s, SHUT_RDWR);
+    }
+    size_t ConexoesAceitas() const { return aceitas_.load(); }
+
+private:
+    static constexpr size_t kTrabalhadores = 64;
+    static constexpr size_t kRequisicoesPorConexao = 100000;
+    static constexpr int kOciosaMs = 60000;
+
+    bool process_and_close_socket(socket_t sock) override {
+        ++aceitas_;
+        // A reply's head and body go out in two writes: on a connection kept
+        // open, Nagle's wait for the client's delayed ACK would hold the body
+        // back some 40 ms.
+        const int sim = 1;
+        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &sim, sizeof sim);
+        {
+            std::lock_guard<std::mutex> l(m_);
+            abertas_.insert(sock);
+        }
+        bool ok = false;
+        {
+            auto ms = [](time_t s, time_t us) { return static_cast<int>(s * 1000 + us / 1000); };
+            FluxoSocket fluxo(sock, ms(read_timeout_sec_, read_timeout_usec_), ms(write_timeout_sec_, write_timeout_usec_));
+            for (size_t n = 1; n <= kRequisicoesPorConexao && !encerrando_; ++n) {
+                if (!fluxo.AguardarRequisicao(kOciosaMs) || encerrando_) break;
+                bool fechada = false;
+                ok = process_request(fluxo, n == kRequisicoesPorConexao, fechada, nullptr);
+                if (!ok || fechada) break;
+            }
+        }
+        {
+            // Out of the set before the descriptor can be reused.
+            std::lock_guard<std::mutex> l(m_);
+            abertas_.erase(sock);
+        }
+        ::shutdown(sock, SHUT_RDWR);
+        ::close(sock);
+        return ok;
+    }
+
+    std::atomic<bool> encerrando_{false};
+    std::atomic<size_t> aceitas_{0};
+    std::mutex m_;
+    std::set<socket_t> abertas_;
+};
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> DecodificarFormulario(std::string_view corpo) {
@@ -129,6 +274,7 @@ std::vector<std::pair<std::string, std::string>> DecodificarFormulario(std::stri
 
 struct ServidorWebKiv::Impl {
     std::unique_ptr<httplib::Server> servidor;
+    ServidorMantido* mantido = nullptr;  // the plain http one
     Opcoes opcoes;
     std::atomic<bool> parando{false};
     // False once the listening thread has ended, however it ended.
@@ -232,8 +378,13 @@ ServidorWebKiv::ServidorWebKiv(Opcoes o) : impl_(std::make_unique<Impl>()) {
         impl_->servidor = std::make_unique<httplib::SSLServer>(o.certificado.c_str(), o.chave.c_str());
         if (!impl_->servidor->is_valid())
             throw std::runtime_error("Não foi possível ler o certificado " + o.certificado + " e a chave " + o.chave);
+        // The library's TLS server ends idle connections only by timing
+        // out; each request on a connection of its own stops at once.
+        impl_->servidor->set_keep_alive_max_count(1);
     } else {
-        impl_->servidor = std::make_unique<httplib::Server>();
+        auto mantido = std::make_unique<ServidorMantido>();
+        impl_->mantido = mantido.get();
+        impl_->servidor = std::move(mantido);
     }
     auto& s = *impl_->servidor;
     // A body that declares a size past what LerCorpo reads is refused by the
@@ -312,10 +463,13 @@ void ServidorWebKiv::Parar() {
     std::lock_guard<std::mutex> parada(paradaMutex_);
     impl_->parando = true;
     impl_->servidor->stop();
+    if (impl_->mantido) impl_->mantido->EncerrarConexoes();
     if (thread_.joinable()) thread_.join();
     std::lock_guard<std::mutex> trava(impl_->mutex);
     impl_->conexoes.clear();
 }
+
+size_t ServidorWebKiv::ConexoesAceitas() const { return impl_->mantido ? impl_->mantido->ConexoesAceitas() : 0; }
 
 bool ServidorWebKiv::Rodando() const {
     std::lock_guard<std::mutex> trava(impl_->estadoMutex);

@@ -2,6 +2,7 @@
 // Plays the host's web server application on loopback: "/<app>/login"
 // answers "true" or "false", "/<app>/sql" runs the statement against Firebird
 // and answers a data packet (compressed for z=true), or the error page.
+// Connections are kept alive between requests (plain http).
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -51,6 +52,10 @@ public:
     void Parar();
     // Whether the server still listens (false after Parar or a failure).
     bool Rodando() const;
+
+    // TCP connections accepted so far (plain http keeps each alive between
+    // requests; https answers each request on a connection of its own).
+    size_t ConexoesAceitas() const;
 
     // The form fields of every request received, in order.
     std::vector<std::map<std::string, std::string>> Requisicoes() const;

@@ -20,6 +20,7 @@
 #include "data/TVumoIBDatabase.h"
 #include "data/Utilitarios.h"
 #include "session/SessaoTrimestre.h"
+#include "tests/collection/DemoPequena.h"
 #include "tests/collection/FilialExemplo.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/ServidorIntermediario.h"
@@ -159,15 +160,7 @@ INSTANTIATE_TEST_SUITE_P(AmbosOsModos, ColetaParalelaTest, ::testing::Values(Mod
 // Demo branches of different sizes: every row, figure for figure, whatever
 // the number of readers.
 TEST_P(ColetaParalelaTest, DemoIgualAUmaFilialPorVez) {
-    static const std::string demo = [] {
-        demo::OpcoesDemo o;
-        o.pasta = teste::NovoCaminho("demo");
-        o.hoje = DataDe(2024, 6, 15);
-        o.pedidosPorAno = 250;
-        o.anos = 2;
-        o.trimestresColetados = 1;
-        return demo::GerarDadosDemo(o);
-    }();
+    static const std::string demo = teste::NovaDemo(250, 2, 1);
     auto s = Sessao(demo);
     Linhas primeira;
     for (const int n : {1, 5, 3, 0}) {

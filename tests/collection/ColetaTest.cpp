@@ -215,7 +215,14 @@ TEST_F(ColetaTest, PeloServidorWebMesmasFigurasEMetasDevolvidas) {
     teste::Configurar(web, central_);
     web.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + servidor.Url() + "\r\n");
     sweb.Coletar(2, 2024, Opcoes());
-    EXPECT_GT(servidor.Requisicoes().size(), 60u) << "every statement went over HTTP";
+    // Every statement went over HTTP, a branch's all in one request.
+    std::map<std::string, int> porBanco;
+    for (const auto& r : servidor.Requisicoes()) ++porBanco[r.at("db")];
+    EXPECT_EQ(porBanco[filialA_], 1);
+    EXPECT_EQ(porBanco[filialB_], 1);
+    EXPECT_GT(porBanco[central_], 5);
+    EXPECT_EQ(porBanco.size(), 3u);
+    EXPECT_LE(servidor.ConexoesAceitas(), 3u) << "one kept connection per thread: the session's and two readers'";
     auto linhas = Linhas();
     ASSERT_EQ(linhas.size(), 2u);
     for (const auto& [coluna, valor] : EsperadoA())

@@ -75,11 +75,13 @@ void PreencherFilialA(const std::string& banco) {
 
 void TornarFilialLenta(const std::string& banco) {
     Executar(banco, "DROP TABLE CONTAS_PAGAR");
-    Executar(banco, "CREATE TABLE MARCA (N INTEGER)");
+    // A sequence, not a row: the collection reads in a read-only transaction,
+    // where no statement (not even an autonomous one) may write.
+    Executar(banco, "CREATE SEQUENCE MARCA");
     Executar(banco,
              "CREATE PROCEDURE LENTO RETURNS (VALOR DOUBLE PRECISION, BAIXADO VARCHAR(3), TIPO_CONTA VARCHAR(2), "
              "VENCIMENTO DATE) AS DECLARE I BIGINT = 0; BEGIN "
-             "IN AUTONOMOUS TRANSACTION DO INSERT INTO MARCA VALUES (1); "
+             "I = GEN_ID(MARCA, 1); I = 0; "
              "WHILE (I >= 0) DO I = I + 1; SUSPEND; END");
     Executar(banco, "CREATE VIEW CONTAS_PAGAR AS SELECT * FROM LENTO");
 }
@@ -87,7 +89,7 @@ void TornarFilialLenta(const std::string& banco) {
 int MarcasDeLentidao(const std::string& banco) {
     TVumoIBDatabase db;
     Configurar(db, banco);
-    return ConsultarInteiro(db, "SELECT COUNT(*) FROM MARCA");
+    return ConsultarInteiro(db, "SELECT GEN_ID(MARCA, 0) FROM RDB$DATABASE");
 }
 
 }  // namespace quodrel::teste

@@ -8,8 +8,8 @@ namespace quodrel::teste {
 void PreencherFilialA(const std::string& banco);
 
 // Makes the accounts-payable statements of a branch run until they are
-// cancelled; each one that starts first marks MARCA (committed on its own),
-// so that a test knows it is running.
+// cancelled; each one that starts first counts itself in the sequence MARCA
+// (outside any transaction), so that a test knows it is running.
 void TornarFilialLenta(const std::string& banco);
 // How many slow statements have started on the branch.
 int MarcasDeLentidao(const std::string& banco);

@@ -374,6 +374,33 @@ TEST_F(ComponentesTest, DeadlockEntreTransacoesQueEsperam) {
     }
 }
 
+// A reading snapshot sees the database as it was when it started, refuses
+// to write, and a prepared statement tells the plan the server chose.
+TEST_F(ComponentesTest, LeituraInstantaneaEPlano) {
+    Inserir("A");
+    auto cx = isc::Conexao::Anexar(banco_, teste::CredenciaisEmbarcado());
+    auto leitura = isc::Transacao::IniciarLeitura(cx);
+    auto contar = isc::Comando::Preparar(cx, leitura, "SELECT COUNT(*) FROM FILIAIS_PF WHERE NOME > ''");
+    auto ler = [&] {
+        std::vector<Valor> linha;
+        contar.Executar(leitura, {});
+        EXPECT_TRUE(contar.Buscar(linha));
+        contar.FecharCursor();
+        return linha.at(0).ComoInteiro();
+    };
+    EXPECT_EQ(ler(), 1);
+    Inserir("B");  // committed meanwhile
+    EXPECT_EQ(ler(), 1);
+    EXPECT_THROW(isc::Comando::Preparar(cx, leitura, "DELETE FROM FILIAIS_PF").Executar(leitura, {}),
+                 EErroBancoDados);
+    leitura.Confirmar();
+    auto outra = isc::Transacao::IniciarLeitura(cx);
+    EXPECT_EQ(isc::Comando::Preparar(cx, outra, "SELECT 1 FROM RDB$DATABASE").Plano(), "PLAN (RDB$DATABASE NATURAL)");
+    const std::string plano =
+        isc::Comando::Preparar(cx, outra, "SELECT * FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'X'").Plano();
+    EXPECT_NE(plano.find("INDEX (RDB$INDEX_0)"), std::string::npos) << plano;
+}
+
 TEST_F(ComponentesTest, ModoServidorWebPeloIni) {
     db_.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=http://127.0.0.1:9\r\n");
     db_.SetConnected(true);  // AlwaysConnected false: no request is made

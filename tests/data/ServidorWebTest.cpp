@@ -50,6 +50,39 @@ protected:
     TVumoIBDatabase web_, direto_;
 };
 
+// The requests of one thread share one connection, whichever query sends
+// them; another thread has its own; a stop ends the kept connections at once
+// and a new server is reached on a new one.
+TEST_F(ServidorWebTest, ConexaoMantidaPorThread) {
+    auto ler = [this] {
+        teste::ConsultaTeste c(web_);
+        c.q.SetSQL("SELECT COUNT(*) FROM QUODREL");
+        c.q.Open();
+        return c.q.Fields(0).AsInteger();
+    };
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(ler(), 2);
+    EXPECT_EQ(servidor_->ConexoesAceitas(), 1u);
+    std::thread([&] {
+        TVumoIBDatabase outra;
+        teste::Configurar(outra, banco_);
+        outra.CaminhoIni = web_.CaminhoIni;
+        teste::ConsultaTeste c(outra);
+        for (int i = 0; i < 3; ++i) {
+            c.q.SetSQL("SELECT COUNT(*) FROM QUODREL WHERE TRIMESTRE = " + std::to_string(i));
+            c.q.Open();
+        }
+    }).join();
+    EXPECT_EQ(servidor_->ConexoesAceitas(), 2u);
+    EXPECT_EQ(servidor_->Requisicoes().size(), 8u);
+
+    servidor_->Parar();
+    servidor_ = std::make_unique<ServidorWebKiv>(ServidorWebKiv::Opcoes{});
+    web_.SetConnected(false);
+    web_.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + servidor_->Url() + "\r\n");
+    EXPECT_EQ(ler(), 2);
+    EXPECT_EQ(servidor_->ConexoesAceitas(), 1u);
+}
+
 TEST_F(ServidorWebTest, MesmasLinhasPeloClienteEPeloServidorWeb) {
     const std::string sql = "SELECT * FROM QUODREL ORDER BY FILIAL";
     const auto pelaWeb = teste::LinhasPorFilial(web_, sql);

@@ -42,7 +42,8 @@ bool NumeroEntre(const std::string& v, int min, int max, int& n) {
     return true;
 }
 
-Argumentos Ler(int argc, char** argv, std::vector<std::string> permitidas, int inicio) {
+Argumentos Ler(int argc, char** argv, std::vector<std::string> permitidas, int inicio,
+               const std::vector<std::string>& bandeiras) {
     if (argc < 2) throw ErroUso("falta o comando");
     // Wherever a password may be given, it may come from a file instead.
     for (size_t i = 0, n = permitidas.size(); i < n; ++i)
@@ -55,6 +56,12 @@ Argumentos Ler(int argc, char** argv, std::vector<std::string> permitidas, int i
         if (o.rfind("--", 0) != 0) throw ErroUso("argumento inesperado: " + o);
         o = o.substr(2);
         std::string valor;
+        bool bandeira = false;
+        for (const auto& b : bandeiras) bandeira = bandeira || b == o;
+        if (bandeira) {
+            a.opcoes[o] = "SIM";
+            continue;
+        }
         if (const auto eq = o.find('='); eq != std::string::npos) {
             valor = o.substr(eq + 1);
             o = o.substr(0, eq);
@@ -77,6 +84,8 @@ Argumentos Ler(int argc, char** argv, std::vector<std::string> permitidas, int i
         throw ErroUso("use --password ou --password-file, não os dois");
     return a;
 }
+
+bool Bandeira(const Argumentos& a, const std::string& nome) { return a.opcoes.count(nome) > 0; }
 
 int Inteiro(const Argumentos& a, const std::string& nome, int min, int max) {
     const auto it = a.opcoes.find(nome);

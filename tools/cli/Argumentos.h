@@ -32,9 +32,12 @@ struct Argumentos {
 };
 
 // The options from argv[inicio] on, as --nome valor or --nome=valor, each one
-// of permitidas (where "password" is, "password-file" is too); the numbers
-// among them checked against their bounds.
-Argumentos Ler(int argc, char** argv, std::vector<std::string> permitidas, int inicio = 2);
+// of permitidas (where "password" is, "password-file" is too), or --nome alone
+// for one of bandeiras; the numbers among them checked against their bounds.
+Argumentos Ler(int argc, char** argv, std::vector<std::string> permitidas, int inicio = 2,
+               const std::vector<std::string>& bandeiras = {});
+// Whether a flag option (one of Ler's bandeiras) was given.
+bool Bandeira(const Argumentos& a, const std::string& nome);
 
 // A number written as plain digits (no blank, no sign) within the bounds.
 bool NumeroEntre(const std::string& v, int min, int max, int& n);

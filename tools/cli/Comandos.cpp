@@ -12,6 +12,7 @@ int Exportar(const Argumentos& a);           // ComandoExportar.cpp
 int ExportarParametros(const Argumentos& a); // ComandoParametros.cpp
 int ImportarParametros(const Argumentos& a);
 int CopiarParametros(const Argumentos& a);
+int FiliaisIndices(const Argumentos& a);     // ComandoFiliais.cpp
 
 const std::vector<Comando> kComandos = {
     {"ranking",
@@ -63,6 +64,14 @@ const std::vector<Comando> kComandos = {
      "                         [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n",
      CopiarParametros,
      false},
+    {"filiais indices",
+     {"database", "user", "password"},
+     "quodrel-cli filiais indices --database BANCO [--aplicar] [--user USUARIO]\n"
+     "                         [--password SENHA | --password-file ARQUIVO]\n",
+     FiliaisIndices,
+     true,
+     "filiais pede: indices",
+     {"aplicar"}},
 };
 
 namespace {
@@ -81,7 +90,7 @@ std::string_view Acao(const Comando& c) {
 
 int Rodar(const Comando& c, int argc, char** argv, int inicio) {
     try {
-        return c.executar(Ler(argc, argv, c.opcoes, inicio));
+        return c.executar(Ler(argc, argv, c.opcoes, inicio, c.bandeiras));
     } catch (const ErroUso& e) {
         if (c.comUso) throw;
         throw ErroPedido(e.what());

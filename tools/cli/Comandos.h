@@ -22,6 +22,8 @@ struct Comando {
     // For a command with actions: what is said of a missing or unknown action;
     // by default its actions are named.
     std::string_view semAcao = {};
+    // The options that stand alone, without a value ("--aplicar").
+    std::vector<std::string> bandeiras = {};
 };
 
 extern const std::vector<Comando> kComandos;
