@@ -22,6 +22,7 @@
 #include "data/TVumoIBTransaction.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SessaoTeste.h"
 #include "tools/DadosDemo.h"
 
 namespace quodrel {
@@ -42,9 +43,10 @@ const std::string& Central() {
 }
 
 std::vector<FilialCadastro> Cadastro() {
-    SessaoTrimestre s([] { return kHoje; });
-    teste::Configurar(s.AIBKIV, Central());
-    return s.Banco().LerCadastroFiliais();
+    TVumoIBDatabase db;
+    teste::Configurar(db, Central());
+    HistoricoCentral historico(db);
+    return ColetaCentral(db, historico).LerCadastroFiliais();
 }
 
 double Segundos(const std::function<void()>& f) {
@@ -107,7 +109,7 @@ void BM_LadoALadoContraAMaisLentaSozinha(benchmark::State& st) {
     TVumoIBDatabase central;
     teste::Configurar(central, Central());
     SessaoTrimestre sessao([] { return kHoje; });
-    teste::Configurar(sessao.AIBKIV, Central());
+    teste::Configurar(sessao, Central());
     for (auto _ : st) {
         double maisLenta = 0;
         for (const auto& f : cadastro) {
@@ -131,7 +133,7 @@ void BM_UmaPorVezContraConexaoMantida(benchmark::State& st) {
     const ValoresPeriodo p = CalcularPeriodo(kTrimestre, kAno);
     const auto comandos = Comandos(p);
     SessaoTrimestre sessao([] { return kHoje; });
-    teste::Configurar(sessao.AIBKIV, Central());
+    teste::Configurar(sessao, Central());
     for (auto _ : st) {
         int n = 0;
         const double base = Segundos([&] {

@@ -17,6 +17,7 @@
 #include "data/TVumoIBDatabase.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SessaoTeste.h"
 #include "tests/support/LinhasTeste.h"
 
 namespace {
@@ -68,7 +69,7 @@ const std::string& Banco200() {
 
 void BM_AbrirEClassificar200Filiais(benchmark::State& st) {
     SessaoTrimestre pr;
-    teste::Configurar(pr.AIBKIV, Banco200());
+    teste::Configurar(pr, Banco200());
     for (auto _ : st) {
         pr.AbrirResultados(1, 2024);
         pr.Classificar("CONCEITO");
@@ -114,7 +115,7 @@ double SelectECommits(TVumoIBDatabase& db, double deslocamento) {
 // against the bare SELECT plus the same commits.
 void BM_ClassificacaoQueGravaTudo(benchmark::State& st) {
     SessaoTrimestre pr;
-    teste::Configurar(pr.AIBKIV, Banco200());
+    teste::Configurar(pr, Banco200());
     TVumoIBDatabase db;
     teste::Configurar(db, Banco200());
     double deslocamento = 1e6;
@@ -134,7 +135,7 @@ BENCHMARK(BM_ClassificacaoQueGravaTudo)->Apply(MinEMediana);
 // of its rows alone.
 void BM_AberturaJaClassificadaContraAbertura(benchmark::State& st) {
     SessaoTrimestre pr;
-    teste::Configurar(pr.AIBKIV, Banco200());
+    teste::Configurar(pr, Banco200());
     pr.AbrirTrimestre(1, 2024);
     for (auto _ : st) {
         const double abrir = Segundos([&] { pr.AbrirResultados(1, 2024); });
@@ -148,7 +149,7 @@ BENCHMARK(BM_AberturaJaClassificadaContraAbertura)->Apply(MinEMediana);
 
 void BM_CalculoPorLinha(benchmark::State& st) {
     SessaoTrimestre pr;
-    teste::Configurar(pr.AIBKIV, Banco200());
+    teste::Configurar(pr, Banco200());
     pr.DefinirModo(ModoVisualizacao::Indices);
     pr.AbrirResultados(1, 2024);
     auto& ds = pr.Resultados();
@@ -170,7 +171,7 @@ double Minimo(const std::vector<double>& v) { return *std::min_element(v.begin()
 template <class Calcular>
 void Recalcular200(benchmark::State& st, Calcular calcular) {
     SessaoTrimestre pr;
-    teste::Configurar(pr.AIBKIV, Banco200());
+    teste::Configurar(pr, Banco200());
     pr.DefinirModo(ModoVisualizacao::Indices);
     pr.AbrirResultados(1, 2024);
     auto& ds = pr.Resultados();
@@ -213,7 +214,7 @@ BENCHMARK(BM_Calculo200Anterior)->Repetitions(7)->ComputeStatistics("min", Minim
 // Every step of every row kept, one row at a time, as the explanation asks for them.
 void BM_Explicar200(benchmark::State& st) {
     SessaoTrimestre pr;
-    teste::Configurar(pr.AIBKIV, Banco200());
+    teste::Configurar(pr, Banco200());
     pr.AbrirResultados(1, 2024);
     const int n = pr.Resultados().RecordCount();
     for (auto _ : st)

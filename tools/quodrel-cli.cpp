@@ -184,12 +184,8 @@ std::string Senha(const Argumentos& a) {
     return Texto(a, "password", "ISC_PASSWORD", "");
 }
 
-void Conectar(TVumoIBDatabase& db, const Argumentos& a) {
-    db.DatabaseName = Texto(a, "database", nullptr, nullptr);
-    db.Params.Clear();
-    db.Params.Add("user_name=" + Usuario(a));
-    db.Params.Add("password=" + Senha(a));
-    db.SetConnected(true);
+void Conectar(SessaoTrimestre& sessao, const Argumentos& a) {
+    sessao.Conectar(Texto(a, "database", nullptr, nullptr), Usuario(a), Senha(a));
 }
 
 // The quarter as the window opens it, in the view asked for.
@@ -208,7 +204,7 @@ PedidoTrimestre LerPedido(const Argumentos& a) {
     return p;
 }
 void Abrir(SessaoTrimestre& sessao, const Argumentos& a, const PedidoTrimestre& p) {
-    Conectar(sessao.AIBKIV, a);
+    Conectar(sessao, a);
     sessao.DefinirModo(ModoDaLegenda(p.vista));
     // Without given expectations, the window's: those of the first row by branch name.
     sessao.AbrirTrimestre(p.q, p.y, p.dadas);
@@ -244,7 +240,7 @@ int Explicar(const Argumentos& a) {
     Texto(a, "database", nullptr, nullptr);
 
     SessaoTrimestre sessao;
-    Conectar(sessao.AIBKIV, a);
+    Conectar(sessao, a);
     if (dadas) sessao.DefinirExpectativas(*dadas);
     // Reading only: an explanation ranks nothing and stores nothing.
     sessao.AbrirResultados(q, y);
@@ -320,7 +316,7 @@ int Coletar(const Argumentos& a) {
     SinaisDeParada sinais(cancelamento);
     SessaoTrimestre sessao;
     sessao.DefinirUsuario(Usuario(a));
-    Conectar(sessao.AIBKIV, a);
+    Conectar(sessao, a);
     OpcoesColeta o;
     o.paralelo = paralelo;
     o.cancelamento = &cancelamento;
@@ -357,7 +353,7 @@ int Historico(const Argumentos& a) {
     }
     Texto(a, "database", nullptr, nullptr);
     SessaoTrimestre sessao;
-    Conectar(sessao.AIBKIV, a);
+    Conectar(sessao, a);
     if (!sessao.HistoricoAtivo()) {
         std::cerr << "quodrel-cli: " << kHistoricoDesativado << "\n";
         return 1;
@@ -387,7 +383,7 @@ int ExportarParametros(const Argumentos& a) {
     const int y = Inteiro(a, "year", 1900, 9999);
     Texto(a, "database", nullptr, nullptr);
     SessaoTrimestre sessao;
-    Conectar(sessao.AIBKIV, a);
+    Conectar(sessao, a);
     const std::string json = ParametrosParaJson(q, y, sessao.LerParametrosArmazenados(q, y));
     const auto saida = a.opcoes.find("saida");
     if (saida == a.opcoes.end()) {
@@ -429,7 +425,7 @@ int ImportarParametros(const Argumentos& a) {
     }
     // The file is whole before the database is touched.
     SessaoTrimestre sessao;
-    Conectar(sessao.AIBKIV, a);
+    Conectar(sessao, a);
     sessao.GravarParametros(q, y, p);
     std::cerr << "Parâmetros do trimestre " << q << "/" << y << " gravados.\n";
     return 0;
@@ -443,7 +439,7 @@ int CopiarParametros(const Argumentos& a) {
     if (para != "anterior" && para != "posterior") throw ErroUso("--para deve ser anterior ou posterior");
     const Sentido s = para == "anterior" ? Sentido::Anterior : Sentido::Posterior;
     SessaoTrimestre sessao;
-    Conectar(sessao.AIBKIV, a);
+    Conectar(sessao, a);
     sessao.CopiarIndices(q, y, s);
     const TrimestreAno destino = TrimestreVizinho(q, y, s);
     std::cerr << "Parâmetros de " << q << "/" << y << " copiados para " << destino.trimestre << "/" << destino.ano
