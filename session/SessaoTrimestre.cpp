@@ -29,7 +29,10 @@ struct ControlesDesligados {
 };
 }  // namespace
 
-SessaoTrimestre::SessaoTrimestre(Relogio hoje) : hoje_(hoje ? std::move(hoje) : Relogio(HojeLocal)) {
+SessaoTrimestre::SessaoTrimestre(Relogio hoje)
+    : hoje_(hoje ? std::move(hoje) : Relogio(HojeLocal)), historico_(AIBKIV), resultados_(AIBKIV),
+      parametrosCentral_(AIBKIV, historico_), lancamentos_(AIBKIV, historico_), coletaCentral_(AIBKIV, historico_),
+      grafico_(AIBKIV) {
     auto& ds = resultados_.Dados();
     DefinirCamposPremiacao(ds);
     ds.OnCalcFields = [this](TDataSetMemoria& d) {
@@ -61,8 +64,9 @@ void SessaoTrimestre::AbrirResultados(int q, int y) {
     ano_ = y;
     parametrosCentral_.CarregarIndices(parametros_, q, y);
     parametrosCentral_.CarregarPesos(parametros_, q, y);
-    resultados_.Abrir(q, y);
-    if (resultados_.Dados().RecordCount() == 0 && coletaCentral_.ConcluirTrocaInterrompida(q, y)) resultados_.Abrir(q, y);
+    resultados_.CarregarTrimestre(q, y);
+    if (resultados_.Dados().RecordCount() == 0 && coletaCentral_.ConcluirTrocaInterrompida(q, y))
+        resultados_.CarregarTrimestre(q, y);
 }
 
 SessaoTrimestre::Abertura SessaoTrimestre::AbrirTrimestre(int q, int y, std::optional<Expectativas> dadas) {
@@ -184,7 +188,7 @@ void SessaoTrimestre::Coletar(int q, int y, const OpcoesColeta& opcoes) {
 }
 
 TDataSetMemoria& SessaoTrimestre::AbrirGraficos() {
-    return grafico_.Abrir(Civil(Hoje()).ano - 5);
+    return grafico_.AbrirDesde(Civil(Hoje()).ano - 5);
 }
 
 // ---- Parameter maintenance ----------------------------------------------------------

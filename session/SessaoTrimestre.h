@@ -160,12 +160,12 @@ private:
     ResumoTrimestre resumo_;
     // The central database, and by subject what the session does on it.
     TVumoIBDatabase AIBKIV;
-    HistoricoCentral historico_{AIBKIV};
-    ResultadosCentral resultados_{AIBKIV};
-    ParametrosCentral parametrosCentral_{AIBKIV, historico_};
-    LancamentosCentral lancamentos_{AIBKIV, historico_};
-    ColetaCentral coletaCentral_{AIBKIV, historico_};
-    GraficoCentral grafico_{AIBKIV};
+    HistoricoCentral historico_;
+    ResultadosCentral resultados_;
+    ParametrosCentral parametrosCentral_;
+    LancamentosCentral lancamentos_;
+    ColetaCentral coletaCentral_;
+    GraficoCentral grafico_;
     CalculadoraPremiacao calculadora_;
     TColeta coleta_;
 };

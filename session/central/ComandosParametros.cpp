@@ -1,7 +1,5 @@
 #include "ComandosParametros.h"
 
-#include <algorithm>
-
 namespace quodrel::central {
 
 namespace {
@@ -15,15 +13,6 @@ std::string Numeradas(const std::string& marca, const char* familia, size_t de, 
 }  // namespace
 
 std::string ColunaNumerada(const char* familia, size_t i) { return familia + std::to_string(i + 1); }
-
-std::array<double, kColunasModificador> ModificadoresGravados(const TParametrosTrimestre& p, size_t k) {
-    std::array<double, kColunasModificador> r{};
-    if (const int m = IndiceModificadores(kChavesLimites[k]); m >= 0) {
-        const auto& guardados = p.modificadores[static_cast<size_t>(m)];
-        std::copy(guardados.begin(), guardados.end(), r.begin());
-    }
-    return r;
-}
 
 std::vector<std::string> LinhasInserirLimites() {
     // The modifiers on two lines, the second taking the larger half.

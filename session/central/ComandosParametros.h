@@ -23,10 +23,6 @@ inline constexpr size_t kNumSalarios = std::tuple_size_v<decltype(TParametrosTri
 // A column of a numbered family, counting from 0: PESO1 for ("PESO", 0).
 std::string ColunaNumerada(const char* familia, size_t i);
 
-// The modifiers a save writes for the key at position k of kChavesLimites:
-// the set's own for VARIEDADE and LINHAS, 0 everywhere else.
-std::array<double, kColunasModificador> ModificadoresGravados(const TParametrosTrimestre& p, size_t k);
-
 // One key's row: :xTRIMESTRE, :xANO, :xCAMPO, the six thresholds, the modifiers.
 std::vector<std::string> LinhasInserirLimites();
 // The weights row: :xTRIMESTRE, :xANO, the weights, band percentages, salaries.

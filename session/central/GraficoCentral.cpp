@@ -9,7 +9,7 @@ GraficoCentral::GraficoCentral(TVumoIBDatabase& db) : Tr_Graficos(&db) {
     Qry_Graficos.SetTransaction(&Tr_Graficos);
 }
 
-TDataSetMemoria& GraficoCentral::Abrir(int anoInicial) {
+TDataSetMemoria& GraficoCentral::AbrirDesde(int anoInicial) {
     Tr_Graficos.SetActive(false);
     Tr_Graficos.SetActive(true);
     Qry_Graficos.Close();

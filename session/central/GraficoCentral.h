@@ -14,7 +14,7 @@ public:
     explicit GraficoCentral(TVumoIBDatabase& db);
 
     // Every result row from anoInicial on, by year, quarter and branch.
-    TDataSetMemoria& Abrir(int anoInicial);
+    TDataSetMemoria& AbrirDesde(int anoInicial);
     // The statement of the last reading, line by line.
     const std::vector<std::string>& Comando() const { return Qry_Graficos.SQL().Linhas(); }
 

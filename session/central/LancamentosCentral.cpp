@@ -130,8 +130,8 @@ void LancamentosCentral::GravarObs(int trimestre, int ano, const std::string& fi
     const auto historico =
         Mudancas(kAcaoObs, trimestre, ano, filial, {"OBS"}, {obs.empty() ? Valor() : Valor(obs)});
     Qry_GKIV.Close();
-    Texto(Qry_GKIV,
-          {"UPDATE QUODREL", "SET OBS =:xOBS", "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO) AND (FILIAL =:xFILIAL)"});
+    Texto(Qry_GKIV, {"UPDATE QUODREL", "SET OBS =:xOBS",
+                     "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO) AND (FILIAL =:xFILIAL)"});
     auto& p = Qry_GKIV.Params();
     if (obs.empty()) p[0].Clear();
     else p[0].AsString(obs);

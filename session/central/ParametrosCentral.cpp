@@ -3,43 +3,13 @@
 #include <optional>
 
 #include "ComandosParametros.h"
-#include "DiferencasParametros.h"
-#include "LinhasDoTrimestre.h"
+#include "LinhasParametros.h"
 #include "TextoComando.h"
 #include "data/UnidadeTrabalho.h"
 
 namespace quodrel {
 
 using namespace central;
-
-namespace {
-void InserirLimites(UnidadeTrabalho& u, TVumoIBQuery& q, int trimestre, int ano, size_t k, const TParametrosTrimestre& p) {
-    q.Close();
-    Texto(q, LinhasInserirLimites());
-    auto& par = q.Params();
-    par[0].AsInteger(trimestre);
-    par[1].AsInteger(ano);
-    par[2].AsString(std::string(kChavesLimites[k]));
-    size_t i = 3;
-    for (const ColunaLimite& c : kColunasLimites) par[i++].AsFloat(p.limites[k].*c.membro);
-    for (const double m : ModificadoresGravados(p, k)) par[i++].AsFloat(m);
-    u.Executar(q);
-}
-
-void InserirPesos(UnidadeTrabalho& u, TVumoIBQuery& q, int trimestre, int ano, const TParametrosTrimestre& p) {
-    q.Close();
-    Texto(q, LinhasInserirPesos());
-    auto& par = q.Params();
-    par[0].AsInteger(trimestre);
-    par[1].AsInteger(ano);
-    size_t i = 2;
-    for (const double v : p.peso) par[i++].AsFloat(v);
-    for (const double v : p.variacao) par[i++].AsFloat(v);
-    for (const double v : p.salario) par[i++].AsFloat(v);
-    u.Executar(q);
-}
-
-}  // namespace
 
 ParametrosCentral::ParametrosCentral(TVumoIBDatabase& db, HistoricoCentral& historico)
     : db_(db), historico_(historico), Tr_Indices(&db), Tr_Pesos(&db), Tr_GKIV2(&db) {
@@ -92,7 +62,8 @@ void ParametrosCentral::CarregarPesos(TParametrosTrimestre& p, int trimestre, in
         p.peso[i] = q.FieldByName(ColunaNumerada("PESO", i)).AsFloat();
         p.salario[i] = q.FieldByName(ColunaNumerada("SALARIO", i)).AsFloat();
     }
-    for (size_t i = 0; i < p.variacao.size(); ++i) p.variacao[i] = q.FieldByName(ColunaNumerada("VARIACAO", i)).AsFloat();
+    for (size_t i = 0; i < p.variacao.size(); ++i)
+        p.variacao[i] = q.FieldByName(ColunaNumerada("VARIACAO", i)).AsFloat();
 }
 
 // Ordinary mode: one transaction for the rows and their history.
@@ -135,11 +106,7 @@ void ParametrosCentral::SubstituirParametros(int q, int y, std::string_view acao
 
 void ParametrosCentral::GravarParametros(int q, int y, const TParametrosTrimestre& p) {
     SubstituirParametros(q, y, kAcaoParametros, [&](UnidadeTrabalho& u) {
-        ExcluirDoTrimestre(u, Qry_GKIV, kTabelaLimites, q, y);
-        ExcluirDoTrimestre(u, Qry_GKIV, kTabelaPesos, q, y);
-        for (size_t k = 0; k < kChavesLimites.size(); ++k) InserirLimites(u, Qry_GKIV, q, y, k, p);
-        InserirPesos(u, Qry_GKIV, q, y, p);
-        return LinhasGravadas(q, y, p);
+        return EscreverParametros(u, Qry_GKIV, q, y, p);
     });
 }
 
@@ -178,7 +145,8 @@ ParametrosArmazenados ParametrosCentral::LerParametrosArmazenados(int q, int y) 
             p.peso[i] = pesos.Em(0, ColunaNumerada("PESO", i)).ComoReal();
             p.salario[i] = pesos.Em(0, ColunaNumerada("SALARIO", i)).ComoReal();
         }
-        for (size_t i = 0; i < p.variacao.size(); ++i) p.variacao[i] = pesos.Em(0, ColunaNumerada("VARIACAO", i)).ComoReal();
+        for (size_t i = 0; i < p.variacao.size(); ++i)
+            p.variacao[i] = pesos.Em(0, ColunaNumerada("VARIACAO", i)).ComoReal();
         r.pesos = p;
     }
     return r;

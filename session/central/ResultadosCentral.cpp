@@ -16,7 +16,7 @@ ResultadosCentral::ResultadosCentral(TVumoIBDatabase& db) : db_(db), Tr_Premiaca
                           "(QUODREL.TRIMESTRE =:xTRIMESTRE) AND (QUODREL.ANO =:xANO)", "ORDER BY QUODREL.FILIAL"});
 }
 
-void ResultadosCentral::Abrir(int trimestre, int ano) {
+void ResultadosCentral::CarregarTrimestre(int trimestre, int ano) {
     Tr_Premiacao.SetActive(false);
     Tr_Premiacao.SetActive(true);
     Qry_Premiacao.Close();

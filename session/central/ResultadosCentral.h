@@ -16,12 +16,12 @@ public:
     explicit ResultadosCentral(TVumoIBDatabase& db);
 
     // The results dataset, one row per branch (its calculated fields are the
-    // session's); loaded by Abrir.
+    // session's); loaded by CarregarTrimestre.
     TVumoIBQuery& Dados() { return Qry_Premiacao; }
     const TVumoIBQuery& Dados() const { return Qry_Premiacao; }
 
     // The quarter's rows, ordered by branch.
-    void Abrir(int trimestre, int ano);
+    void CarregarTrimestre(int trimestre, int ano);
 
     // The ranking's value of a branch, in a unit of its own.
     void GravarIdxGeral(int trimestre, int ano, const std::string& filial, double valor);

@@ -105,7 +105,8 @@ TEST_P(UnidadeTrabalhoTest, FormaPassoAPassoEDesfazerSoOndeCadaComandoSeConfirma
                   Web());
         u.Confirmar();
     }
-    EXPECT_EQ(passos, Web() ? (std::vector<std::string>{"passo a passo", "reparo"}) : (std::vector<std::string>{"mudanca"}));
+    EXPECT_EQ(passos, Web() ? (std::vector<std::string>{"passo a passo", "reparo"})
+                            : (std::vector<std::string>{"mudanca"}));
     EXPECT_EQ(Linhas(), (std::vector<int>{Web() ? 2 : 1}));
 
     // A change that fails at its second statement leaves what there was.

@@ -7,7 +7,7 @@
 
 #include "collection/FigurasFilial.h"
 #include "session/central/ComandosColeta.h"
-#include "session/central/ComandosParametros.h"
+#include "session/central/LinhasParametros.h"
 
 namespace quodrel {
 namespace {

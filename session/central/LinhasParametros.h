@@ -1,14 +1,19 @@
 #pragma once
-// A parameter table's rows of one quarter as read, and the statements that
-// read, delete and insert them whole, every column as it is.
+// A quarter's rows of the two parameter tables: as read, as a save of a set
+// writes them, what changed between two states of them (for the change
+// history), and the statements that read, delete and insert them.
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ComandosParametros.h"
 #include "data/TVumoIBQuery.h"
 #include "data/TVumoIBTransaction.h"
 #include "data/UnidadeTrabalho.h"
 #include "data/Valor.h"
+#include "scoring/TParametrosTrimestre.h"
+#include "session/Historico.h"
 
 namespace quodrel::central {
 
@@ -42,5 +47,21 @@ void InserirLinhas(UnidadeTrabalho& u, TVumoIBQuery& q, const LinhasDoTrimestre&
 
 // The same rows, in any order.
 bool MesmasLinhas(const LinhasDoTrimestre& a, const LinhasDoTrimestre& b);
+
+// The modifiers a save writes for the key at position k of kChavesLimites:
+// the set's own for VARIEDADE and LINHAS, 0 everywhere else.
+std::array<double, kColunasModificador> ModificadoresGravados(const TParametrosTrimestre& p, size_t k);
+
+// The quarter's rows replaced by the set's: both tables deleted, one
+// thresholds row per key, then the weights row. Returns the rows written, as
+// they will read back.
+ParametrosDoTrimestre EscreverParametros(UnidadeTrabalho& u, TVumoIBQuery& q, int trimestre, int ano,
+                                         const TParametrosTrimestre& p);
+
+// Key by key (the weights row is the key "PESOS"): the number of rows when it
+// changed (a duplicate, or a key that came or went), and every value of the
+// key's first row that differs, null where the key has no row any more.
+std::vector<MudancaHistorico> Diferencas(std::string_view acao, int trimestre, int ano,
+                                         const ParametrosDoTrimestre& antes, const ParametrosDoTrimestre& depois);
 
 }  // namespace quodrel::central
