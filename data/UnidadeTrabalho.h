@@ -9,9 +9,12 @@
 //     of it that is safe statement by statement, or the undo of what it had
 //     written), and the change's record follows what was written, a refused
 //     record being reported after it.
-// A writer describes its change once, for both; it never asks for the mode to
-// decide how to write. It may ask how values travel (ValoresNoTexto) or what
-// a statement costs (UmaRequisicaoPorComando).
+// A writer never asks for the mode to decide how to write: it gives the unit
+// its change and, where the change alone would not stay whole, the undo or the
+// step-by-step form, and the unit decides what runs. It may ask how values
+// travel (ValoresNoTexto) or what a statement costs (UmaRequisicaoPorComando).
+// Whatever would make the web-server mode's statements commit together, or
+// keep two writers of one quarter apart, is a change of this class alone.
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,8 +44,9 @@ struct SemTransacao {
 
 class UnidadeTrabalho {
 public:
-    // A change of quarter trimestre of year ano; connects (which chooses the
-    // mode). Nothing is started before the first statement.
+    // A change of quarter trimestre of year ano (the quarter a unit would
+    // take first to keep two writers apart); connects, which chooses the
+    // mode. Nothing is started before the first statement.
     UnidadeTrabalho(TVumoIBDatabase& db, int trimestre, int ano);
     // An unconfirmed transaction is rolled back.
     ~UnidadeTrabalho();

@@ -36,7 +36,8 @@ public:
 
 private:
     // Each branch's observation, goals and expectations of the quarter put
-    // aside in FILIAIS_PF, and put back onto the rows of another key.
+    // aside in FILIAIS_PF, and put back onto the rows stored under a key (the
+    // quarter's own, or the marker of rows built aside).
     void GuardarLancamentosNasFiliais(UnidadeTrabalho& u, int trimestre, int ano);
     void RestaurarLancamentosDasFiliais(UnidadeTrabalho& u, int trimestre, int ano);
     void Excluir(UnidadeTrabalho& u, int trimestre, int ano);

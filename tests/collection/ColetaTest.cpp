@@ -150,6 +150,7 @@ TEST_F(ColetaTest, FigurasDaFilialEMetasPreservadas) {
     EXPECT_TRUE(b.at("OBS").Nulo());
 
     EXPECT_EQ(Linhas(1).at("A").at("META_VENDA_BIKE").ComoReal(), 42) << "another quarter is untouched";
+    EXPECT_FALSE(sessao.ModoServidorWeb());
     EXPECT_EQ(sessao.TransacoesAbertas(), 0);
 }
 
@@ -214,6 +215,7 @@ TEST_F(ColetaTest, PeloServidorWebMesmasFigurasEMetasDevolvidas) {
     teste::Configurar(sweb, central_);
     sweb.DefinirIni(teste::IniServidorWeb(servidor.Url()));
     sweb.Coletar(2, 2024, Opcoes());
+    EXPECT_TRUE(sweb.ModoServidorWeb());
     EXPECT_GT(servidor.Requisicoes().size(), 60u) << "every statement went over HTTP";
     auto linhas = Linhas();
     ASSERT_EQ(linhas.size(), 2u);
