@@ -46,26 +46,29 @@ const std::vector<std::string_view>& ColunasInsercao() {
     return c;
 }
 
-std::vector<std::string> LinhasInserir() {
-    const auto& colunas = ColunasInsercao();
-    std::vector<std::string> l;
-    for (const std::string_view prefixo : {"", ":x"}) {
-        size_t c = 0;
-        for (size_t i = 0; i <= kColunasPorLinha.size(); ++i) {
-            const bool ultima = i == kColunasPorLinha.size();
-            const size_t fim = ultima ? colunas.size() : c + kColunasPorLinha[i];
-            std::string linha = i ? "" : prefixo.empty() ? "INSERT INTO QUODREL(" : "VALUES(";
-            for (size_t k = c; k < fim; ++k) {
-                if (k > c) linha += ", ";
-                linha += prefixo;
-                linha += colunas[k];
+const std::vector<std::string>& LinhasInserir() {
+    static const std::vector<std::string> linhas = [] {
+        const auto& colunas = ColunasInsercao();
+        std::vector<std::string> l;
+        for (const std::string_view prefixo : {"", ":x"}) {
+            size_t c = 0;
+            for (size_t i = 0; i <= kColunasPorLinha.size(); ++i) {
+                const bool ultima = i == kColunasPorLinha.size();
+                const size_t fim = ultima ? colunas.size() : c + kColunasPorLinha[i];
+                std::string linha = i ? "" : prefixo.empty() ? "INSERT INTO QUODREL(" : "VALUES(";
+                for (size_t k = c; k < fim; ++k) {
+                    if (k > c) linha += ", ";
+                    linha += prefixo;
+                    linha += colunas[k];
+                }
+                linha += ultima ? ")" : i == kLinhaComBrancoNoFim ? ", " : ",";
+                l.push_back(std::move(linha));
+                c = fim;
             }
-            linha += ultima ? ")" : i == kLinhaComBrancoNoFim ? ", " : ",";
-            l.push_back(std::move(linha));
-            c = fim;
         }
-    }
-    return l;
+        return l;
+    }();
+    return linhas;
 }
 
 std::vector<std::string> LinhasRestaurarDasFiliais() {

@@ -16,7 +16,7 @@ std::vector<std::string> LinhasGuardarNasFiliais();
 const std::vector<std::string_view>& ColunasInsercao();
 // The insert of one branch's row: the columns line by line, then the
 // parameters (each :x and its column) in the same layout.
-std::vector<std::string> LinhasInserir();
+const std::vector<std::string>& LinhasInserir();
 
 // The holding columns back onto the rows of :xTRIMESTRE, :xANO.
 std::vector<std::string> LinhasRestaurarDasFiliais();

@@ -23,9 +23,9 @@ inline constexpr size_t kNumSalarios = std::tuple_size_v<decltype(TParametrosTri
 // A column of a numbered family, counting from 0: PESO1 for ("PESO", 0).
 std::string ColunaNumerada(const char* familia, size_t i);
 
-// One key's row: :xTRIMESTRE, :xANO, :xCAMPO, the six thresholds, the modifiers.
-std::vector<std::string> LinhasInserirLimites();
+// Built once: the sizes are the build's. One key's row: :xTRIMESTRE, :xANO, :xCAMPO, the six thresholds, the modifiers.
+const std::vector<std::string>& LinhasInserirLimites();
 // The weights row: :xTRIMESTRE, :xANO, the weights, band percentages, salaries.
-std::vector<std::string> LinhasInserirPesos();
+const std::vector<std::string>& LinhasInserirPesos();
 
 }  // namespace quodrel::central
