@@ -1,6 +1,7 @@
 #include "ParametrosCentral.h"
 
 #include <optional>
+#include <utility>
 
 #include "ComandosParametros.h"
 #include "LinhasParametros.h"
@@ -110,14 +111,17 @@ void ParametrosCentral::GravarParametros(int q, int y, const TParametrosTrimestr
     });
 }
 
-// The source is read first, on its own component (a read ends its own
-// transaction), then the target's rows are replaced by it.
+// Table by table: the target's rows deleted, the source's read on a
+// component of their own (a read ends its own transaction, the writes stay in
+// the unit's), then inserted.
 void ParametrosCentral::CopiarIndices(int deQ, int deY, int paraQ, int paraY) {
     SubstituirParametros(paraQ, paraY, kAcaoCopia, [&](UnidadeTrabalho& u) {
-        ParametrosDoTrimestre r = LerParametrosDoTrimestre(Qry_GKIV2, Tr_GKIV2, deQ, deY);
-        for (const LinhasDoTrimestre* l : {&r.limites, &r.pesos}) {
-            ExcluirDoTrimestre(u, Qry_GKIV, l->tabela, paraQ, paraY);
-            InserirLinhas(u, Qry_GKIV, *l, paraQ, paraY);
+        ParametrosDoTrimestre r;
+        for (const auto& [tabela, destino] :
+             {std::pair{kTabelaLimites, &r.limites}, std::pair{kTabelaPesos, &r.pesos}}) {
+            ExcluirDoTrimestre(u, Qry_GKIV, tabela, paraQ, paraY);
+            *destino = LerDoTrimestre(Qry_GKIV2, Tr_GKIV2, tabela, deQ, deY);
+            InserirLinhas(u, Qry_GKIV, *destino, paraQ, paraY);
         }
         return r;
     });
