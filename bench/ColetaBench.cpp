@@ -23,6 +23,7 @@
 #include "session/SessaoTrimestre.h"
 #include "tests/collection/DemoPequena.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SessaoTeste.h"
 
 namespace quodrel {
 namespace {
@@ -35,7 +36,7 @@ void BM_LadoALadoContraAMaisLentaSozinha(benchmark::State& st) {
     TVumoIBDatabase banco;
     teste::Configurar(banco, central);
     SessaoTrimestre sessao([] { return kHoje; });
-    teste::Configurar(sessao.AIBKIV, central);
+    teste::Configurar(sessao, central);
     for (auto _ : st) {
         double maisLenta = 0;
         for (const auto& f : cadastro) {

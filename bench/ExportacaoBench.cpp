@@ -10,6 +10,7 @@
 #include "export/ExportarRanking.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SessaoTeste.h"
 #include "tests/support/LinhasTeste.h"
 
 namespace quodrel {
@@ -31,8 +32,8 @@ SessaoTrimestre& Sessao200() {
                                      {"VARIEDADE_ANTERIOR", 1}, {"LINHAS", 1}, {"LINHAS_ANTERIOR", 1}},
                                     i % 7 ? "" : "observação");
         auto* r = new SessaoTrimestre;
-        teste::Configurar(r->AIBKIV, b);
-        r->AIBKIV.SetConnected(true);
+        teste::Configurar(*r, b);
+        r->Conectar();
         r->AbrirTrimestre(1, 2024);
         return r;
     }();

@@ -30,6 +30,7 @@
 #include "data/TVumoIBDatabase.h"
 #include "scoring/CorCelula.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SessaoTeste.h"
 #include "tests/support/LinhasTeste.h"
 #include "tests/support/PinturaDireta.h"
 #include "ui/FormatarTitulosGrade.h"
@@ -91,9 +92,9 @@ struct Janela {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         host.resize(1400, 3800);
         auto sessao = std::make_unique<SessaoTrimestre>([] { return DataDe(2024, 3, 20); });
-        teste::Configurar(sessao->AIBKIV, Banco());
+        teste::Configurar(*sessao, Banco());
         janela = new TFormPrincipal(&host, std::move(sessao), std::make_unique<MensageiroDialogos>(&host));
-        janela->Sessao().AIBKIV.SetConnected(true);
+        janela->Sessao().Conectar();
         janela->AbrirTrimestre(1, 2024);
         janela->MostrarMaximizado();
         grade = janela->findChild<QTableView*>(QStringLiteral("Grade1"));

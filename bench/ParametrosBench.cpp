@@ -11,6 +11,7 @@
 #include "data/Utilitarios.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SessaoTeste.h"
 
 namespace quodrel {
 namespace {
@@ -34,7 +35,7 @@ const std::string& Banco() {
     static const std::string banco = [] {
         const std::string b = teste::NovoBancoCentral();
         SessaoTrimestre s;
-        teste::Configurar(s.AIBKIV, b);
+        teste::Configurar(s, b);
         s.GravarParametros(1, 2024, Parametros());  // the copy's source
         return b;
     }();
@@ -65,7 +66,7 @@ std::string Marcas(size_t n) {
 
 void BM_GravarParametros(benchmark::State& st) {
     SessaoTrimestre s;
-    teste::Configurar(s.AIBKIV, Banco());
+    teste::Configurar(s, Banco());
     const auto p = Parametros();
     for (auto _ : st) s.GravarParametros(2, 2024, p);
     ConferirDestino(st);
@@ -108,7 +109,7 @@ void BM_GravarComandosNus(benchmark::State& st) {
 
 void BM_CopiarIndices(benchmark::State& st) {
     SessaoTrimestre s;
-    teste::Configurar(s.AIBKIV, Banco());
+    teste::Configurar(s, Banco());
     for (auto _ : st) s.CopiarIndices(1, 2024, Sentido::Posterior);
     ConferirDestino(st);
 }

@@ -18,6 +18,7 @@
 #include "scoring/Catalogo.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SessaoTeste.h"
 #include "tests/support/LinhasTeste.h"
 
 namespace {
@@ -69,7 +70,7 @@ const std::string& Banco200() {
 
 void BM_AbrirEClassificar200Filiais(benchmark::State& st) {
     SessaoTrimestre pr;
-    teste::Configurar(pr.AIBKIV, Banco200());
+    teste::Configurar(pr, Banco200());
     for (auto _ : st) {
         pr.AbrirResultados(1, 2024);
         pr.Classificar("CONCEITO");
@@ -115,7 +116,7 @@ double SelectECommits(TVumoIBDatabase& db, double deslocamento) {
 // against the bare SELECT plus the same commits.
 void BM_ClassificacaoQueGravaTudo(benchmark::State& st) {
     SessaoTrimestre pr;
-    teste::Configurar(pr.AIBKIV, Banco200());
+    teste::Configurar(pr, Banco200());
     TVumoIBDatabase db;
     teste::Configurar(db, Banco200());
     double deslocamento = 1e6;
@@ -135,7 +136,7 @@ BENCHMARK(BM_ClassificacaoQueGravaTudo)->Apply(MinEMediana);
 // of its rows alone.
 void BM_AberturaJaClassificadaContraAbertura(benchmark::State& st) {
     SessaoTrimestre pr;
-    teste::Configurar(pr.AIBKIV, Banco200());
+    teste::Configurar(pr, Banco200());
     pr.AbrirTrimestre(1, 2024);
     for (auto _ : st) {
         const double abrir = Segundos([&] { pr.AbrirResultados(1, 2024); });
@@ -149,7 +150,7 @@ BENCHMARK(BM_AberturaJaClassificadaContraAbertura)->Apply(MinEMediana);
 
 // The 200 branches in the "Índices" view, where the calculation fills the most fields.
 void AbrirEmIndices(SessaoTrimestre& pr) {
-    teste::Configurar(pr.AIBKIV, Banco200());
+    teste::Configurar(pr, Banco200());
     pr.DefinirModo(ModoVisualizacao::Indices);
     pr.AbrirResultados(1, 2024);
 }
@@ -292,7 +293,7 @@ BENCHMARK(BM_Calculo200ContraPiso)
 // Every step of every row kept, one row at a time, as the explanation asks for them.
 void BM_Explicar200(benchmark::State& st) {
     SessaoTrimestre pr;
-    teste::Configurar(pr.AIBKIV, Banco200());
+    teste::Configurar(pr, Banco200());
     pr.AbrirResultados(1, 2024);
     const int n = pr.Resultados().RecordCount();
     for (auto _ : st)

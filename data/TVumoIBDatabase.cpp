@@ -98,6 +98,11 @@ isc::Conexao& TVumoIBDatabase::ConexaoIsc() {
     return conexao_;
 }
 
+int TVumoIBDatabase::TransacoesAtivas() const {
+    return static_cast<int>(
+        std::count_if(transacoes_.begin(), transacoes_.end(), [](const TVumoIBTransaction* t) { return t->Active(); }));
+}
+
 void TVumoIBDatabase::Registrar(TVumoIBTransaction* t) { transacoes_.push_back(t); }
 void TVumoIBDatabase::Desregistrar(TVumoIBTransaction* t) { std::erase(transacoes_, t); }
 void TVumoIBDatabase::Registrar(TVumoIBQuery* q) { consultas_.push_back(q); }

@@ -49,6 +49,9 @@ public:
     // Changes at every attach, so that prepared statements of an earlier
     // attachment are never reused.
     unsigned Geracao() const { return geracao_; }
+    // The connection's transactions that are in progress now (none once any
+    // read or write of the module has ended).
+    int TransacoesAtivas() const;
 
 protected:
     virtual void DoConnect();

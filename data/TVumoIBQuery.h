@@ -24,6 +24,7 @@ public:
 
     // Changing the text rebuilds Params: one entry per ":name" occurrence.
     TStrings& SQL() { return sql_; }
+    const TStrings& SQL() const { return sql_; }
     // Same text as now: nothing happens (the parameter values stay).
     void SetSQL(std::string_view texto);
     TParam& ParamByName(std::string_view nome) { return params_.ParamByName(nome); }

@@ -81,13 +81,7 @@ void CallProc(const char* legenda, uint64_t janelaPai, int32_t valorHospedeiro, 
             plataforma::ChamarHospedeiro("SetLibOpen", gValorHospedeiro);
             janela->SetCaption(QString::fromStdString(caption));
             janela->Sessao().DefinirUsuario(user);
-            TVumoIBDatabase& banco = janela->Sessao().AIBKIV;
-            banco.SetConnected(false);
-            banco.DatabaseName = db;
-            banco.Params.Clear();
-            banco.Params.Add("user_name=" + user);
-            banco.Params.Add("password=" + pass);
-            banco.SetConnected(true);
+            janela->Sessao().Conectar(db, user, pass);
             try {
                 janela->AbrirTrimestreAtual();
             } catch (...) {

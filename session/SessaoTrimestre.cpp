@@ -29,27 +29,50 @@ struct ControlesDesligados {
 };
 }  // namespace
 
-SessaoTrimestre::SessaoTrimestre(Relogio hoje) : hoje_(hoje ? std::move(hoje) : Relogio(HojeLocal)), banco_(AIBKIV) {
-    auto& ds = banco_.Qry_Premiacao;
+SessaoTrimestre::SessaoTrimestre(Relogio hoje)
+    : hoje_(hoje ? std::move(hoje) : Relogio(HojeLocal)), historico_(AIBKIV), resultados_(AIBKIV),
+      parametrosCentral_(AIBKIV, historico_), lancamentos_(AIBKIV, historico_), coletaCentral_(AIBKIV, historico_),
+      grafico_(AIBKIV) {
+    auto& ds = resultados_.Dados();
     DefinirCamposPremiacao(ds);
     ds.OnCalcFields = [this](TDataSetMemoria& d) {
         calculadora_.Qry_PremiacaoCalcFields(d, EntradasCalculo{&parametros_, modo_, expectativas_});
     };
 }
 
+void SessaoTrimestre::DefinirBanco(const std::string& nome, const std::string& usuario, const std::string& senha) {
+    AIBKIV.DatabaseName = nome;
+    AIBKIV.Params.Clear();
+    AIBKIV.Params.Add("user_name=" + usuario);
+    AIBKIV.Params.Add("password=" + senha);
+}
+
+void SessaoTrimestre::DefinirIni(const std::string& caminho) { AIBKIV.CaminhoIni = caminho; }
+
+void SessaoTrimestre::Conectar() { AIBKIV.SetConnected(true); }
+
+void SessaoTrimestre::Conectar(const std::string& nome, const std::string& usuario, const std::string& senha) {
+    Desconectar();
+    DefinirBanco(nome, usuario, senha);
+    Conectar();
+}
+
+void SessaoTrimestre::Desconectar() { AIBKIV.SetConnected(false); }
+
 void SessaoTrimestre::AbrirResultados(int q, int y) {
     trimestre_ = q;
     ano_ = y;
-    banco_.CarregarIndices(parametros_, q, y);
-    banco_.CarregarPesos(parametros_, q, y);
-    banco_.AbrirResultados(q, y);
-    if (banco_.Qry_Premiacao.RecordCount() == 0 && banco_.ConcluirTrocaInterrompida(q, y)) banco_.AbrirResultados(q, y);
+    parametrosCentral_.CarregarIndices(parametros_, q, y);
+    parametrosCentral_.CarregarPesos(parametros_, q, y);
+    resultados_.CarregarTrimestre(q, y);
+    if (resultados_.Dados().RecordCount() == 0 && coletaCentral_.ConcluirTrocaInterrompida(q, y))
+        resultados_.CarregarTrimestre(q, y);
 }
 
 SessaoTrimestre::Abertura SessaoTrimestre::AbrirTrimestre(int q, int y, std::optional<Expectativas> dadas) {
     if (dadas) expectativas_ = *dadas;
     AbrirResultados(q, y);
-    auto& ds = banco_.Qry_Premiacao;
+    auto& ds = resultados_.Dados();
     ds.Last();
     ds.First();
     Abertura a;
@@ -75,7 +98,7 @@ SessaoTrimestre::Abertura SessaoTrimestre::AbrirTrimestre(int q, int y, std::opt
 void SessaoTrimestre::Classificar(std::string_view campo) { Classificar(campo, false); }
 
 void SessaoTrimestre::Classificar(std::string_view campo, bool recemLidos) {
-    auto& ds = banco_.Qry_Premiacao;
+    auto& ds = resultados_.Dados();
     if (Maiusculas(campo) == "POSICAO") return;
     if (!EhCampoDePremio(campo)) {
         ds.OrdenarPorColuna(campo, ixDescending, *Avisos);
@@ -94,13 +117,13 @@ void SessaoTrimestre::Classificar(std::string_view campo, bool recemLidos) {
                 gravados[filial.AsString()] = idx.IsNull() ? std::nullopt : std::optional<double>(idx.AsFloat());
         } else {
             // Other users may have ranked since the rows were read.
-            gravados = banco_.LerIdxGeral(trimestre_, ano_);
+            gravados = resultados_.LerIdxGeral(trimestre_, ano_);
         }
         for (ds.First(); !ds.Eof(); ds.Next()) {
             const double v = valor.AsFloat();
             const auto g = gravados.find(filial.AsString());
-            if (g == gravados.end() || !banco_.IdxGeralGravado(g->second, v))
-                banco_.GravarIdxGeral(trimestre_, ano_, filial.AsString(), v);
+            if (g == gravados.end() || !resultados_.IdxGeralGravado(g->second, v))
+                resultados_.GravarIdxGeral(trimestre_, ano_, filial.AsString(), v);
             ds.AtribuirArmazenado("IDX_GERAL", Valor(v));
         }
     }
@@ -109,26 +132,26 @@ void SessaoTrimestre::Classificar(std::string_view campo, bool recemLidos) {
 
 AlteracoesCelula SessaoTrimestre::AlteracoesDaCelula(const std::string& filial, int indicador) {
     AlteracoesCelula r;
-    if (!banco_.HistoricoAtivo()) return r;
+    if (!historico_.Ativo()) return r;
     std::vector<std::string_view> limites;
     for (const ColunaLimite& c : kColunasLimites) limites.push_back(c.coluna);
     const std::vector<std::string_view> acoesLimites = {kAcaoParametros, kAcaoCopia};
-    r.limitesConceito = banco_.UltimaAlteracao(trimestre_, ano_, std::string(kChavesLimites[static_cast<size_t>(kChaveConceito)]),
+    r.limitesConceito = historico_.UltimaAlteracao(trimestre_, ano_, std::string(kChavesLimites[static_cast<size_t>(kChaveConceito)]),
                                                acoesLimites, limites);
     if (indicador < 0 || static_cast<size_t>(indicador) >= kNumIndicadores) return r;
     const Indicador& ind = kIndicadores[static_cast<size_t>(indicador)];
-    if (!ind.chave.empty()) r.limites = banco_.UltimaAlteracao(trimestre_, ano_, std::string(ind.chave), acoesLimites, limites);
+    if (!ind.chave.empty()) r.limites = historico_.UltimaAlteracao(trimestre_, ano_, std::string(ind.chave), acoesLimites, limites);
     for (const LinhaProduto& l : kLinhasProduto)
-        if (ind.colunaB == l.meta) r.meta = banco_.UltimaAlteracao(trimestre_, ano_, filial, {kAcaoMetas}, {l.meta});
+        if (ind.colunaB == l.meta) r.meta = historico_.UltimaAlteracao(trimestre_, ano_, filial, {kAcaoMetas}, {l.meta});
     return r;
 }
 
 RastroLinha SessaoTrimestre::Explicar(int linhaFisica) {
-    return calculadora_.Explicar(banco_.Qry_Premiacao, linhaFisica, EntradasCalculo{&parametros_, modo_, expectativas_});
+    return calculadora_.Explicar(resultados_.Dados(), linhaFisica, EntradasCalculo{&parametros_, modo_, expectativas_});
 }
 
 int SessaoTrimestre::LinhaDaFilial(std::string_view filial) const {
-    const auto& ds = banco_.Qry_Premiacao;
+    const auto& ds = resultados_.Dados();
     const TCampo* f = ds.Active() ? ds.FindField("FILIAL") : nullptr;
     if (!f) return -1;
     for (int i = 0; i < ds.RecordCount(); ++i)
@@ -136,7 +159,7 @@ int SessaoTrimestre::LinhaDaFilial(std::string_view filial) const {
     return -1;
 }
 
-void SessaoTrimestre::Recalcular() { banco_.Qry_Premiacao.Recalcular(); }
+void SessaoTrimestre::Recalcular() { resultados_.Dados().Recalcular(); }
 
 void SessaoTrimestre::Coletar(int q, int y, const OpcoesColeta& opcoes) {
     OpcoesColeta o = opcoes;
@@ -150,14 +173,14 @@ void SessaoTrimestre::Coletar(int q, int y, const OpcoesColeta& opcoes) {
     if (cancelamento) cancelamento->Verificar();
     const auto inicio = std::chrono::steady_clock::now();
     // Reading: nothing of the central database changes yet.
-    const auto cadastro = banco_.LerCadastroFiliais();
+    const auto cadastro = coletaCentral_.LerCadastroFiliais();
     const auto lidas = coleta_.LerFiliais(AIBKIV, cadastro, q, y, o);
     const std::chrono::duration<double> duracao = std::chrono::steady_clock::now() - inicio;
     const int total = static_cast<int>(cadastro.size());
     if (o.progresso) o.progresso({total, total, {}, true, false});
     // Writing: a cancel is still honoured, and rolled back, up to the point
     // where the new rows are in; after it the run ends as a complete run.
-    banco_.GravarColeta(q, y, lidas, hoje, duracao.count(), [&] {
+    coletaCentral_.GravarColeta(q, y, lidas, hoje, duracao.count(), [&] {
         if (o.processarMensagens) o.processarMensagens();
         if (cancelamento) cancelamento->Verificar();
     });
@@ -165,27 +188,28 @@ void SessaoTrimestre::Coletar(int q, int y, const OpcoesColeta& opcoes) {
 }
 
 TDataSetMemoria& SessaoTrimestre::AbrirGraficos() {
-    banco_.AbrirGraficos(Civil(Hoje()).ano - 5);
-    return banco_.Qry_Graficos;
+    return grafico_.AbrirDesde(Civil(Hoje()).ano - 5);
 }
 
 // ---- Parameter maintenance ----------------------------------------------------------
 
-void SessaoTrimestre::GravarParametros(int q, int y, const TParametrosTrimestre& p) { banco_.GravarParametros(q, y, p); }
+void SessaoTrimestre::GravarParametros(int q, int y, const TParametrosTrimestre& p) {
+    parametrosCentral_.GravarParametros(q, y, p);
+}
 
 void SessaoTrimestre::CopiarIndices(int q, int y, Sentido para) {
     const TrimestreAno destino = TrimestreVizinho(q, y, para);
-    banco_.CopiarIndices(q, y, destino.trimestre, destino.ano);
+    parametrosCentral_.CopiarIndices(q, y, destino.trimestre, destino.ano);
 }
 
 ParametrosArmazenados SessaoTrimestre::LerParametrosArmazenados(int q, int y) {
-    return banco_.LerParametrosArmazenados(q, y);
+    return parametrosCentral_.LerParametrosArmazenados(q, y);
 }
 
 // ---- what the manager types for the quarter on screen ----
 
 FichaMetas SessaoTrimestre::LerFichaMetas(int recNo) {
-    auto& ds = banco_.Qry_Premiacao;
+    auto& ds = resultados_.Dados();
     if (!ds.Active() || recNo < 1 || recNo > ds.RecordCount())
         throw EErroDataSet("Não há a linha " + std::to_string(recNo) + " nos resultados do trimestre.");
     ds.SetRecNo(recNo);
@@ -203,21 +227,21 @@ FichaMetas SessaoTrimestre::LerFichaMetas(int recNo) {
         f.metas[i] = v(kLinhasProduto[i].meta);
     }
     const ValoresPeriodo p = CalcularPeriodo(trimestre_, ano_);
-    f.metasAnoAnterior = banco_.MetasDoTrimestre(trimestre_, ano_ - 1, f.filial);
-    f.metasTrimestreAnterior = banco_.MetasDoTrimestre(p.pq, p.py, f.filial);
+    f.metasAnoAnterior = lancamentos_.MetasDoTrimestre(trimestre_, ano_ - 1, f.filial);
+    f.metasTrimestreAnterior = lancamentos_.MetasDoTrimestre(p.pq, p.py, f.filial);
     return f;
 }
 
-void SessaoTrimestre::SalvarMetas(const std::string& filial, const ValoresLinhas& metas) {
-    banco_.GravarMetas(trimestre_, ano_, filial, metas);
+void SessaoTrimestre::GravarMetas(const std::string& filial, const ValoresLinhas& metas) {
+    lancamentos_.GravarMetas(trimestre_, ano_, filial, metas);
 }
 
-void SessaoTrimestre::SalvarObs(const std::string& filial, const std::string& obs) {
-    banco_.GravarObs(trimestre_, ano_, filial, obs);
+void SessaoTrimestre::GravarObs(const std::string& filial, const std::string& obs) {
+    lancamentos_.GravarObs(trimestre_, ano_, filial, obs);
 }
 
-void SessaoTrimestre::SalvarExpectativas(const Expectativas& e) {
-    banco_.GravarExpectativas(trimestre_, ano_, e);
+void SessaoTrimestre::GravarExpectativas(const Expectativas& e) {
+    lancamentos_.GravarExpectativas(trimestre_, ano_, e);
     expectativas_ = e;
 }
 

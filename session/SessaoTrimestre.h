@@ -1,15 +1,24 @@
 #pragma once
 // The quarter on screen and everything a window or the command line does
-// with it: open, recalculate, rank, collect. It owns the central connection,
-// the quarter's parameters, the growth expectations, the view mode and the
-// results dataset with each row's scoring.
+// with it: open, recalculate, rank, collect, and what the manager types. It
+// owns the central connection and the central database by subject (results,
+// parameters, what is typed, history, collection, chart), the quarter's
+// parameters, the growth expectations, the view mode and each row's scoring.
+// Callers get operations and datasets to read, never a component.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "BancoCentral.h"
 #include "FichaMetas.h"
+#include "Historico.h"
+#include "ParametrosArmazenados.h"
+#include "central/ColetaCentral.h"
+#include "central/GraficoCentral.h"
+#include "central/HistoricoCentral.h"
+#include "central/LancamentosCentral.h"
+#include "central/ParametrosCentral.h"
+#include "central/ResultadosCentral.h"
 #include "collection/ColetarTrimestre.h"
 #include "data/Mensageiro.h"
 #include "data/TVumoIBDatabase.h"
@@ -26,7 +35,26 @@ public:
     SessaoTrimestre(const SessaoTrimestre&) = delete;
     SessaoTrimestre& operator=(const SessaoTrimestre&) = delete;
 
-    TVumoIBDatabase AIBKIV;
+    // ---- the central database ----
+    // Its name (server and file), user and password, as the host hands them
+    // over; they take effect at the next connect.
+    void DefinirBanco(const std::string& nome, const std::string& usuario, const std::string& senha);
+    // Where the host's ini (web-server mode, proxy) is read at every connect.
+    void DefinirIni(const std::string& caminho);
+    // Connects, which chooses the database mode; the first statement connects too.
+    void Conectar();
+    // Whatever it was connected to before, then these.
+    void Conectar(const std::string& nome, const std::string& usuario, const std::string& senha);
+    void Desconectar();
+    // Whether the statements go through the host's web server (as chosen by the last connect).
+    bool ModoServidorWeb() const { return AIBKIV.ModoServidorWeb(); }
+    // Reads through the web server asked as compressed replies (the host's
+    // settings never ask; a test may).
+    void PedirRespostasCompactadas(bool sim) { AIBKIV.VumoMultiTierProps().Compressed = sim; }
+    // Transactions of the central connection still open: none once any
+    // operation of the session has ended, whatever its outcome.
+    int TransacoesAbertas() const { return AIBKIV.TransacoesAtivas(); }
+
     // Who is told what the session cannot do (a column that cannot be sorted on).
     IMensageiro* Avisos = &MensageiroPadrao();
     // Branches a collection reads at once when its options do not say; 0:
@@ -45,8 +73,8 @@ public:
 
     // The results, one row per branch; the calculated fields follow the
     // parameters, the mode and the expectations.
-    TDataSetMemoria& Resultados() { return banco_.Qry_Premiacao; }
-    const TDataSetMemoria& Resultados() const { return banco_.Qry_Premiacao; }
+    TDataSetMemoria& Resultados() { return resultados_.Dados(); }
+    const TDataSetMemoria& Resultados() const { return resultados_.Dados(); }
     // What the scoring found for a row in load order (for the colours).
     const ResultadoLinha* Resultado(int linhaFisica) const { return calculadora_.Resultado(linhaFisica); }
 
@@ -84,11 +112,11 @@ public:
     void Coletar(int trimestre, int ano, const OpcoesColeta& opcoes);
 
     // The user the host or the command line names, as the change history records it.
-    void DefinirUsuario(std::string usuario) { banco_.Usuario = std::move(usuario); }
-    const std::string& Usuario() const { return banco_.Usuario; }
+    void DefinirUsuario(std::string usuario) { historico_.Usuario = std::move(usuario); }
+    const std::string& Usuario() const { return historico_.Usuario; }
     // Whether the central database keeps the change history, and its rows (newest first).
-    bool HistoricoAtivo() { return banco_.HistoricoAtivo(); }
-    std::vector<LinhaHistorico> LerHistorico(const FiltroHistorico& f) { return banco_.LerHistorico(f); }
+    bool HistoricoAtivo() { return historico_.Ativo(); }
+    std::vector<LinhaHistorico> LerHistorico(const FiltroHistorico& f) { return historico_.Ler(f); }
     // When the goal and the thresholds behind a cell of the opened quarter
     // were last changed, and by whom. indicador: position in kIndicadores, or
     // -1 for the concept alone.
@@ -96,6 +124,8 @@ public:
     // The result rows of the last six years (this year and the five before,
     // by the session's clock), by year, quarter and branch.
     TDataSetMemoria& AbrirGraficos();
+    // The statement of the last AbrirGraficos, line by line.
+    const std::vector<std::string>& ComandoGraficos() const { return grafico_.Comando(); }
     // ---- Parameter maintenance ------------------------------------------------------
     // The quarter's stored thresholds and weights replaced by p's, all or
     // nothing. The loaded set does not change: open the quarter to reload it.
@@ -111,13 +141,12 @@ public:
     // The row at that 1-based position of the current order made current, and
     // what the goals dialog shows of it (eight statements for the earlier goals).
     FichaMetas LerFichaMetas(int recNo);
-    void SalvarMetas(const std::string& filial, const ValoresLinhas& metas);
-    void SalvarObs(const std::string& filial, const std::string& obs);
+    // A branch's four goals, and its observation (empty: none).
+    void GravarMetas(const std::string& filial, const ValoresLinhas& metas);
+    void GravarObs(const std::string& filial, const std::string& obs);
     // The expectations stored in every row of the quarter; no reload: the
     // rows were calculated with them already.
-    void SalvarExpectativas(const Expectativas& e);
-
-    TBancoCentral& Banco() { return banco_; }
+    void GravarExpectativas(const Expectativas& e);
 
 private:
     // recemLidos: the rows' IDX_GERAL was read just now and is what is stored.
@@ -129,7 +158,14 @@ private:
     ModoVisualizacao modo_ = ModoVisualizacao::Normal;
     int trimestre_ = 0, ano_ = 0;
     ResumoTrimestre resumo_;
-    TBancoCentral banco_;
+    // The central database, and by subject what the session does on it.
+    TVumoIBDatabase AIBKIV;
+    HistoricoCentral historico_;
+    ResultadosCentral resultados_;
+    ParametrosCentral parametrosCentral_;
+    LancamentosCentral lancamentos_;
+    ColetaCentral coletaCentral_;
+    GraficoCentral grafico_;
     CalculadoraPremiacao calculadora_;
     TColeta coleta_;
 };

@@ -279,10 +279,7 @@ std::string GerarDadosDemo(const OpcoesDemo& o) {
     }
     Aleatorio r(o.semente);
     SessaoTrimestre sessao([&o] { return o.hoje; });
-    TVumoIBDatabase& db = sessao.AIBKIV;
-    db.DatabaseName = central;
-    db.Params.Add("user_name=" + kCredenciais.usuario);
-    db.Params.Add("password=" + kCredenciais.senha);
+    sessao.DefinirBanco(central, kCredenciais.usuario, kCredenciais.senha);
     for (const auto& [tq, ty] : trimestres) {
         {
             Carga c(central);
@@ -328,7 +325,7 @@ std::string GerarDadosDemo(const OpcoesDemo& o) {
                   {Valor("Reforma da loja concluída no trimestre."), Valor(tq), Valor(ty), Valor("BRUNELA")});
         c.Concluir();
     }
-    db.SetConnected(false);
+    sessao.Desconectar();
     return central;
 }
 

@@ -24,6 +24,7 @@
 #include "tests/collection/FilialExemplo.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/ServidorIntermediario.h"
+#include "tests/support/SessaoTeste.h"
 #include "tools/DadosDemo.h"
 #include "tools/ServidorWeb.h"
 
@@ -126,9 +127,9 @@ protected:
 
     std::unique_ptr<SessaoTrimestre> Sessao(const std::string& central = "", const std::string& maisIni = "") {
         auto s = std::make_unique<SessaoTrimestre>([] { return DataDe(2024, 6, 15); });
-        teste::Configurar(s->AIBKIV, central.empty() ? central_ : central);
-        s->AIBKIV.CaminhoIni = teste::NovoIni(
-            (Web() ? "WebServerActive=1\r\nURLBase=" + servidor_->Url() + "\r\n" : std::string()) + maisIni);
+        teste::Configurar(*s, central.empty() ? central_ : central);
+        s->DefinirIni(teste::NovoIni(
+            (Web() ? "WebServerActive=1\r\nURLBase=" + servidor_->Url() + "\r\n" : std::string()) + maisIni));
         return s;
     }
 

@@ -18,6 +18,7 @@
 #include "data/Utilitarios.h"
 #include "tests/collection/FilialExemplo.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SessaoTeste.h"
 #include "tests/support/Processo.h"
 #include "tests/support/ServidorIntermediario.h"
 #include "tools/ServidorWeb.h"
@@ -87,6 +88,7 @@ protected:
             "INSERT INTO QUODREL (FILIAL, TRIMESTRE, ANO, META_VENDA_BIKE) VALUES ('A', 1, 2024, 42)",
         });
         teste::Configurar(central, central_);
+        teste::Configurar(sessao, central_);
     }
 
     std::map<std::string, std::map<std::string, Valor>> Linhas(int trimestre = 2) {
@@ -111,7 +113,7 @@ protected:
 
     std::string central_, filialA_, filialB_;
     SessaoTrimestre sessao;
-    TVumoIBDatabase& central = sessao.AIBKIV;
+    TVumoIBDatabase central;  // what the tests read, on a connection of their own
     std::vector<std::string> progresso;
     std::set<std::string> lidas;
     int mensagens = 0;
@@ -148,7 +150,8 @@ TEST_F(ColetaTest, FigurasDaFilialEMetasPreservadas) {
     EXPECT_TRUE(b.at("OBS").Nulo());
 
     EXPECT_EQ(Linhas(1).at("A").at("META_VENDA_BIKE").ComoReal(), 42) << "another quarter is untouched";
-    EXPECT_FALSE(sessao.Banco().Tr_GKIV.Active());
+    EXPECT_FALSE(sessao.ModoServidorWeb());
+    EXPECT_EQ(sessao.TransacoesAbertas(), 0);
 }
 
 TEST_F(ColetaTest, PrimeiroDeJaneiroGuardaZeroNaProjecao) {
@@ -169,9 +172,7 @@ TEST_F(ColetaTest, FilialInalcancavelDeixaOTrimestreComoEstava) {
     const auto antes = Linhas();
     teste::Executar(central_, "INSERT INTO FILIAIS_PF (NOME, DB) VALUES ('C', '" + teste::PastaTemporaria() +
                                   "/nao-ha.fdb')");
-    central.Params.Clear();
-    central.Params.Add("user_name=SYSDBA");
-    central.Params.Add("password=segredo");
+    sessao.DefinirBanco(central_, "SYSDBA", "segredo");
     try {
         sessao.Coletar(2, 2024, Opcoes());
         FAIL() << "the run went on without branch C";
@@ -198,7 +199,7 @@ TEST_F(ColetaTest, FalhaAoGravarDesfazTudo) {
         EXPECT_NE(std::string(e.what()).find("linha recusada"), std::string::npos) << e.what();
     }
     EXPECT_EQ(Linhas(), antes);
-    EXPECT_FALSE(sessao.Banco().Tr_GKIV.Active());
+    EXPECT_EQ(sessao.TransacoesAbertas(), 0);
     // The failed run left nothing behind: a run without the refusal works.
     teste::Executar(central_, "DROP TRIGGER RECUSAR_B");
     sessao.Coletar(2, 2024, Opcoes());
@@ -211,10 +212,10 @@ TEST_F(ColetaTest, FalhaAoGravarDesfazTudo) {
 TEST_F(ColetaTest, PeloServidorWebMesmasFigurasEMetasDevolvidas) {
     ServidorWebKiv servidor({});
     SessaoTrimestre sweb;
-    TVumoIBDatabase& web = sweb.AIBKIV;
-    teste::Configurar(web, central_);
-    web.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + servidor.Url() + "\r\n");
+    teste::Configurar(sweb, central_);
+    sweb.DefinirIni(teste::IniServidorWeb(servidor.Url()));
     sweb.Coletar(2, 2024, Opcoes());
+    EXPECT_TRUE(sweb.ModoServidorWeb());
     // Every statement went over HTTP, a branch's all in one request.
     std::map<std::string, int> porBanco;
     for (const auto& r : servidor.Requisicoes()) ++porBanco[r.at("db")];
@@ -258,9 +259,8 @@ TEST_F(ColetaTest, PeloServidorWebFalhaDeHttpAindaDevolveAsMetas) {
         return q.rfind("INSERT INTO QUODREL", 0) == 0 && q.find("'B'") != std::string::npos ? 502 : 0;
     });
     SessaoTrimestre sweb;
-    TVumoIBDatabase& web = sweb.AIBKIV;
-    teste::Configurar(web, central_);
-    web.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + intermediario.Url() + "\r\n");
+    teste::Configurar(sweb, central_);
+    sweb.DefinirIni(teste::IniServidorWeb(intermediario.Url()));
     const auto antes = Linhas();
     try {
         sweb.Coletar(2, 2024, Opcoes());
@@ -296,8 +296,8 @@ TEST_P(ColetaWebCorteTest, NadaSePerdeComORetomar) {
     });
     const auto antes = Linhas();
     SessaoTrimestre sweb;
-    teste::Configurar(sweb.AIBKIV, central_);
-    sweb.AIBKIV.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + intermediario.Url() + "\r\n");
+    teste::Configurar(sweb, central_);
+    sweb.DefinirIni(teste::IniServidorWeb(intermediario.Url()));
     EXPECT_THROW(sweb.Coletar(2, 2024, Opcoes()), EErroTransporte);
 
     auto completo = [](const std::map<std::string, std::map<std::string, Valor>>& l) {
@@ -309,8 +309,8 @@ TEST_P(ColetaWebCorteTest, NadaSePerdeComORetomar) {
     if (depois.empty()) {
         // Cut between the swap's two statements: the next opening moves the new rows in.
         SessaoTrimestre leitor;
-        teste::Configurar(leitor.AIBKIV, central_);
-        leitor.AIBKIV.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + servidor.Url() + "\r\n");
+        teste::Configurar(leitor, central_);
+        leitor.DefinirIni(teste::IniServidorWeb(servidor.Url()));
         leitor.AbrirResultados(2, 2024);
         EXPECT_EQ(leitor.Resultados().RecordCount(), 2);
         EXPECT_TRUE(completo(Linhas()));

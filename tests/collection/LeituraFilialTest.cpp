@@ -22,6 +22,7 @@
 #include "tests/collection/DemoPequena.h"
 #include "tests/collection/FilialExemplo.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SessaoTeste.h"
 #include "tests/support/ServidorFixo.h"
 #include "tools/DadosDemo.h"
 #include "tools/ServidorWeb.h"
@@ -295,7 +296,7 @@ TEST(LeituraFilial, UmaConexaoPorFilial) {
         ASSERT_GT(passo.back(), 0);
     }
     SessaoTrimestre s([] { return kHoje; });
-    teste::Configurar(s.AIBKIV, central);
+    teste::Configurar(s, central);
     s.Coletar(2, 2024, {});
     for (size_t i = 0; i < bancos.size(); ++i)
         EXPECT_EQ((numeroDaConexao(bancos[i]) - antes[i]) / passo[i], 2)

@@ -14,6 +14,7 @@
 #include "session/SessaoTrimestre.h"
 #include "tests/support/Artefatos.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SessaoTeste.h"
 #include "tests/support/LinhasTeste.h"
 #include "tests/support/Processo.h"
 #include "report/Cores.h"
@@ -56,8 +57,8 @@ class ExportacaoTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
     void SetUp() override {
-        teste::Configurar(sessao_.AIBKIV, BancoPequeno());
-        sessao_.AIBKIV.SetConnected(true);
+        teste::Configurar(sessao_, BancoPequeno());
+        sessao_.Conectar();
         sessao_.AbrirTrimestre(3, 2024);
         pasta_ = teste::NovoCaminho("exportacao");
         fs::create_directories(pasta_);
@@ -202,8 +203,8 @@ TEST_F(ExportacaoTest, PdfComTodasAsFiliaisEmPaginas) {
     auto banco = BancoPequeno();
     for (int i = 0; i < 60; ++i) teste::InserirResultado(banco, "FILIAL" + std::to_string(100 + i), 3, 2024, Linha(70000 + 500 * i));
     SessaoTrimestre s;
-    teste::Configurar(s.AIBKIV, banco);
-    s.AIBKIV.SetConnected(true);
+    teste::Configurar(s, banco);
+    s.Conectar();
     s.AbrirTrimestre(3, 2024);
     const std::string caminho = pasta_ + "/ranking.pdf";
     ExportarRanking(MontarQuadro(s), FormatoExportacao::Pdf, caminho);

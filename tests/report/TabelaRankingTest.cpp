@@ -10,6 +10,7 @@
 #include "report/TabelaRanking.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SessaoTeste.h"
 #include "tests/support/LinhasTeste.h"
 
 namespace quodrel {
@@ -31,8 +32,8 @@ protected:
         teste::InserirResultado(banco, "PARADA", 3, 2024, LinhaSoBike(90000, 0));
         teste::InserirResultado(banco, "SUL", 3, 2024, LinhaSoBike(80000));
         teste::InserirResultado(banco, "ALFA", 3, 2024, LinhaSoBike(100000), "boa nota");
-        teste::Configurar(sessao_.AIBKIV, banco);
-        sessao_.AIBKIV.SetConnected(true);
+        teste::Configurar(sessao_, banco);
+        sessao_.Conectar();
         sessao_.AbrirTrimestre(3, 2024);
     }
     SessaoTrimestre sessao_;

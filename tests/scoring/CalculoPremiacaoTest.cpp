@@ -10,6 +10,7 @@
 #include "schema/Colunas.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SessaoTeste.h"
 #include "tests/support/LinhasTeste.h"
 
 namespace quodrel {
@@ -124,7 +125,7 @@ public:
 
     static Leitura Ler(const std::string& banco, int tri, int ano, ModoVisualizacao modo, Expectativas e) {
         SessaoTrimestre s;
-        teste::Configurar(s.AIBKIV, banco);
+        teste::Configurar(s, banco);
         s.DefinirModo(modo);
         s.DefinirExpectativas(e);
         s.AbrirResultados(tri, ano);
@@ -218,7 +219,8 @@ TEST(CarregarParametros, ChaveSemLinhaMantemOAnteriorEPesosZeram) {
     TVumoIBDatabase db;
     teste::Configurar(db, banco);
     TParametrosTrimestre p;
-    TBancoCentral pr(db);
+    HistoricoCentral historico(db);
+    ParametrosCentral pr(db, historico);
     pr.CarregarIndices(p, 1, 2024);
     pr.CarregarPesos(p, 1, 2024);
     EXPECT_EQ(p.Peso(16), 3);

@@ -15,6 +15,7 @@
 #include "scoring/CamposPremiacao.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SessaoTeste.h"
 #include "tests/support/Processo.h"
 #include "tests/support/LinhasTeste.h"
 #include "tools/ServidorWeb.h"
@@ -61,7 +62,7 @@ protected:
         banco_ = BancoDeClassificacao();
         teste::Configurar(db_, banco_);
         pr_ = std::make_unique<SessaoTrimestre>();
-        teste::Configurar(pr_->AIBKIV, banco_);
+        teste::Configurar(*pr_, banco_);
         pr_->AbrirResultados(4, 2024);
     }
     double IdxGeral(const std::string& filial) {
@@ -87,7 +88,7 @@ TEST_F(ClassificacaoTest, PorConceitoGravaIdxGeralEOrdenaEstavel) {
     EXPECT_DOUBLE_EQ(IdxGeral("DELTA"), 50);
     EXPECT_DOUBLE_EQ(IdxGeral("ALFA"), 30);
     EXPECT_DOUBLE_EQ(IdxGeral("BETA"), 0);
-    EXPECT_FALSE(pr_->Banco().Tr_GKIV.Active());
+    EXPECT_EQ(pr_->TransacoesAbertas(), 0);
 }
 
 // A ranking writes only the rows whose stored value is not the one it
@@ -104,8 +105,8 @@ TEST(ClassificacaoRepetida, NaoGravaNenhumaLinha) {
         teste::Configurar(db, banco);
         const auto gravacoes = [&] { return ConsultarInteiro(db, "SELECT COUNT(*) FROM GRAVACOES"); };
         SessaoTrimestre s;
-        teste::Configurar(s.AIBKIV, banco);
-        if (web) s.AIBKIV.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + servidor.Url() + "\r\n");
+        teste::Configurar(s, banco);
+        if (web) s.DefinirIni(teste::IniServidorWeb(servidor.Url()));
         s.AbrirTrimestre(4, 2024);
         EXPECT_EQ(gravacoes(), 4) << web << ": every row had no value yet";
         s.Classificar("CONCEITO");
@@ -120,9 +121,14 @@ TEST(ClassificacaoRepetida, NaoGravaNenhumaLinha) {
         EXPECT_EQ(ConsultarFloat(db, "SELECT IDX_GERAL FROM QUODREL WHERE FILIAL = 'ALFA'"), 30);
 
         // What the web server would store of a value is what counts as stored.
-        EXPECT_EQ(s.Banco().IdxGeralGravado(83.3333, 83.33333333), web);
-        EXPECT_EQ(s.Banco().IdxGeralGravado(83.33333333, 83.33333333), !web);
-        EXPECT_FALSE(s.Banco().IdxGeralGravado(std::nullopt, 0));
+        TVumoIBDatabase conexao;
+        teste::Configurar(conexao, banco);
+        if (web) conexao.CaminhoIni = teste::IniServidorWeb(servidor.Url());
+        conexao.SetConnected(true);
+        const ResultadosCentral resultados(conexao);
+        EXPECT_EQ(resultados.IdxGeralGravado(83.3333, 83.33333333), web);
+        EXPECT_EQ(resultados.IdxGeralGravado(83.33333333, 83.33333333), !web);
+        EXPECT_FALSE(resultados.IdxGeralGravado(std::nullopt, 0));
     }
 }
 

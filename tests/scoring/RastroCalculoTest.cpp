@@ -13,6 +13,7 @@
 #include "schema/Colunas.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SessaoTeste.h"
 #include "tests/support/LinhasTeste.h"
 #include "tests/support/Processo.h"
 
@@ -137,7 +138,7 @@ std::string* RastroCalculoTest::banco_ = nullptr;
 TEST_P(RastroCalculoTest, PassosDaLinha) {
     const auto& c = GetParam();
     SessaoTrimestre s;
-    teste::Configurar(s.AIBKIV, *banco_);
+    teste::Configurar(s, *banco_);
     s.DefinirModo(ModoVisualizacao::Pontos);
     s.AbrirResultados(2, 2024);
     const int linha = s.LinhaDaFilial(c.nome);
@@ -183,7 +184,7 @@ TEST(RastroCalculo, PesoLimitesEFormulaEmVigor) {
     Preparar(banco);
     teste::InserirResultado(banco, "UMA", 2, 2024, Base({{"META_VENDA_BALCAO", 1000}, {"TRIMESTRE_ATUAL_BALCAO", 500}}));
     SessaoTrimestre s;
-    teste::Configurar(s.AIBKIV, banco);
+    teste::Configurar(s, banco);
     s.AbrirResultados(2, 2024);
     const RastroLinha r = s.Explicar(0);
     const RastroIndicador& bike = r.indicadores[0];
@@ -245,7 +246,7 @@ TEST(RastroCalculo, ConcordaComOCalculoCelulaACelulaEm50Filiais) {
     int paradas = 0;
     for (const auto modo : {ModoVisualizacao::Normal, ModoVisualizacao::Indices, ModoVisualizacao::Pontos}) {
         SessaoTrimestre s;
-        teste::Configurar(s.AIBKIV, banco);
+        teste::Configurar(s, banco);
         s.DefinirModo(modo);
         s.AbrirTrimestre(3, 2024, Expectativas{10, 5, 0, 20});
         auto& ds = s.Resultados();

@@ -9,7 +9,9 @@
 #include "data/Utilitarios.h"
 #include "schema/CriarBanco.h"
 #include "session/SessaoTrimestre.h"
+#include "session/central/HistoricoCentral.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SessaoTeste.h"
 #include "tests/support/Processo.h"
 #include "tools/ServidorWeb.h"
 
@@ -63,12 +65,12 @@ protected:
             "INSERT INTO CONFIG_QUODREL (TRIMESTRE, ANO, CAMPO, AZUL) VALUES (2, 2024, 'VENDAS_BIKE', 100)",
             "INSERT INTO PESOS_QUODREL (TRIMESTRE, ANO, PESO1) VALUES (2, 2024, 30)",
         });
-        teste::Configurar(sessao_.AIBKIV, central_);
+        teste::Configurar(sessao_, central_);
         sessao_.DefinirUsuario("MARIA");
     }
     void ModoWeb() {
         servidor_ = std::make_unique<ServidorWebKiv>(ServidorWebKiv::Opcoes{});
-        sessao_.AIBKIV.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + servidor_->Url() + "\r\n");
+        sessao_.DefinirIni(teste::IniServidorWeb(servidor_->Url()));
     }
     OpcoesColeta Opcoes() {
         OpcoesColeta o;
@@ -138,13 +140,20 @@ INSTANTIATE_TEST_SUITE_P(Modos, HistoricoColetaTest, ::testing::Bool(),
 TEST_F(HistoricoTest, PeloServidorWebEmBlocos) {
     Preparar(teste::NovoBancoCentral());
     ModoWeb();
-    ASSERT_TRUE(sessao_.HistoricoAtivo());
+    TVumoIBDatabase db;
+    teste::Configurar(db, central_);
+    db.CaminhoIni = teste::IniServidorWeb(servidor_->Url());
+    HistoricoCentral historico(db);
+    historico.Usuario = "MARIA";
+    ASSERT_TRUE(historico.Ativo());
     std::vector<MudancaHistorico> m;
     for (int i = 0; i < 100; ++i)
         m.push_back({"PARAMETROS", 2, 2024, "VENDAS_BIKE", "PESO" + std::to_string(i), std::to_string(i),
                      i == 7 ? std::optional<std::string>() : std::optional<std::string>("d'água " + std::to_string(i))});
     const size_t antes = servidor_->Requisicoes().size();
-    sessao_.Banco().RegistrarHistorico(m);
+    UnidadeTrabalho u(db, 2, 2024);
+    historico.Registrar(u, m);
+    u.Confirmar();
     EXPECT_EQ(servidor_->Requisicoes().size() - antes, 3u) << "40 + 40 + 20";
     const auto linhas = sessao_.LerHistorico({0, 0, "", "PARAMETROS"});
     ASSERT_EQ(linhas.size(), 100u);
@@ -170,7 +179,7 @@ TEST_F(HistoricoTest, RegistroRecusadoDesfazAColeta) {
         EXPECT_NE(std::string(e.what()).find("histórico recusado"), std::string::npos) << e.what();
     }
     EXPECT_EQ(Tudo("QUODREL"), antes);
-    EXPECT_FALSE(sessao_.Banco().Tr_GKIV.Active());
+    EXPECT_EQ(sessao_.TransacoesAbertas(), 0);
 }
 
 // A central database made before the history works as it always did; the
@@ -179,8 +188,8 @@ TEST_F(HistoricoTest, BancoAntigoEAtualizacaoDoEsquema) {
     Preparar(BancoCentralAntigo());
     EXPECT_FALSE(sessao_.HistoricoAtivo());
     sessao_.Coletar(2, 2024, Opcoes());
-    EXPECT_EQ(ConsultarFloat(sessao_.AIBKIV, "SELECT META_VENDA_BIKE FROM QUODREL WHERE FILIAL = 'A'"), 5000);
-    sessao_.AIBKIV.SetConnected(false);  // the embedded engine lets one process in at a time
+    EXPECT_EQ(teste::ConsultarFloat(central_, "SELECT META_VENDA_BIKE FROM QUODREL WHERE FILIAL = 'A'"), 5000);
+    sessao_.Desconectar();  // the embedded engine lets one process in at a time
 
     const std::string cli = std::string(QUODREL_CLI) + " ";
     const std::string banco = " --database " + central_ + " --password x";
@@ -200,7 +209,7 @@ TEST_F(HistoricoTest, BancoAntigoEAtualizacaoDoEsquema) {
     for (const auto& [t, linhas] : antes) EXPECT_EQ(Tudo(t), linhas) << t;
 
     SessaoTrimestre outra;
-    teste::Configurar(outra.AIBKIV, central_);
+    teste::Configurar(outra, central_);
     EXPECT_TRUE(outra.HistoricoAtivo());
     outra.Coletar(2, 2024, Opcoes());
     EXPECT_EQ(outra.LerHistorico({}).size(), 1u);

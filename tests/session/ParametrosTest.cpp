@@ -15,6 +15,7 @@
 #include "scoring/Catalogo.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SessaoTeste.h"
 #include "tests/support/ServidorFixo.h"
 #include "tools/ServidorWeb.h"
 
@@ -107,14 +108,14 @@ protected:
             servidor_ = std::make_unique<ServidorWebKiv>(ServidorWebKiv::Opcoes{});
             UsarServidor(servidor_->Url());
         } else {
-            teste::Configurar(sessao_.AIBKIV, banco_);
+            teste::Configurar(sessao_, banco_);
         }
     }
 
     void UsarServidor(const std::string& url) {
-        sessao_.AIBKIV.SetConnected(false);
-        teste::Configurar(sessao_.AIBKIV, banco_);
-        sessao_.AIBKIV.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + url + "\r\n");
+        sessao_.Desconectar();
+        teste::Configurar(sessao_, banco_);
+        sessao_.DefinirIni(teste::IniServidorWeb(url));
     }
 
     // Between the module and the web server: the write statements counted
@@ -206,15 +207,14 @@ TEST_P(ParametrosTest, GravarDeixaUmaLinhaPorChaveEUmaDePesos) {
     EXPECT_EQ(sessao_.Parametros().peso, p.peso);
     EXPECT_EQ(sessao_.Parametros().salario, p.salario);
     EXPECT_EQ((Estado{LerTabela(banco_, vizinho), LerTabela(banco_, vizinhoPesos)}), vizinhoAntes);
-    EXPECT_FALSE(sessao_.Banco().Tr_GKIV.Active());
+    EXPECT_EQ(sessao_.TransacoesAbertas(), 0);
 }
 
 TEST_P(ParametrosTest, UmTrimestreSemLinhasRecebeTodas) {
     sessao_.GravarParametros(1, 2030, TParametrosTrimestre{});
-    EXPECT_EQ(ConsultarFloat(sessao_.AIBKIV, "SELECT COUNT(*) FROM CONFIG_QUODREL WHERE TRIMESTRE = 1 AND ANO = 2030"),
-              kChavesLimites.size());
-    EXPECT_EQ(ConsultarFloat(sessao_.AIBKIV, "SELECT COUNT(*) FROM PESOS_QUODREL WHERE TRIMESTRE = 1 AND ANO = 2030"), 1);
-    EXPECT_EQ(ConsultarFloat(sessao_.AIBKIV, "SELECT SUM(AZUL + MODIFICADOR1) FROM CONFIG_QUODREL WHERE ANO = 2030"), 0);
+    EXPECT_EQ(teste::ConsultarFloat(banco_, "SELECT COUNT(*) FROM CONFIG_QUODREL WHERE TRIMESTRE = 1 AND ANO = 2030"), kChavesLimites.size());
+    EXPECT_EQ(teste::ConsultarFloat(banco_, "SELECT COUNT(*) FROM PESOS_QUODREL WHERE TRIMESTRE = 1 AND ANO = 2030"), 1);
+    EXPECT_EQ(teste::ConsultarFloat(banco_, "SELECT SUM(AZUL + MODIFICADOR1) FROM CONFIG_QUODREL WHERE ANO = 2030"), 0);
 }
 
 // The order of the rows as the server saw them inserted: the keys in the
@@ -285,7 +285,7 @@ TEST_P(ParametrosTest, FalhaEmQualquerPassoDeixaOTrimestreComoEstava) {
             EXPECT_EQ(std::string(e.what()).find("repostos"), std::string::npos) << e.what();
         }
         EXPECT_EQ(LerEstado(banco_), antes);
-        EXPECT_FALSE(sessao_.Banco().Tr_GKIV.Active());
+        EXPECT_EQ(sessao_.TransacoesAbertas(), 0);
         teste::Executar(banco_, "DROP TRIGGER RECUSAR");
     }
 }
@@ -364,12 +364,12 @@ TEST_P(ParametrosTest, CopiarParaOsDoisLadosAtravessandoOAno) {
             "MODIFICADOR11, MODIFICADOR12, MODIFICADOR13, MODIFICADOR14";
         EXPECT_EQ(LerTabela(banco_, "SELECT " + colunasLimites + " FROM CONFIG_QUODREL" + alvo),
                   LerTabela(banco_, "SELECT " + colunasLimites + " FROM CONFIG_QUODREL" + fonte));
-        EXPECT_EQ(ConsultarFloat(sessao_.AIBKIV, "SELECT COUNT(*) FROM CONFIG_QUODREL" + alvo), 3);
-        EXPECT_EQ(ConsultarFloat(sessao_.AIBKIV, "SELECT COUNT(*) FROM CONFIG_QUODREL" + alvo + " AND CAMPO = 'DESPESAS'"), 0);
-        EXPECT_EQ(ConsultarFloat(sessao_.AIBKIV, "SELECT COUNT(*) FROM CONFIG_QUODREL" + alvo + " AND VERDE1 IS NULL"), 3);
+        EXPECT_EQ(teste::ConsultarFloat(banco_, "SELECT COUNT(*) FROM CONFIG_QUODREL" + alvo), 3);
+        EXPECT_EQ(teste::ConsultarFloat(banco_, "SELECT COUNT(*) FROM CONFIG_QUODREL" + alvo + " AND CAMPO = 'DESPESAS'"), 0);
+        EXPECT_EQ(teste::ConsultarFloat(banco_, "SELECT COUNT(*) FROM CONFIG_QUODREL" + alvo + " AND VERDE1 IS NULL"), 3);
         EXPECT_EQ(LerTabela(banco_, "SELECT CAMPO, PESO1, PESO2, SALARIO17 FROM PESOS_QUODREL" + alvo),
                   LerTabela(banco_, "SELECT CAMPO, PESO1, PESO2, SALARIO17 FROM PESOS_QUODREL" + fonte));
-        EXPECT_EQ(ConsultarFloat(sessao_.AIBKIV, "SELECT COUNT(*) FROM PESOS_QUODREL" + alvo), 1);
+        EXPECT_EQ(teste::ConsultarFloat(banco_, "SELECT COUNT(*) FROM PESOS_QUODREL" + alvo), 1);
         const Estado fonteDepois{LerTabela(banco_, "SELECT * FROM CONFIG_QUODREL" + fonte),
                                  LerTabela(banco_, "SELECT * FROM PESOS_QUODREL" + fonte)};
         EXPECT_EQ(fonteDepois, fonteAntes) << "the source is unchanged";
@@ -378,9 +378,9 @@ TEST_P(ParametrosTest, CopiarParaOsDoisLadosAtravessandoOAno) {
 
 TEST_P(ParametrosTest, CopiarDeUmTrimestreVazioApagaODestino) {
     sessao_.CopiarIndices(1, 2024, Sentido::Posterior);
-    EXPECT_EQ(ConsultarFloat(sessao_.AIBKIV, "SELECT COUNT(*) FROM CONFIG_QUODREL WHERE TRIMESTRE = 2"), 0);
-    EXPECT_EQ(ConsultarFloat(sessao_.AIBKIV, "SELECT COUNT(*) FROM PESOS_QUODREL WHERE TRIMESTRE = 2"), 0);
-    EXPECT_EQ(ConsultarFloat(sessao_.AIBKIV, "SELECT COUNT(*) FROM CONFIG_QUODREL WHERE TRIMESTRE = 3"), 1);
+    EXPECT_EQ(teste::ConsultarFloat(banco_, "SELECT COUNT(*) FROM CONFIG_QUODREL WHERE TRIMESTRE = 2"), 0);
+    EXPECT_EQ(teste::ConsultarFloat(banco_, "SELECT COUNT(*) FROM PESOS_QUODREL WHERE TRIMESTRE = 2"), 0);
+    EXPECT_EQ(teste::ConsultarFloat(banco_, "SELECT COUNT(*) FROM CONFIG_QUODREL WHERE TRIMESTRE = 3"), 1);
 }
 
 TEST_P(ParametrosTest, CopiaQueFalhaNoMeioDeixaODestinoComoEstava) {
@@ -513,7 +513,7 @@ TEST_P(ParametrosTest, SemATabelaDeHistoricoGravaComoAntes) {
     teste::Executar(banco_, "DROP TABLE QUODREL_HISTORICO");
     sessao_.GravarParametros(2, 2024, ParametrosDistintos());
     sessao_.CopiarIndices(2, 2024, Sentido::Posterior);
-    EXPECT_EQ(ConsultarFloat(sessao_.AIBKIV, "SELECT COUNT(*) FROM CONFIG_QUODREL WHERE TRIMESTRE = 3"), kChavesLimites.size());
+    EXPECT_EQ(teste::ConsultarFloat(banco_, "SELECT COUNT(*) FROM CONFIG_QUODREL WHERE TRIMESTRE = 3"), kChavesLimites.size());
     EXPECT_FALSE(sessao_.HistoricoAtivo());
 }
 

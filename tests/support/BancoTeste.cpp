@@ -7,6 +7,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "data/Utilitarios.h"
 #include "schema/CriarBanco.h"
 
 namespace quodrel::teste {
@@ -58,12 +59,23 @@ std::string NovoIni(const std::string& linhasGeneral) {
     return p;
 }
 
+std::string IniAusente() { return PastaTemporaria() + "/sem-ini.ini"; }
+
+std::string IniServidorWeb(const std::string& url) { return NovoIni("WebServerActive=1\r\nURLBase=" + url + "\r\n"); }
+
 void Configurar(TVumoIBDatabase& db, const std::string& caminho) {
+    const isc::Credenciais c = CredenciaisEmbarcado();
     db.DatabaseName = caminho;
     db.Params.Clear();
-    db.Params.Add("user_name=SYSDBA");
-    db.Params.Add("password=masterkey");
-    db.CaminhoIni = PastaTemporaria() + "/sem-ini.ini";
+    db.Params.Add("user_name=" + c.usuario);
+    db.Params.Add("password=" + c.senha);
+    db.CaminhoIni = IniAusente();
+}
+
+double ConsultarFloat(const std::string& banco, const std::string& sql) {
+    TVumoIBDatabase db;
+    Configurar(db, banco);
+    return quodrel::ConsultarFloat(db, sql);
 }
 
 void Executar(const std::string& banco, const std::string& sql) {

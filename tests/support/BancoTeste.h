@@ -28,9 +28,18 @@ std::string LerArquivo(const std::string& caminho);
 // An ini file with these lines in section General; returns its path.
 std::string NovoIni(const std::string& linhasGeneral);
 
+// An ini path where no file is (the ordinary mode).
+std::string IniAusente();
+// An ini that switches the web-server mode on, at url.
+std::string IniServidorWeb(const std::string& url);
+
 // A connection to a database, ini pointing to a file that does not exist
 // (ordinary mode), not yet connected.
 void Configurar(TVumoIBDatabase& db, const std::string& caminho);
+
+// The first column of a statement's first row on a connection of its own
+// (0 for none or NULL), as the module's one-value query reads it.
+double ConsultarFloat(const std::string& banco, const std::string& sql);
 
 // A query with a transaction of its own on a connection the caller keeps.
 struct ConsultaTeste {

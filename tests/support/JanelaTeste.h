@@ -19,6 +19,7 @@
 
 #include "tests/support/Artefatos.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SessaoTeste.h"
 #include "tools/ServidorWeb.h"
 #include "ui/MensageiroDialogos.h"
 #include "ui/main/ModeloPremiacao.h"
@@ -116,14 +117,14 @@ protected:
 
     TFormPrincipal& Abrir() {
         auto sessao = std::make_unique<SessaoTrimestre>([this] { return hoje_; });
-        Configurar(sessao->AIBKIV, banco_);
-        if (!ini_.empty()) sessao->AIBKIV.CaminhoIni = ini_;
+        Configurar(*sessao, banco_);
+        if (!ini_.empty()) sessao->DefinirIni(ini_);
         janela_ = new TFormPrincipal(container_.get(), std::move(sessao),
                                      std::make_unique<MensageiroDialogos>(container_.get()));
         testador_ = std::make_unique<QAbstractItemModelTester>(
             Modelo(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         janela_->SetCaption("Premiação de Teste");
-        janela_->Sessao().AIBKIV.SetConnected(true);
+        janela_->Sessao().Conectar();
         janela_->AbrirTrimestreAtual();
         janela_->Exibir();
         container_->activateWindow();

@@ -12,6 +12,7 @@
 #include "scoring/MoedaFixa.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SessaoTeste.h"
 #include "tests/support/LinhasTeste.h"
 
 namespace quodrel {
@@ -115,7 +116,7 @@ TEST(ParametrosCli, ExportarImportarNoutroTrimestreExportarDaOMesmo) {
     p.variacao = {0, 50, 80, 100};
     {
         SessaoTrimestre sessao;
-        teste::Configurar(sessao.AIBKIV, banco);
+        teste::Configurar(sessao, banco);
         sessao.GravarParametros(4, 2023, p);
     }
     const std::string arquivo = teste::NovoCaminho("exportado") + ".json";

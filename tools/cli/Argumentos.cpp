@@ -130,12 +130,8 @@ std::string Senha(const Argumentos& a) {
     return Texto(a, "password", "ISC_PASSWORD", "");
 }
 
-void Conectar(TVumoIBDatabase& db, const Argumentos& a) {
-    db.DatabaseName = Texto(a, "database", nullptr, nullptr);
-    db.Params.Clear();
-    db.Params.Add("user_name=" + Usuario(a));
-    db.Params.Add("password=" + Senha(a));
-    db.SetConnected(true);
+void Conectar(SessaoTrimestre& sessao, const Argumentos& a) {
+    sessao.Conectar(Texto(a, "database", nullptr, nullptr), Usuario(a), Senha(a));
 }
 
 PedidoTrimestre LerPedido(const Argumentos& a) {
@@ -149,7 +145,7 @@ PedidoTrimestre LerPedido(const Argumentos& a) {
 }
 
 void Abrir(SessaoTrimestre& sessao, const Argumentos& a, const PedidoTrimestre& p) {
-    Conectar(sessao.AIBKIV, a);
+    Conectar(sessao, a);
     sessao.DefinirModo(ModoDaLegenda(p.vista));
     // Without given expectations, the window's: those of the first row by branch name.
     sessao.AbrirTrimestre(p.q, p.y, p.dadas);

@@ -53,7 +53,7 @@ Expectativas LerExpectativas(const std::string& s);
 
 std::string Usuario(const Argumentos& a);
 std::string Senha(const Argumentos& a);
-void Conectar(TVumoIBDatabase& db, const Argumentos& a);
+void Conectar(SessaoTrimestre& sessao, const Argumentos& a);
 
 // The quarter as the window opens it, in the view asked for.
 struct PedidoTrimestre {

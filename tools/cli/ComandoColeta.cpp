@@ -19,7 +19,7 @@ int Coletar(const Argumentos& a) {
     SinaisDeParada sinais(cancelamento);
     SessaoTrimestre sessao;
     sessao.DefinirUsuario(Usuario(a));
-    Conectar(sessao.AIBKIV, a);
+    Conectar(sessao, a);
     OpcoesColeta o;
     o.paralelo = paralelo;
     o.cancelamento = &cancelamento;

@@ -15,7 +15,7 @@ int Explicar(const Argumentos& a) {
     Texto(a, "database", nullptr, nullptr);
 
     SessaoTrimestre sessao;
-    Conectar(sessao.AIBKIV, a);
+    Conectar(sessao, a);
     if (dadas) sessao.DefinirExpectativas(*dadas);
     // Reading only: an explanation ranks nothing and stores nothing.
     sessao.AbrirResultados(q, y);

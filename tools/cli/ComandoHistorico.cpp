@@ -25,7 +25,7 @@ int Historico(const Argumentos& a) {
     }
     Texto(a, "database", nullptr, nullptr);
     SessaoTrimestre sessao;
-    Conectar(sessao.AIBKIV, a);
+    Conectar(sessao, a);
     if (!sessao.HistoricoAtivo()) {
         std::cerr << "quodrel-cli: " << kHistoricoDesativado << "\n";
         return 1;

@@ -16,7 +16,7 @@ int ExportarParametros(const Argumentos& a) {
     const auto [q, y] = LerTrimestre(a);
     Texto(a, "database", nullptr, nullptr);
     SessaoTrimestre sessao;
-    Conectar(sessao.AIBKIV, a);
+    Conectar(sessao, a);
     const std::string json = ParametrosParaJson(q, y, sessao.LerParametrosArmazenados(q, y));
     const auto saida = a.opcoes.find("saida");
     if (saida == a.opcoes.end()) {
@@ -57,7 +57,7 @@ int ImportarParametros(const Argumentos& a) {
     }
     // The file is whole before the database is touched.
     SessaoTrimestre sessao;
-    Conectar(sessao.AIBKIV, a);
+    Conectar(sessao, a);
     sessao.GravarParametros(q, y, p);
     std::cerr << "Parâmetros do trimestre " << q << "/" << y << " gravados.\n";
     return 0;
@@ -70,7 +70,7 @@ int CopiarParametros(const Argumentos& a) {
     if (para != "anterior" && para != "posterior") throw ErroUso("--para deve ser anterior ou posterior");
     const Sentido s = para == "anterior" ? Sentido::Anterior : Sentido::Posterior;
     SessaoTrimestre sessao;
-    Conectar(sessao.AIBKIV, a);
+    Conectar(sessao, a);
     sessao.CopiarIndices(q, y, s);
     const TrimestreAno destino = TrimestreVizinho(q, y, s);
     std::cerr << "Parâmetros de " << q << "/" << y << " copiados para " << destino.trimestre << "/" << destino.ano

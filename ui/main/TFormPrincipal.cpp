@@ -529,7 +529,7 @@ void TFormPrincipal::Grade1CellClick(const QModelIndex& indice) {
 void TFormPrincipal::AbrirDetalhar(int recNo) {
     const FichaMetas ficha = sessao_->LerFichaMetas(recNo);
     TFormDetalhar dialogo(ficha, this);
-    dialogo.Gravar = [this, &ficha](const ValoresLinhas& metas) { sessao_->SalvarMetas(ficha.filial, metas); };
+    dialogo.Gravar = [this, &ficha](const ValoresLinhas& metas) { sessao_->GravarMetas(ficha.filial, metas); };
     if (dialogo.exec() != QDialog::Accepted) return;
     AbrirTrimestre(sessao_->Trimestre(), sessao_->Ano());
 }
@@ -539,7 +539,7 @@ void TFormPrincipal::AbrirObs(int recNo) {
     ds.SetRecNo(recNo);
     const std::string filial = ds.FieldByName("FILIAL").AsString();
     TFormObs dialogo(filial, ds.FieldByName("OBS").AsString(), this);
-    dialogo.Gravar = [this, &filial](const std::string& obs) { sessao_->SalvarObs(filial, obs); };
+    dialogo.Gravar = [this, &filial](const std::string& obs) { sessao_->GravarObs(filial, obs); };
     if (dialogo.exec() != QDialog::Accepted) return;
     AbrirTrimestre(sessao_->Trimestre(), sessao_->Ano());
 }
@@ -551,7 +551,7 @@ void TFormPrincipal::ECrescimentoExit() {
 }
 
 void TFormPrincipal::Button2Click() {
-    sessao_->SalvarExpectativas(Estatistica->Valores());
+    sessao_->GravarExpectativas(Estatistica->Valores());
     mensageiro_->Informacao("Dados salvos com sucesso.");
 }
 
@@ -604,7 +604,7 @@ void TFormPrincipal::closeEvent(QCloseEvent* e) {
 
 void TFormPrincipal::FormClose() {
     try {
-        sessao_->AIBKIV.SetConnected(false);
+        sessao_->Desconectar();
     } catch (const std::exception& e) {
         Despachar(e);
     }

@@ -26,6 +26,7 @@
 #include "session/SessaoTrimestre.h"
 #include "tests/support/Artefatos.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SessaoTeste.h"
 #include "tools/ServidorWeb.h"
 #include "ui/Cores.h"
 #include "ui/TratadorErros.h"
@@ -86,12 +87,12 @@ protected:
         banco = teste::NovoCaminho("grafico") + ".fdb";
         std::filesystem::copy_file(*banco_, banco);
         sessao = std::make_unique<SessaoTrimestre>([] { return DataDe(2026, 5, 10); });
-        teste::Configurar(sessao->AIBKIV, banco);
+        teste::Configurar(*sessao, banco);
         if (GetParam()) {
             servidor_ = std::make_unique<ServidorWebKiv>(ServidorWebKiv::Opcoes{});
-            sessao->AIBKIV.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + servidor_->Url() + "\r\n");
+            sessao->DefinirIni(teste::IniServidorWeb(servidor_->Url()));
         }
-        sessao->AIBKIV.SetConnected(true);
+        sessao->Conectar();
         pagina = std::make_unique<TPaginaGrafico>(*sessao);
         pagina->resize(1100, 620);
         pagina->show();
@@ -206,7 +207,7 @@ TEST_P(GraficoTest, PaginaComoCriadaNadaDesenhado) {
 TEST_P(GraficoTest, SeisAnosNumEixoComumComLacunas) {
     Escolher(3);  // VENDA GERAL
     ASSERT_TRUE(erros.empty()) << erros.front();
-    EXPECT_EQ(sessao->Banco().Qry_Graficos.SQL().Linhas(),
+    EXPECT_EQ(sessao->ComandoGraficos(),
               (std::vector<std::string>{"select * from quodrel", "where ano >= 2021", "order by ano, trimestre, filial"}));
     const auto& h = pagina->Historico();
     ASSERT_EQ(h.Trimestres().size(), 24u) << "2021 to 2026, four quarters each";
@@ -340,9 +341,9 @@ TEST_P(GraficoTest, ComandoQueFalhaMantemAsLinhasEChegaAoTratador) {
     Escolher(3);
     const auto antes = Desenhados(kDravia);
     const auto trimestres = pagina->Historico().Trimestres();
-    sessao->AIBKIV.SetConnected(false);
+    sessao->Desconectar();
     if (GetParam()) servidor_.reset();  // nobody answers
-    else sessao->AIBKIV.DatabaseName = teste::NovoCaminho("nao-existe") + ".fdb";
+    else teste::Configurar(*sessao, teste::NovoCaminho("nao-existe") + ".fdb");
     Escolher(18);
     ASSERT_EQ(erros.size(), 1u) << "the error reaches the handler";
     EXPECT_EQ(Desenhados(kDravia), antes);

@@ -13,6 +13,7 @@
 #include "session/SessaoTrimestre.h"
 #include "tests/support/Artefatos.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SessaoTeste.h"
 #include "ui/history/ModeloHistorico.h"
 #include "ui/history/TFormHistorico.h"
 
@@ -49,7 +50,7 @@ TEST(TFormHistorico, FiltrosEFormatosDoLocal) {
         colunas + "(4, '2024-07-04 12:00:00', 'RUI', 'PC2', 'COLETA', 2, 2024, NULL, 'FILIAIS', NULL, '2 filiais; 1250 ms')",
     });
     SessaoTrimestre sessao([] { return DataDe(2024, 6, 30); });
-    teste::Configurar(sessao.AIBKIV, banco);
+    teste::Configurar(sessao, banco);
     sessao.AbrirTrimestre(2, 2024);
 
     TFormHistorico janela(sessao, nullptr);
@@ -86,7 +87,7 @@ TEST(TFormHistorico, BancoSemHistoricoDizComoAtivar) {
         schema::ExecutarScript(cx, schema::ScriptCentral());
     }
     SessaoTrimestre sessao([] { return DataDe(2024, 6, 30); });
-    teste::Configurar(sessao.AIBKIV, caminho);
+    teste::Configurar(sessao, caminho);
     TFormHistorico janela(sessao, nullptr);
     janela.show();
     QApplication::processEvents();

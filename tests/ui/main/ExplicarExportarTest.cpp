@@ -18,6 +18,7 @@
 #include "session/SessaoTrimestre.h"
 #include "tests/support/Artefatos.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SessaoTeste.h"
 #include "tests/support/DialogosTeste.h"
 #include "tests/support/LinhasTeste.h"
 #include "tests/support/Processo.h"
@@ -56,11 +57,11 @@ protected:
         container_->resize(1280, 600);
         container_->show();
         auto sessao = std::make_unique<SessaoTrimestre>([] { return DataDe(2024, 6, 30); });
-        teste::Configurar(sessao->AIBKIV, banco_);
+        teste::Configurar(*sessao, banco_);
         janela_ = new TFormPrincipal(container_.get(), std::move(sessao),
                                      std::make_unique<MensageiroDialogos>(container_.get()));
         janela_->DefinirExportacao(CriarExportacaoRanking());
-        janela_->Sessao().AIBKIV.SetConnected(true);
+        janela_->Sessao().Conectar();
         // Never collected: the opening's 30-day notice is answered and forgotten.
         teste::DialogosTeste aviso;
         janela_->AbrirTrimestreAtual();

@@ -34,6 +34,7 @@
 #include "data/Utilitarios.h"
 #include "tests/collection/FilialExemplo.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SessaoTeste.h"
 #include "tests/support/LinhasTeste.h"
 #include "tests/support/ServidorFixo.h"
 #include "tools/ServidorWeb.h"
@@ -199,7 +200,7 @@ TEST_F(JanelaTest, ModosDeVisualizacaoEOrdenacaoPeloTitulo) {
     EXPECT_EQ(Coluna(1), (std::vector<std::string>{"GAMA", "BETA", "ALFA"}));
     emit W<QTableView>(j, "Grade1")->horizontalHeader()->sectionClicked(24);  // P. Total: stored as IDX_GERAL
     EXPECT_EQ(Coluna(1).front(), "GAMA");
-    EXPECT_DOUBLE_EQ(ConsultarFloat(j.Sessao().AIBKIV, "SELECT IDX_GERAL FROM QUODREL WHERE FILIAL = 'GAMA'"), 10800);
+    EXPECT_DOUBLE_EQ(teste::ConsultarFloat(banco_, "SELECT IDX_GERAL FROM QUODREL WHERE FILIAL = 'GAMA'"), 10800);
     W<QAction>(j, "ndices1")->trigger();
     QApplication::processEvents();
     emit W<QTableView>(j, "Grade1")->horizontalHeader()->sectionClicked(2);  // a calculated column
@@ -263,7 +264,7 @@ TEST_F(JanelaTest, AtualizarPedeConfirmacaoEBloqueiaOsControles) {
         emit titulos->sectionClicked(24);  // P. Total
         liberados.push_back(W<QComboBox>(j, "CTrimestre")->isEnabled() || W<QSpinBox>(j, "SAno")->isEnabled() ||
                             W<QTableView>(j, "Grade1")->isEnabled() || titulos->sectionsClickable() ||
-                            ConsultarFloat(j.Sessao().AIBKIV, "SELECT N FROM TESTE_IDX") != 0);
+                            teste::ConsultarFloat(banco_, "SELECT N FROM TESTE_IDX") != 0);
     });
     sonda.start(0);
     dialogos.vistos.clear();
@@ -377,18 +378,18 @@ TEST_F(JanelaTest, RespostaSemLimiteViraMensagemEAJanelaSegue) {
          "A resposta compactada do servidor web passa do limite de 1 MiB depois de descompactada"},
         {"lenta", R::Gotejando, "WebServerTempoMaximo=2\r\n", "não concluiu a resposta no prazo de 2 s"},
     };
-    auto& db = j.Sessao().AIBKIV;
+    auto& s = j.Sessao();
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         ServidorWebKiv::Opcoes o;
         o.resposta = c.resposta;
         o.bytesPorIntervalo = 2000;
         ServidorWebKiv servidor(o);
-        db.SetConnected(false);
-        db.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=http://ana:s3gr3d0@" + servidor.Url().substr(7) +
-                                       "\r\n" + c.ini);
-        db.SetConnected(true);
-        db.VumoMultiTierProps().Compressed = c.resposta == R::BombaZlib;
+        s.Desconectar();
+        s.DefinirIni(teste::NovoIni("WebServerActive=1\r\nURLBase=http://ana:s3gr3d0@" + servidor.Url().substr(7) +
+                                    "\r\n" + c.ini));
+        s.Conectar();
+        s.PedirRespostasCompactadas(c.resposta == R::BombaZlib);
         teste::DialogosTeste dialogos;
         emit W<QComboBox>(j, "CTrimestre")->activated(W<QComboBox>(j, "CTrimestre")->currentIndex());
         ASSERT_TRUE(janela_);
@@ -405,9 +406,9 @@ TEST_F(JanelaTest, RespostaSemLimiteViraMensagemEAJanelaSegue) {
     EXPECT_EQ(log.find("s3gr3d0"), std::string::npos) << log;
 
     // Back on the ordinary connection, the same window opens the quarter again.
-    db.SetConnected(false);
-    db.CaminhoIni = teste::PastaTemporaria() + "/sem-ini.ini";
-    db.SetConnected(true);
+    s.Desconectar();
+    s.DefinirIni(teste::IniAusente());
+    s.Conectar();
     teste::DialogosTeste dialogos;
     emit W<QComboBox>(j, "CTrimestre")->activated(W<QComboBox>(j, "CTrimestre")->currentIndex());
     EXPECT_TRUE(dialogos.vistos.empty()) << dialogos.Textos().join("\n").toStdString();
@@ -438,8 +439,8 @@ TEST_F(JanelaTest, PaginaGraficoNaJanelaEErroNoTratador) {
     QApplication::processEvents();
     EXPECT_TRUE(j.grab().save(QString::fromStdString(ArtefatoPng("janela-grafico"))));
 
-    j.Sessao().AIBKIV.SetConnected(false);
-    j.Sessao().AIBKIV.DatabaseName = teste::NovoCaminho("nao-existe") + ".fdb";
+    j.Sessao().Desconectar();
+    teste::Configurar(j.Sessao(), teste::NovoCaminho("nao-existe") + ".fdb");
     emit lista->activated(0);
     ASSERT_EQ(dialogos.vistos.size(), 1u) << dialogos.Textos().join("|").toStdString();
     EXPECT_TRUE(dialogos.vistos[0].texto.endsWith("Para mais informações fale com o Administrador do Sistema"));

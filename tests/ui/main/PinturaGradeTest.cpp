@@ -25,6 +25,7 @@
 #include "session/SessaoTrimestre.h"
 #include "tests/support/Artefatos.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SessaoTeste.h"
 #include "tests/support/DialogosTeste.h"
 #include "tests/support/LinhasTeste.h"
 #include "tests/support/PinturaDireta.h"
@@ -77,7 +78,7 @@ protected:
         container_->resize(1500, 400);
         container_->show();
         auto sessao = std::make_unique<SessaoTrimestre>([] { return DataDe(2024, 6, 30); });
-        teste::Configurar(sessao->AIBKIV, banco_);
+        teste::Configurar(*sessao, banco_);
         janela_ = new TFormPrincipal(container_.get(), std::move(sessao),
                                      std::make_unique<MensageiroDialogos>(container_.get()));
         grade_ = janela_->findChild<QTableView*>(QStringLiteral("Grade1"));
@@ -85,7 +86,7 @@ protected:
         delegado_ = static_cast<DelegadoGrade1*>(grade_->itemDelegate());
         testador_ = std::make_unique<QAbstractItemModelTester>(modelo_,
                                                                QAbstractItemModelTester::FailureReportingMode::Fatal);
-        janela_->Sessao().AIBKIV.SetConnected(true);
+        janela_->Sessao().Conectar();
         janela_->AbrirTrimestreAtual();
         janela_->Exibir();
         QApplication::processEvents();

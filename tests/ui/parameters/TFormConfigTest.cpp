@@ -24,6 +24,7 @@
 #include "session/SessaoTrimestre.h"
 #include "tests/support/Artefatos.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SessaoTeste.h"
 #include "tests/support/DialogosTeste.h"
 #include "tests/support/LinhasTeste.h"
 #include "ui/MensageiroDialogos.h"
@@ -308,14 +309,14 @@ protected:
         setenv("QUODREL_PASTA_LOG", pastaLog.c_str(), 1);
         dialogos_ = std::make_unique<teste::DialogosTeste>();
         auto sessao = std::make_unique<SessaoTrimestre>([] { return DataDe(2024, 6, 1); });
-        teste::Configurar(sessao->AIBKIV, banco_);
+        teste::Configurar(*sessao, banco_);
         if (GetParam()) {
             servidor_ = std::make_unique<ServidorWebKiv>(ServidorWebKiv::Opcoes{});
-            sessao->AIBKIV.CaminhoIni = teste::NovoIni("WebServerActive=1\r\nURLBase=" + servidor_->Url() + "\r\n");
+            sessao->DefinirIni(teste::IniServidorWeb(servidor_->Url()));
         }
         janela_ = new TFormPrincipal(container_.get(), std::move(sessao),
                                      std::make_unique<MensageiroDialogos>(container_.get()));
-        janela_->Sessao().AIBKIV.SetConnected(true);
+        janela_->Sessao().Conectar();
         janela_->AbrirTrimestreAtual();
         janela_->MostrarMaximizado();
         QApplication::processEvents();
@@ -391,12 +392,12 @@ TEST_P(ConfigJanelaTest, OkGravaEReabreFecharNaoMudaNada) {
     });
     bt->click();
     EXPECT_TRUE(vistoNoDialogo) << "the dialog starts from the loaded set, rounded";
-    EXPECT_EQ(ConsultarFloat(janela_->Sessao().AIBKIV, "SELECT COUNT(*) FROM CONFIG_QUODREL WHERE TRIMESTRE = 2"),
+    EXPECT_EQ(teste::ConsultarFloat(banco_, "SELECT COUNT(*) FROM CONFIG_QUODREL WHERE TRIMESTRE = 2"),
               kChavesLimites.size());
-    EXPECT_EQ(ConsultarFloat(janela_->Sessao().AIBKIV,
+    EXPECT_EQ(teste::ConsultarFloat(banco_,
                              "SELECT AZUL FROM CONFIG_QUODREL WHERE TRIMESTRE = 2 AND CAMPO = 'VENDAS_BIKE'"),
               123.4567);
-    EXPECT_EQ(ConsultarFloat(janela_->Sessao().AIBKIV, "SELECT SALARIO1 FROM PESOS_QUODREL WHERE TRIMESTRE = 2"), 1.0312);
+    EXPECT_EQ(teste::ConsultarFloat(banco_, "SELECT SALARIO1 FROM PESOS_QUODREL WHERE TRIMESTRE = 2"), 1.0312);
     EXPECT_EQ(janela_->Sessao().Parametros().limites[0].AZUL, 123.4567) << "the quarter was opened again";
     EXPECT_TRUE(dialogos.vistos.empty());
     if (servidor_) {
@@ -407,7 +408,7 @@ TEST_P(ConfigJanelaTest, OkGravaEReabreFecharNaoMudaNada) {
     W<QSpinBox>(*janela_, "SAno")->setValue(2031);
     QuandoAbrir([](TFormConfig& d) { d.findChild<QPushButton*>("BtOk")->click(); });
     bt->click();
-    EXPECT_EQ(ConsultarFloat(janela_->Sessao().AIBKIV,
+    EXPECT_EQ(teste::ConsultarFloat(banco_,
                              "SELECT AZUL FROM CONFIG_QUODREL WHERE TRIMESTRE = 2 AND ANO = 2031 AND CAMPO = 'VENDAS_BIKE'"),
               123.4567);
     EXPECT_EQ(janela_->Sessao().Ano(), 2031);

@@ -1,0 +1,163 @@
+#include "HistoricoCentral.h"
+
+#include "TextoComando.h"
+
+namespace quodrel {
+
+using central::Reiniciar;
+using central::Texto;
+
+namespace {
+// The current row of a query over QUODREL_HISTORICO.
+LinhaHistorico LinhaDoHistorico(const TVumoIBQuery& q) {
+    auto opcional = [&](const char* campo) -> std::optional<std::string> {
+        const TCampo& c = q.FieldByName(campo);
+        if (c.IsNull()) return std::nullopt;
+        return c.AsString();
+    };
+    auto inteiro = [&](const char* campo) -> std::optional<int> {
+        const TCampo& c = q.FieldByName(campo);
+        if (c.IsNull()) return std::nullopt;
+        return c.AsInteger();
+    };
+    return {q.FieldByName("ID").AsLargeInt(), q.FieldByName("MOMENTO").AsDateTime(),
+            q.FieldByName("USUARIO").AsString(),  q.FieldByName("ESTACAO").AsString(),
+            q.FieldByName("ACAO").AsString(),     inteiro("TRIMESTRE"),
+            inteiro("ANO"),                       q.FieldByName("CHAVE").AsString(),
+            q.FieldByName("COLUNA").AsString(),   opcional("VALOR_ANTERIOR"),
+            opcional("VALOR_NOVO")};
+}
+}  // namespace
+
+HistoricoCentral::HistoricoCentral(TVumoIBDatabase& db) : db_(db), Tr_Leitura(&db) {
+    Qry_Historico.SetDatabase(&db);
+    Qry_Leitura.SetDatabase(&db);
+    Qry_Leitura.SetTransaction(&Tr_Leitura);
+}
+
+bool HistoricoCentral::Ativo() {
+    db_.SetConnected(true);
+    if (ativo_ && ativoDe_ == db_.DatabaseName) return *ativo_;
+    Reiniciar(Tr_Leitura);
+    Qry_Leitura.Close();
+    Texto(Qry_Leitura, {"SELECT COUNT(*) AS N FROM RDB$RELATIONS", "WHERE RDB$RELATION_NAME = 'QUODREL_HISTORICO'"});
+    Qry_Leitura.Open();
+    ativo_ = Qry_Leitura.FieldByName("N").AsInteger() > 0;
+    ativoDe_ = db_.DatabaseName;
+    Qry_Leitura.Close();
+    return *ativo_;
+}
+
+void HistoricoCentral::Registrar(UnidadeTrabalho& u, const std::vector<MudancaHistorico>& mudancas) {
+    if (mudancas.empty() || !Ativo()) return;
+    // Where every statement is a request of its own the rows go in blocks
+    // (one request, all or none of them), small enough for any statement the
+    // server takes; otherwise the one insert runs once per row.
+    const bool emBlocos = u.UmaRequisicaoPorComando();
+    constexpr size_t kLinhasPorBloco = 40, kCaracteresPorBloco = 8000;
+    auto tamanho = [](const MudancaHistorico& m) {
+        return m.chave.size() + m.coluna.size() + (m.anterior ? m.anterior->size() : 0) + (m.novo ? m.novo->size() : 0);
+    };
+    size_t ini = 0;
+    while (ini < mudancas.size()) {
+        size_t fim = ini + 1, caracteres = tamanho(mudancas[ini]);
+        while (emBlocos && fim < mudancas.size() && fim - ini < kLinhasPorBloco &&
+               caracteres + tamanho(mudancas[fim]) <= kCaracteresPorBloco)
+            caracteres += tamanho(mudancas[fim++]);
+        const bool bloco = fim - ini > 1;
+        auto sufixo = [&](size_t k) { return bloco ? std::to_string(k - ini) : std::string(); };
+        auto& sql = Qry_Historico.SQL();
+        sql.BeginUpdate();
+        sql.Clear();
+        if (bloco) sql.Add("EXECUTE BLOCK AS BEGIN");
+        for (size_t k = ini; k < fim; ++k) {
+            const std::string n = sufixo(k);
+            sql.Add("INSERT INTO QUODREL_HISTORICO");
+            sql.Add("(ID, MOMENTO, USUARIO, ESTACAO, ACAO, TRIMESTRE, ANO, CHAVE, COLUNA, VALOR_ANTERIOR, VALOR_NOVO)");
+            sql.Add("VALUES (NEXT VALUE FOR GEN_QUODREL_HISTORICO, CURRENT_TIMESTAMP, :xUSUARIO" + n + ", :xESTACAO" + n +
+                    ", :xACAO" + n + ",");
+            sql.Add("        :xTRIMESTRE" + n + ", :xANO" + n + ", :xCHAVE" + n + ", :xCOLUNA" + n + ", :xANTERIOR" + n +
+                    ", :xNOVO" + n + ")" + (bloco ? ";" : ""));
+        }
+        if (bloco) sql.Add("END");
+        sql.EndUpdate();
+        for (size_t k = ini; k < fim; ++k) {
+            const MudancaHistorico& m = mudancas[k];
+            const std::string n = sufixo(k);
+            auto texto = [&](const char* nome, const std::optional<std::string>& v) {
+                TParam& p = Qry_Historico.ParamByName(nome + n);
+                if (v) p.AsString(*v);
+                else p.Clear();
+            };
+            auto inteiro = [&](const char* nome, int v) {
+                TParam& p = Qry_Historico.ParamByName(nome + n);
+                if (v) p.AsInteger(v);
+                else p.Clear();
+            };
+            texto("xUSUARIO", Usuario);
+            texto("xESTACAO", Estacao);
+            texto("xACAO", m.acao);
+            inteiro("xTRIMESTRE", m.trimestre);
+            inteiro("xANO", m.ano);
+            texto("xCHAVE", m.chave.empty() ? std::nullopt : std::optional(m.chave));
+            texto("xCOLUNA", m.coluna.empty() ? std::nullopt : std::optional(m.coluna));
+            texto("xANTERIOR", m.anterior);
+            texto("xNOVO", m.novo);
+        }
+        u.Executar(Qry_Historico);
+        ini = fim;
+    }
+}
+
+std::optional<LinhaHistorico> HistoricoCentral::UltimaAlteracao(int trimestre, int ano, const std::string& chave,
+                                                                const std::vector<std::string_view>& acoes,
+                                                                const std::vector<std::string_view>& colunas) {
+    if (acoes.empty() || colunas.empty() || !Ativo()) return std::nullopt;
+    // Every value travels as a parameter; only the number of them shapes the text.
+    auto lista = [](const char* prefixo, size_t n) {
+        std::string r;
+        for (size_t i = 0; i < n; ++i) r += (i ? ", :" : ":") + std::string(prefixo) + std::to_string(i);
+        return r;
+    };
+    Reiniciar(Tr_Leitura);
+    Qry_Leitura.Close();
+    Texto(Qry_Leitura, {"SELECT FIRST 1 * FROM QUODREL_HISTORICO",
+                        "WHERE (TRIMESTRE = :xTRIMESTRE) AND (ANO = :xANO) AND (CHAVE = :xCHAVE)",
+                        "AND (ACAO IN (" + lista("xACAO", acoes.size()) + "))",
+                        "AND (COLUNA IN (" + lista("xCOLUNA", colunas.size()) + "))", "ORDER BY MOMENTO DESC, ID DESC"});
+    Qry_Leitura.ParamByName("xTRIMESTRE").AsInteger(trimestre);
+    Qry_Leitura.ParamByName("xANO").AsInteger(ano);
+    Qry_Leitura.ParamByName("xCHAVE").AsString(chave);
+    for (size_t i = 0; i < acoes.size(); ++i)
+        Qry_Leitura.ParamByName("xACAO" + std::to_string(i)).AsString(std::string(acoes[i]));
+    for (size_t i = 0; i < colunas.size(); ++i)
+        Qry_Leitura.ParamByName("xCOLUNA" + std::to_string(i)).AsString(std::string(colunas[i]));
+    Qry_Leitura.Open();
+    std::optional<LinhaHistorico> r;
+    if (!Qry_Leitura.Eof()) r = LinhaDoHistorico(Qry_Leitura);
+    Qry_Leitura.Close();
+    return r;
+}
+
+std::vector<LinhaHistorico> HistoricoCentral::Ler(const FiltroHistorico& f) {
+    Reiniciar(Tr_Leitura);
+    Qry_Leitura.Close();
+    std::vector<std::string> linhas = {"SELECT * FROM QUODREL_HISTORICO", "WHERE (ID > 0)"};
+    if (f.trimestre) linhas.emplace_back("AND (TRIMESTRE = :xTRIMESTRE)");
+    if (f.ano) linhas.emplace_back("AND (ANO = :xANO)");
+    if (!f.filial.empty()) linhas.emplace_back("AND (CHAVE = :xFILIAL)");
+    if (!f.acao.empty()) linhas.emplace_back("AND (ACAO = :xACAO)");
+    linhas.emplace_back("ORDER BY MOMENTO DESC, ID DESC");
+    Texto(Qry_Leitura, linhas);
+    if (f.trimestre) Qry_Leitura.ParamByName("xTRIMESTRE").AsInteger(f.trimestre);
+    if (f.ano) Qry_Leitura.ParamByName("xANO").AsInteger(f.ano);
+    if (!f.filial.empty()) Qry_Leitura.ParamByName("xFILIAL").AsString(f.filial);
+    if (!f.acao.empty()) Qry_Leitura.ParamByName("xACAO").AsString(f.acao);
+    Qry_Leitura.Open();
+    std::vector<LinhaHistorico> r;
+    for (Qry_Leitura.First(); !Qry_Leitura.Eof(); Qry_Leitura.Next()) r.push_back(LinhaDoHistorico(Qry_Leitura));
+    Qry_Leitura.Close();
+    return r;
+}
+
+}  // namespace quodrel
