@@ -49,6 +49,10 @@ void SessaoTrimestre::DefinirBanco(const std::string& nome, const std::string& u
 
 void SessaoTrimestre::DefinirIni(const std::string& caminho) { AIBKIV.CaminhoIni = caminho; }
 
+std::string SessaoTrimestre::NomeEmpresa() const {
+    return LeitorIni(AIBKIV.CaminhoIni).LerTexto("Quodrel", "NomeEmpresa", "");
+}
+
 void SessaoTrimestre::Conectar() { AIBKIV.SetConnected(true); }
 
 void SessaoTrimestre::Conectar(const std::string& nome, const std::string& usuario, const std::string& senha) {

@@ -61,6 +61,10 @@ public:
     // the host ini's [Quodrel] ColetaParalela, or else one per branch, up to
     // the cores and 8.
     int ColetaParalela = 0;
+    // The firm's name as the host's ini gives it ([Quodrel] NomeEmpresa), for
+    // the headers of what leaves the screen; empty when the ini has none.
+    // Read at each call, as the web-server settings are at each connect.
+    std::string NomeEmpresa() const;
 
     Data Hoje() const { return hoje_(); }
     int Trimestre() const { return trimestre_; }
