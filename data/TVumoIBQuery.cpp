@@ -56,7 +56,7 @@ bool TVumoIBQuery::ConectarEEscolherModo() {
     return false;
 }
 
-void TVumoIBQuery::AbrirOuExecutarWeb(bool abrir) {
+void TVumoIBQuery::AbrirOuExecutarWeb(bool abrir, const std::string* montado) {
     const TVumoMultiTierProps& p = db_->VumoMultiTierProps();
     URL = p.URL;
     WebServer = p.WebServer;
@@ -71,7 +71,8 @@ void TVumoIBQuery::AbrirOuExecutarWeb(bool abrir) {
     User = db_->Params.Values("user_name");
     Password = db_->Params.Values("password");
     AplicarLimites(p, Http());
-    ExecutarNoServidorWeb(sql_.Text(), p.ShowWait);
+    if (montado) EnviarAoServidorWeb(*montado, p.ShowWait);
+    else ExecutarNoServidorWeb(sql_.Text(), p.ShowWait);
     if (abrir && !Active()) throw EErroDataSet("O servidor web não devolveu dados para a consulta");
 }
 
@@ -109,7 +110,11 @@ TipoCampo TipoCampoDe(isc::TipoColuna t) {
 }
 }  // namespace
 
-void TVumoIBQuery::Open() {
+void TVumoIBQuery::Open() { Abrir(true); }
+
+void TVumoIBQuery::AbrirNaTransacao() { Abrir(false); }
+
+void TVumoIBQuery::Abrir(bool terminar) {
     if (ConectarEEscolherModo()) return AbrirOuExecutarWeb(true);
     TDataSetMemoria::Close();
     isc::Transacao& tr = tr_->TransacaoIsc();
@@ -123,7 +128,8 @@ void TVumoIBQuery::Open() {
     IniciarCarga(colunas);
     auto& dados = DadosParaCarga();
     while (cmd.BuscarAnexando(dados)) FecharLinhaCarga();
-    tr_->Commit();
+    if (terminar) tr_->Commit();
+    else cmd.FecharCursor();
     ConcluirCarga();
 }
 
@@ -133,6 +139,12 @@ void TVumoIBQuery::ExecSQL() {
     isc::Comando& cmd = ComandoPreparado(tr);
     cmd.Executar(tr, ValoresParametros());
     cmd.FecharCursor();
+}
+
+void TVumoIBQuery::ExecutarMontado(const std::string& texto) {
+    if (ConectarEEscolherModo()) return AbrirOuExecutarWeb(false, &texto);
+    SetSQL(texto);
+    ExecSQL();
 }
 
 void TVumoIBQuery::Close() {

@@ -136,7 +136,9 @@ INSTANTIATE_TEST_SUITE_P(Modos, HistoricoColetaTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "servidor_web" : "comum"; });
 
 // Through the web server many records travel in a few requests, each whole,
-// every value as it was given.
+// every value as it was given: too many for the final statement, they go in
+// first, in blocks, under ids no reader selects, and the final statement
+// makes them live.
 TEST_F(HistoricoTest, PeloServidorWebEmBlocos) {
     Preparar(teste::NovoBancoCentral());
     ModoWeb();
@@ -147,16 +149,28 @@ TEST_F(HistoricoTest, PeloServidorWebEmBlocos) {
     historico.Usuario = "MARIA";
     ASSERT_TRUE(historico.Ativo());
     std::vector<MudancaHistorico> m;
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 200; ++i)
         m.push_back({"PARAMETROS", 2, 2024, "VENDAS_BIKE", "PESO" + std::to_string(i), std::to_string(i),
                      i == 7 ? std::optional<std::string>() : std::optional<std::string>("d'água " + std::to_string(i))});
-    const size_t antes = servidor_->Requisicoes().size();
     UnidadeTrabalho u(db, 2, 2024);
-    historico.Registrar(u, m);
+    const size_t antes = servidor_->Requisicoes().size();
+    u.Escrever([&] { historico.Registrar(u, m); });
+    ASSERT_EQ(servidor_->Requisicoes().size() - antes, 6u) << "the ids, then five blocks of 40";
+    EXPECT_TRUE(teste::ConsultarFloat(central_, "SELECT COUNT(*) FROM QUODREL_HISTORICO WHERE ID > 0") == 0)
+        << "nothing live before the final statement";
     u.Confirmar();
-    EXPECT_EQ(servidor_->Requisicoes().size() - antes, 3u) << "40 + 40 + 20";
+    const auto r = servidor_->Requisicoes();
+    ASSERT_EQ(r.size() - antes, 7u);
+    for (size_t i = 1; i <= 5; ++i) {
+        const std::string& q = r[antes + i].at("q");
+        size_t n = 0;
+        for (size_t p = q.find("INSERT INTO QUODREL_HISTORICO"); p != std::string::npos;
+             p = q.find("INSERT INTO QUODREL_HISTORICO", p + 1))
+            ++n;
+        EXPECT_EQ(n, 40u) << q.substr(0, 200);
+    }
     const auto linhas = sessao_.LerHistorico({0, 0, "", "PARAMETROS"});
-    ASSERT_EQ(linhas.size(), 100u);
+    ASSERT_EQ(linhas.size(), 200u);
     std::map<std::string, std::optional<std::string>> novos;
     for (const auto& l : linhas) novos[l.coluna] = l.novo;
     EXPECT_EQ(novos.at("PESO0"), "d'água 0");

@@ -57,6 +57,7 @@ int ImportarParametros(const Argumentos& a) {
     }
     // The file is whole before the database is touched.
     SessaoTrimestre sessao;
+    sessao.DefinirUsuario(Usuario(a));
     Conectar(sessao, a);
     sessao.GravarParametros(q, y, p);
     std::cerr << "Parâmetros do trimestre " << q << "/" << y << " gravados.\n";
@@ -70,6 +71,7 @@ int CopiarParametros(const Argumentos& a) {
     if (para != "anterior" && para != "posterior") throw ErroUso("--para deve ser anterior ou posterior");
     const Sentido s = para == "anterior" ? Sentido::Anterior : Sentido::Posterior;
     SessaoTrimestre sessao;
+    sessao.DefinirUsuario(Usuario(a));
     Conectar(sessao, a);
     sessao.CopiarIndices(q, y, s);
     const TrimestreAno destino = TrimestreVizinho(q, y, s);

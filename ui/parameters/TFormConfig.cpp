@@ -17,6 +17,7 @@
 #include "ui/Cores.h"
 #include "report/FormatoNumero.h"
 #include "ui/TEditCurrencyXP.h"
+#include "ui/TratadorErros.h"
 
 namespace quodrel {
 
@@ -107,7 +108,10 @@ TFormConfig::TFormConfig(QWidget* pai) : QDialog(pai) {
     botoes->addWidget(BtOk);
     botoes->addWidget(BtFecahr);
     raiz->addLayout(botoes);
-    connect(BtOk, &QPushButton::clicked, this, &QDialog::accept);
+    ConectarProtegido(BtOk, &QPushButton::clicked, this, [this] {
+        if (Gravar) Gravar(Valores());
+        accept();
+    });
     connect(BtFecahr, &QPushButton::clicked, this, &QDialog::reject);
 }
 

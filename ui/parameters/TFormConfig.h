@@ -5,6 +5,7 @@
 // caller saves them.
 #include <QDialog>
 #include <array>
+#include <functional>
 
 #include "scoring/TParametrosTrimestre.h"
 
@@ -26,6 +27,11 @@ public:
     void Preencher(const TParametrosTrimestre& p);
     // Every edit read back as a double.
     TParametrosTrimestre Valores() const;
+
+    // Run by "OK" with what the edits hold; the dialog closes with OK only
+    // when it returns. An error (the save refused, another writer holding the
+    // quarter) leaves the dialog open with what was typed.
+    std::function<void(const TParametrosTrimestre&)> Gravar;
 
     QTabWidget* PageControl1;
     QTabWidget* PageControl3;

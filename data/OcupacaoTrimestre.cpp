@@ -1,0 +1,142 @@
+#include "OcupacaoTrimestre.h"
+
+#include <cstdio>
+#include <random>
+
+#include "Texto.h"
+
+namespace quodrel {
+
+namespace {
+std::string Onde(int trimestre, int ano) {
+    return "WHERE TRIMESTRE = " + std::to_string(trimestre) + " AND ANO = " + std::to_string(ano);
+}
+
+// A text as the row can keep it: characters outside the server's code page
+// as "?", cut to the column's length.
+std::string TextoDaLinha(std::string_view s, size_t maximo) {
+    std::string r = Win1252ParaUtf8(Utf8ParaWin1252(s));
+    size_t i = 0, n = 0;
+    uint32_t c;
+    while (i < r.size() && n < maximo && LerCodigoUtf8(r, i, c)) ++n;
+    return r.substr(0, i);
+}
+
+std::string HoraMinuto(DataHora dh) {
+    const int segundos = HoraDeDataHora(dh).decimilesimos / 10000;
+    char b[8];
+    std::snprintf(b, sizeof b, "%02d:%02d", segundos / 3600, segundos / 60 % 60);
+    return b;
+}
+
+// The moment before which a lease not renewed is its dead holder's.
+const std::string kPrazoVencido =
+    "DATEADD(-" + std::to_string(kSegundosPrazoOcupacao) + " SECOND TO CURRENT_TIMESTAMP)";
+}  // namespace
+
+std::string NomeTrimestre(int trimestre, int ano) {
+    return std::to_string(trimestre) + "º Trimestre de " + std::to_string(ano);
+}
+
+std::string FraseOcupante(const Ocupante& o, int trimestre, int ano) {
+    std::string andamento = "O " + NomeTrimestre(trimestre, ano) + " está sendo gravado por outra operação";
+    for (const OperacaoTrimestre* op : kOperacoesTrimestre)
+        if (op->codigo == o.operacao) {
+            andamento = std::string(op->andamento);
+            andamento.replace(andamento.find("{}"), 2, NomeTrimestre(trimestre, ano));
+        }
+    std::string quem = o.usuario.empty() ? "" : o.usuario + ", ";
+    std::string r = andamento + " (" + quem + "estação " + (o.estacao.empty() ? "desconhecida" : o.estacao) +
+                    ", desde " + HoraMinuto(o.desde) + ").";
+    if (o.modo == "PRAZO")
+        r += " Se ela foi interrompida, o trimestre fica livre às " +
+             HoraMinuto(DataHora{o.renovada.valor + kSegundosPrazoOcupacao / 86400.0}) + ".";
+    return r;
+}
+
+std::string FraseSemOcupante(int trimestre, int ano) {
+    return "Outro usuário está gravando dados do " + NomeTrimestre(trimestre, ano) +
+           " neste momento. Tente de novo em instantes.";
+}
+
+std::string NovaFicha() {
+    std::random_device r;
+    std::string f;
+    static const char* const hex = "0123456789ABCDEF";
+    for (int i = 0; i < 8; ++i) {
+        const unsigned v = r();
+        for (int k = 0; k < 4; ++k) f += hex[(v >> (4 * k)) & 0xF];
+    }
+    return f;
+}
+
+std::vector<std::string> ComandosTomar(const PedidoOcupacao& p) {
+    const std::string onde = Onde(p.trimestre, p.ano);
+    const std::string modo = p.prazo ? "'PRAZO'" : "'TRANSACAO'";
+    const std::string ficha = LiteralSQL(p.ficha);
+    const std::string usuario = LiteralSQL(TextoDaLinha(p.usuario, 63));
+    const std::string estacao = LiteralSQL(TextoDaLinha(p.estacao, 255));
+    const std::string operacao = LiteralSQL(p.operacao->codigo);
+    std::vector<std::string> escrever;
+    if (!p.fichasMortas.empty()) {
+        std::string lista;
+        for (const auto& f : p.fichasMortas) lista += (lista.empty() ? "" : ", ") + LiteralSQL(f);
+        escrever.push_back("DELETE FROM QUODREL_OCUPACAO " + onde + " AND FICHA IN (" + lista + ");");
+    }
+    // A lease that stands is left alone; any other row is taken over (a
+    // transaction's row that its holder still locks refuses the update).
+    escrever.push_back("UPDATE QUODREL_OCUPACAO SET OPERACAO = " + operacao + ", USUARIO = " + usuario +
+                       ", ESTACAO = " + estacao +
+                       ", DESDE = CURRENT_TIMESTAMP, RENOVADA = CURRENT_TIMESTAMP, MODO = " + modo + ", FICHA = " +
+                       ficha + " " + onde + " AND (MODO <> 'PRAZO' OR RENOVADA < " + kPrazoVencido + ");");
+    escrever.push_back("IF (ROW_COUNT = 0) THEN INSERT INTO QUODREL_OCUPACAO (TRIMESTRE, ANO, OPERACAO, USUARIO, "
+                       "ESTACAO, DESDE, RENOVADA, MODO, FICHA) VALUES (" +
+                       std::to_string(p.trimestre) + ", " + std::to_string(p.ano) + ", " + operacao + ", " + usuario +
+                       ", " + estacao + ", CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, " + modo + ", " + ficha + ");");
+    if (p.prazo) return escrever;
+    // The row written and committed on its own, so that a refused writer can
+    // read who holds the quarter; then kept locked by this transaction.
+    std::vector<std::string> r = {"IN AUTONOMOUS TRANSACTION DO BEGIN"};
+    for (auto& s : escrever) r.push_back("  " + s);
+    r.push_back("END");
+    r.push_back("UPDATE QUODREL_OCUPACAO SET FICHA = FICHA " + onde + " AND FICHA = " + ficha + ";");
+    r.push_back("IF (ROW_COUNT = 0) THEN EXCEPTION QUODREL_OCUPADO;");
+    if (p.operacao->recusaLancamentos)
+        r.push_back("FOR SELECT FILIAL FROM QUODREL " + onde + " WITH LOCK AS CURSOR C_OCUPACAO DO BEGIN END");
+    return r;
+}
+
+std::string ComandoConferirFicha(int trimestre, int ano, const std::string& ficha) {
+    return "IF (NOT EXISTS (SELECT 1 FROM QUODREL_OCUPACAO " + Onde(trimestre, ano) + " AND FICHA = " +
+           LiteralSQL(ficha) + ")) THEN EXCEPTION QUODREL_OCUPADO;";
+}
+
+std::string ComandoRenovar(int trimestre, int ano, const std::string& ficha) {
+    return "UPDATE QUODREL_OCUPACAO SET RENOVADA = CURRENT_TIMESTAMP " + Onde(trimestre, ano) +
+           " AND FICHA = " + LiteralSQL(ficha);
+}
+
+std::string ComandoLiberar(int trimestre, int ano, const std::string& ficha) {
+    return "DELETE FROM QUODREL_OCUPACAO " + Onde(trimestre, ano) + " AND FICHA = " + LiteralSQL(ficha);
+}
+
+std::string ComandoConferirLancamento(int trimestre, int ano) {
+    std::string operacoes;
+    for (const OperacaoTrimestre* op : kOperacoesTrimestre)
+        if (op->recusaLancamentos) operacoes += (operacoes.empty() ? "" : ", ") + LiteralSQL(op->codigo);
+    return "IF (EXISTS (SELECT 1 FROM QUODREL_OCUPACAO " + Onde(trimestre, ano) +
+           " AND MODO = 'PRAZO' AND RENOVADA >= " + kPrazoVencido + " AND OPERACAO IN (" + operacoes +
+           "))) THEN EXCEPTION QUODREL_OCUPADO;";
+}
+
+std::string TratadorConflitos(bool chaveDuplicada) {
+    return std::string("WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock, GDSCODE lock_timeout") +
+           (chaveDuplicada ? ", GDSCODE unique_key_violation, GDSCODE no_dup" : "") + " DO EXCEPTION QUODREL_OCUPADO;";
+}
+
+std::string ConsultaOcupante(int trimestre, int ano) {
+    return "SELECT OPERACAO, USUARIO, ESTACAO, DESDE, RENOVADA, MODO, FICHA FROM QUODREL_OCUPACAO " +
+           Onde(trimestre, ano);
+}
+
+}  // namespace quodrel
