@@ -96,13 +96,17 @@ std::vector<std::string> ComandosTomar(const PedidoOcupacao& p) {
     if (p.prazo) return escrever;
     // The row written and committed on its own, so that a refused writer can
     // read who holds the quarter; then kept locked by this transaction.
-    std::vector<std::string> r = {"IN AUTONOMOUS TRANSACTION DO BEGIN"};
+    // The quarter's results locked first when entries wait for the
+    // operation: a row someone is saving now refuses the taking before
+    // anything is written.
+    std::vector<std::string> r;
+    if (p.operacao->recusaLancamentos)
+        r.push_back("FOR SELECT FILIAL FROM QUODREL " + onde + " WITH LOCK AS CURSOR C_OCUPACAO DO BEGIN END");
+    r.push_back("IN AUTONOMOUS TRANSACTION DO BEGIN");
     for (auto& s : escrever) r.push_back("  " + s);
     r.push_back("END");
     r.push_back("UPDATE QUODREL_OCUPACAO SET FICHA = FICHA " + onde + " AND FICHA = " + ficha + ";");
     r.push_back("IF (ROW_COUNT = 0) THEN EXCEPTION QUODREL_OCUPADO;");
-    if (p.operacao->recusaLancamentos)
-        r.push_back("FOR SELECT FILIAL FROM QUODREL " + onde + " WITH LOCK AS CURSOR C_OCUPACAO DO BEGIN END");
     return r;
 }
 

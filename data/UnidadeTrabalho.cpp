@@ -144,7 +144,8 @@ std::optional<Ocupante> UnidadeTrabalho::LerOcupante() {
 void UnidadeTrabalho::Recusar() {
     std::string frase = FraseSemOcupante(trimestre_, ano_);
     try {
-        if (const auto o = LerOcupante(); o && o->ficha != ficha_) frase = FraseOcupante(*o, trimestre_, ano_);
+        if (const auto o = LerOcupante(); o && o->ficha != ficha_ && o->ficha != tentada_)
+            frase = FraseOcupante(*o, trimestre_, ano_);
     } catch (const std::exception&) {
         // Who holds it stays unsaid; the refusal does not.
     }
@@ -175,6 +176,7 @@ void UnidadeTrabalho::Tomar(const OperacaoTrimestre& op, const std::string& usua
     if (partes.empty()) return;
     if (ocupacao_) partes.push_back(TratadorConflitos(true));
     Iniciar();
+    tentada_ = p.ficha;
     try {
         Guardado([&] { ExecutarTexto(Bloco(partes), true); });
     } catch (const EErroTransporte&) {

@@ -147,6 +147,7 @@ private:
     std::vector<std::pair<TVumoIBQuery*, TVumoIBTransaction*>> comandos_;
     const OperacaoTrimestre* operacao_ = nullptr;
     std::string ficha_;  // the quarter is this unit's when not empty
+    std::string tentada_;  // the token of the last try to take it
     std::chrono::steady_clock::time_point renovada_;
     std::function<void()> mudanca_;
     // Web-server mode: the final statement's parts, and what undoes what was staged.
