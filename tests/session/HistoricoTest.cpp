@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "data/Erros.h"
 #include "data/Utilitarios.h"
@@ -229,6 +230,37 @@ TEST_F(HistoricoTest, BancoAntigoEAtualizacaoDoEsquema) {
     EXPECT_EQ(outra.LerHistorico({}).size(), 1u);
     saida.clear();
     EXPECT_EQ(teste::RodarComando(cli + "esquema", saida), 2);
+}
+
+// Every write path of the command line records who and where: an import
+// and a copy of parameters as a collection does.
+TEST_F(HistoricoTest, ImportacaoECopiaDaLinhaDeComandoDizemQuemEOnde) {
+    Preparar(teste::NovoBancoCentral());
+    sessao_.Desconectar();
+    const std::string cli = std::string(QUODREL_CLI) + " parametros ";
+    const std::string banco = " --database " + central_ + " --password x";
+    const std::string arquivo = teste::NovoCaminho("parametros") + ".json";
+    std::string saida;
+    ASSERT_EQ(teste::RodarComando(cli + "exportar" + banco + " --quarter 2 --year 2024 --saida " + arquivo, saida), 0)
+        << saida;
+    ASSERT_EQ(teste::RodarComando(cli + "importar" + banco + " --user SYSDBA --quarter 1 --year 2024 --entrada " +
+                                      arquivo,
+                                  saida),
+              0)
+        << saida;
+    ASSERT_EQ(teste::RodarComando("ISC_USER=SYSDBA " + cli + "copiar" + banco + " --quarter 1 --year 2024 --para anterior",
+                                  saida),
+              0)
+        << saida;
+    SessaoTrimestre leitor;
+    teste::Configurar(leitor, central_);
+    std::set<std::string> acoes;
+    for (const LinhaHistorico& l : leitor.LerHistorico({})) {
+        EXPECT_EQ(l.usuario, "SYSDBA") << l.acao << " " << l.chave << " " << l.coluna;
+        EXPECT_EQ(l.estacao, NomeEstacao());
+        acoes.insert(l.acao);
+    }
+    EXPECT_EQ(acoes, (std::set<std::string>{"PARAMETROS", "COPIA"}));
 }
 
 // The command line's CSV: newest first, filtered, values as stored.
