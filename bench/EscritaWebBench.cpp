@@ -15,6 +15,7 @@
 #include "data/Utilitarios.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/ParametrosTeste.h"
 #include "tests/support/SessaoTeste.h"
 #include "tools/ServidorWeb.h"
 
@@ -23,20 +24,6 @@ namespace {
 
 constexpr int kFiliais = 20;
 
-TParametrosTrimestre Parametros(double base) {
-    TParametrosTrimestre p;
-    double v = base;
-    for (auto& l : p.limites)
-        for (const ColunaLimite& c : kColunasLimites) l.*c.membro = (v += 1.25);
-    for (auto& m : p.modificadores)
-        for (size_t i = 0; i < m.size(); ++i) m[i] = static_cast<double>(i + 1);
-    for (size_t i = 0; i < p.peso.size(); ++i) {
-        p.peso[i] = 5;
-        p.salario[i] = 1000 + static_cast<double>(i);
-    }
-    p.variacao = {0, 50, 80, 100};
-    return p;
-}
 
 // A central database with twenty empty branches, a collected quarter (4/2026)
 // and parameters in 1/2026, made once.
@@ -50,7 +37,7 @@ const std::string& Banco() {
         teste::ExecutarTodos(b, sql);
         SessaoTrimestre s([] { return DataDe(2026, 11, 20); });
         teste::Configurar(s, b);
-        s.GravarParametros(1, 2026, Parametros(0));
+        s.GravarParametros(1, 2026, teste::ParametrosDeExemplo(0));
         s.Coletar(4, 2026, {});
         return b;
     }();
@@ -92,7 +79,7 @@ void Medir(benchmark::State& st, F escrever) {
 }
 
 void BM_GravarParametros(benchmark::State& st) {
-    Medir(st, [](SessaoTrimestre& s, int vez) { s.GravarParametros(2, 2026, Parametros(vez)); });
+    Medir(st, [](SessaoTrimestre& s, int vez) { s.GravarParametros(2, 2026, teste::ParametrosDeExemplo(vez)); });
 }
 
 void BM_CopiarIndices(benchmark::State& st) {

@@ -70,6 +70,19 @@ std::string NovaFicha() {
     return f;
 }
 
+namespace {
+std::string Inserir(const PedidoOcupacao& p) {
+    return "INSERT INTO QUODREL_OCUPACAO (TRIMESTRE, ANO, OPERACAO, USUARIO, ESTACAO, DESDE, RENOVADA, MODO, FICHA) "
+           "VALUES (" +
+           std::to_string(p.trimestre) + ", " + std::to_string(p.ano) + ", " + LiteralSQL(p.operacao->codigo) + ", " +
+           LiteralSQL(TextoDaLinha(p.usuario, 63)) + ", " + LiteralSQL(TextoDaLinha(p.estacao, 255)) +
+           ", CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, " + (p.prazo ? "'PRAZO'" : "'TRANSACAO'") + ", " +
+           LiteralSQL(p.ficha) + ")";
+}
+}  // namespace
+
+std::string ComandoTomarDireto(const PedidoOcupacao& p) { return Inserir(p); }
+
 std::vector<std::string> ComandosTomar(const PedidoOcupacao& p) {
     const std::string onde = Onde(p.trimestre, p.ano);
     const std::string modo = p.prazo ? "'PRAZO'" : "'TRANSACAO'";
@@ -89,19 +102,27 @@ std::vector<std::string> ComandosTomar(const PedidoOcupacao& p) {
                        ", ESTACAO = " + estacao +
                        ", DESDE = CURRENT_TIMESTAMP, RENOVADA = CURRENT_TIMESTAMP, MODO = " + modo + ", FICHA = " +
                        ficha + " " + onde + " AND (MODO <> 'PRAZO' OR RENOVADA < " + kPrazoVencido + ");");
-    escrever.push_back("IF (ROW_COUNT = 0) THEN INSERT INTO QUODREL_OCUPACAO (TRIMESTRE, ANO, OPERACAO, USUARIO, "
-                       "ESTACAO, DESDE, RENOVADA, MODO, FICHA) VALUES (" +
-                       std::to_string(p.trimestre) + ", " + std::to_string(p.ano) + ", " + operacao + ", " + usuario +
-                       ", " + estacao + ", CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, " + modo + ", " + ficha + ");");
+    const std::string inserir = Inserir(p) + ";";
+    escrever.push_back("IF (ROW_COUNT = 0) THEN " + inserir);
     if (p.prazo) return escrever;
-    // The row written and committed on its own, so that a refused writer can
-    // read who holds the quarter; then kept locked by this transaction.
     // The quarter's results locked first when entries wait for the
     // operation: a row someone is saving now refuses the taking before
     // anything is written.
     std::vector<std::string> r;
     if (p.operacao->recusaLancamentos)
         r.push_back("FOR SELECT FILIAL FROM QUODREL " + onde + " WITH LOCK AS CURSOR C_OCUPACAO DO BEGIN END");
+    if (!p.operacao->demorada) {
+        // The row inside this transaction alone. A committed row that no live
+        // holder keeps (a dead one's, an expired lease) goes first, on its
+        // own, so that nobody reads it as this writer's.
+        r.push_back("IF (EXISTS (SELECT 1 FROM QUODREL_OCUPACAO " + onde + " AND (MODO <> 'PRAZO' OR RENOVADA < " +
+                    kPrazoVencido + "))) THEN IN AUTONOMOUS TRANSACTION DO DELETE FROM QUODREL_OCUPACAO " + onde +
+                    " AND (MODO <> 'PRAZO' OR RENOVADA < " + kPrazoVencido + ");");
+        r.push_back(inserir);
+        return r;
+    }
+    // The row written and committed on its own, so that a refused writer can
+    // read who holds the quarter; then kept locked by this transaction.
     r.push_back("IN AUTONOMOUS TRANSACTION DO BEGIN");
     for (auto& s : escrever) r.push_back("  " + s);
     r.push_back("END");

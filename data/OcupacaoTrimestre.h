@@ -7,9 +7,9 @@
 //
 // A row is kept in one of two ways (MODO):
 //   - TRANSACAO (ordinary mode): the holder's open transaction keeps the row
-//     locked until it commits or dies; the row itself is written by an
-//     autonomous transaction, so that others can read who holds it. A row
-//     nobody keeps locked is free at once, whatever it says.
+//     locked until it commits or dies (a lasting operation's row is written
+//     by an autonomous transaction, so that others can read who holds it). A
+//     row nobody keeps locked is free at once, whatever it says.
 //   - PRAZO (web-server mode, where no transaction outlives a statement): the
 //     row is a lease, renewed while its holder works; it stands until
 //     RENOVADA is older than kSegundosPrazoOcupacao, and only then may
@@ -24,19 +24,25 @@
 namespace quodrel {
 
 // An operation that takes a quarter: how the row names it, what another
-// writer is told while it runs ("{}" is the quarter's name), and whether
-// goals, observations and expectations of the quarter are refused meanwhile.
+// writer is told while it runs ("{}" is the quarter's name), whether goals,
+// observations and expectations of the quarter are refused meanwhile, and
+// whether it lasts (a collection reads for minutes). In the ordinary mode a
+// lasting operation's row is committed on its own as it starts, so that
+// whoever it refuses is told who holds the quarter; a brief one's row stays
+// inside its transaction, which costs no commit of its own, and whoever it
+// refuses in those milliseconds is told only that someone is saving.
 struct OperacaoTrimestre {
     std::string_view codigo;
     std::string_view andamento;
     bool recusaLancamentos;
+    bool demorada;
 };
 
-inline constexpr OperacaoTrimestre kOperacaoColeta{"COLETA", "A coleta do {} já está em andamento", true};
+inline constexpr OperacaoTrimestre kOperacaoColeta{"COLETA", "A coleta do {} já está em andamento", true, true};
 inline constexpr OperacaoTrimestre kOperacaoParametros{"PARAMETROS", "Os parâmetros do {} já estão sendo gravados",
-                                                       false};
+                                                       false, false};
 inline constexpr OperacaoTrimestre kOperacaoCopia{"COPIA", "Uma cópia de parâmetros para o {} já está em andamento",
-                                                  false};
+                                                  false, false};
 // Every operation a row may name; a new one is a row here.
 inline constexpr std::array kOperacoesTrimestre = {&kOperacaoColeta, &kOperacaoParametros, &kOperacaoCopia};
 
@@ -82,6 +88,10 @@ struct PedidoOcupacao {
 // it (and the quarter's results, when the operation refuses entries) in the
 // statement's own transaction.
 std::vector<std::string> ComandosTomar(const PedidoOcupacao& p);
+// The same for a brief operation of the ordinary mode where no committed row
+// is in the way (as almost always): the row inserted, a plain statement. A
+// duplicate key or a conflict sends the writer to ComandosTomar.
+std::string ComandoTomarDireto(const PedidoOcupacao& p);
 // Raises QUODREL_OCUPADO unless the row is still this run's (web-server mode,
 // first thing in the final statement).
 std::string ComandoConferirFicha(int trimestre, int ano, const std::string& ficha);

@@ -18,6 +18,7 @@ constexpr size_t kOrcamentoFinal = 45000;
 
 thread_local std::function<void(int, const std::string&)> tGancho;
 thread_local int tComandos = 0;
+thread_local std::chrono::milliseconds tRenovacao = std::chrono::seconds(kSegundosRenovacao);
 
 // Tokens of this process's runs that could not let their quarter go (the
 // server could not be reached), by database and quarter: the next Tomar of
@@ -62,6 +63,10 @@ std::string Bloco(const std::vector<std::string>& partes) {
 void UnidadeTrabalho::DefinirGancho(std::function<void(int, const std::string&)> gancho) {
     tGancho = std::move(gancho);
     tComandos = 0;
+}
+
+void UnidadeTrabalho::DefinirRenovacao(std::chrono::milliseconds intervalo) {
+    tRenovacao = intervalo.count() < 0 ? std::chrono::milliseconds(std::chrono::seconds(kSegundosRenovacao)) : intervalo;
 }
 
 UnidadeTrabalho::UnidadeTrabalho(TVumoIBDatabase& db, int trimestre, int ano, Vez vez, std::string recusada)
@@ -178,7 +183,22 @@ void UnidadeTrabalho::Tomar(const OperacaoTrimestre& op, const std::string& usua
     Iniciar();
     tentada_ = p.ficha;
     try {
-        Guardado([&] { ExecutarTexto(Bloco(partes), true); });
+        bool direto = !web_ && ocupacao_ && !op.demorada;
+        if (direto) {
+            // The common case without a block to compile: the row inserted,
+            // then what a dead writer staged cleared, plain statements all.
+            try {
+                ExecutarTexto(ComandoTomarDireto(p), true);
+            } catch (const EErroBancoDados& e) {
+                if (e.Motivo() != MotivoBanco::ChaveDuplicada && e.Motivo() != MotivoBanco::Conflito) throw;
+                direto = false;
+            }
+        }
+        if (direto) {
+            for (const auto& s : limpeza) Guardado([&] { ExecutarTexto(Sozinho(s), true); });
+        } else {
+            Guardado([&] { ExecutarTexto(Bloco(partes), true); });
+        }
     } catch (const EErroTransporte&) {
         // It may have run, its answer lost: the row, if it is there, is let
         // go now or by this process's next Tomar of the quarter.
@@ -208,7 +228,7 @@ void UnidadeTrabalho::Tomar(const OperacaoTrimestre& op, const std::string& usua
 void UnidadeTrabalho::Renovar() {
     if (!web_ || ficha_.empty()) return;
     const auto agora = std::chrono::steady_clock::now();
-    if (agora - renovada_ < std::chrono::seconds(kSegundosRenovacao)) return;
+    if (agora - renovada_ < tRenovacao) return;
     renovada_ = agora;
     try {
         ExecutarTexto(ComandoRenovar(trimestre_, ano_, ficha_), false);
@@ -231,9 +251,10 @@ void UnidadeTrabalho::Ler(TVumoIBQuery& q, std::string_view tabela, std::string_
     const std::string lista = colunas == "*" ? t + ".*" : std::string(colunas);
     q.Close();
     if (!web_) {
-        // Locked until the end: nobody changes what the record says was there.
+        // Locked until the end, so that nobody changes what the record says
+        // was there; a quarter this unit took has no other writer to fear.
         Iniciar();
-        q.SetSQL("SELECT " + lista + " FROM " + t + " WHERE " + c + " WITH LOCK");
+        q.SetSQL("SELECT " + lista + " FROM " + t + " WHERE " + c + (ficha_.empty() ? " WITH LOCK" : ""));
         if (parametros) parametros(q);
         NaTransacao(q);
         Guardado([&] {

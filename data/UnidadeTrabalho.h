@@ -114,6 +114,9 @@ public:
     // sends (numbered from 1 since it was set), with its text; what it raises
     // goes on as that statement's failure. Empty: none.
     static void DefinirGancho(std::function<void(int, const std::string&)> gancho);
+    // For tests: on this thread a lease is renewed at most once per
+    // intervalo instead of kSegundosRenovacao (negative: back to that).
+    static void DefinirRenovacao(std::chrono::milliseconds intervalo);
 
 private:
     void Iniciar();

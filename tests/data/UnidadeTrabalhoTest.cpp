@@ -33,7 +33,10 @@ protected:
         Configurar(db_, Web());
         q_.SetDatabase(&db_);
     }
-    void TearDown() override { UnidadeTrabalho::DefinirGancho({}); }
+    void TearDown() override {
+        UnidadeTrabalho::DefinirGancho({});
+        UnidadeTrabalho::DefinirRenovacao(std::chrono::milliseconds(-1));
+    }
     bool Web() const { return GetParam(); }
 
     void Configurar(TVumoIBDatabase& db, bool web) {
@@ -201,6 +204,63 @@ TEST_P(UnidadeTrabalhoTest, EscritorMortoLiberaOTrimestre) {
                                 std::to_string(kSegundosPrazoOcupacao + 1) + " SECOND TO CURRENT_TIMESTAMP)");
     UnidadeTrabalho u(db_, 4, 2026);
     u.Tomar(kOperacaoColeta, "RUI", "PC2");
+    u.Confirmar();
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM QUODREL_OCUPACAO"), 0);
+}
+
+// A long run keeps its lease: renewed while it works, it is not taken over
+// however long ago it began.
+TEST_P(UnidadeTrabalhoTest, ColetaLongaRenovaOPrazo) {
+    if (!Web()) GTEST_SKIP() << "a lock needs no renewal";
+    UnidadeTrabalho::DefinirRenovacao(std::chrono::milliseconds(0));
+    UnidadeTrabalho u(db_, 4, 2026);
+    u.Tomar(kOperacaoColeta, "ANA", "PC1");
+    const std::string envelhecer = "UPDATE QUODREL_OCUPACAO SET RENOVADA = DATEADD(-" +
+                                   std::to_string(kSegundosPrazoOcupacao + 60) + " SECOND TO CURRENT_TIMESTAMP)";
+    teste::Executar(banco_, envelhecer);
+    u.Renovar();
+    TVumoIBDatabase outro;
+    Configurar(outro, true);
+    {
+        UnidadeTrabalho v(outro, 4, 2026);
+        EXPECT_THROW(v.Tomar(kOperacaoColeta, "RUI", "PC2"), EErroOcupado) << "renewed: it stands";
+    }
+    // Not renewed past the expiry, it is taken over, and its holder's final
+    // statement is refused: nothing of it is written.
+    teste::Executar(banco_, envelhecer);
+    UnidadeTrabalho v(outro, 4, 2026);
+    v.Tomar(kOperacaoColeta, "RUI", "PC2");
+    u.Escrever([&] { Inserir(u, 1); });
+    try {
+        u.Confirmar();
+        ADD_FAILURE() << "a lost lease wrote";
+    } catch (const EErroOcupado& e) {
+        EXPECT_NE(std::string(e.what()).find("(RUI, estação PC2"), std::string::npos) << e.what();
+    }
+    v.Confirmar();
+    UnidadeTrabalho::DefinirRenovacao(std::chrono::milliseconds(-1));
+    EXPECT_EQ(Linhas(), std::vector<int>{});
+}
+
+// A brief save keeps its row inside its transaction: whoever it refuses in
+// those moments is told that someone is saving, never the name a dead
+// writer's row still carries; the dead row goes with the first save.
+TEST_P(UnidadeTrabalhoTest, GravacaoBreveNaoEmprestaONomeDeUmMorto) {
+    teste::Executar(banco_, "INSERT INTO QUODREL_OCUPACAO (TRIMESTRE, ANO, OPERACAO, USUARIO, ESTACAO, DESDE, "
+                            "RENOVADA, MODO, FICHA) VALUES (4, 2026, 'COLETA', 'MORTO', 'PC9', CURRENT_TIMESTAMP, "
+                            "CURRENT_TIMESTAMP, 'TRANSACAO', 'MORTA')");
+    TVumoIBDatabase outro;
+    Configurar(outro, false);
+    UnidadeTrabalho u(outro, 4, 2026);
+    u.Tomar(kOperacaoParametros, "ANA", "PC1");
+    try {
+        UnidadeTrabalho v(db_, 4, 2026, Vez::Livre, "Os parâmetros não foram gravados.");
+        v.Tomar(kOperacaoParametros, "RUI", "PC2");
+        ADD_FAILURE() << "two writers took the quarter";
+    } catch (const EErroOcupado& e) {
+        EXPECT_EQ(std::string(e.what()), "Os parâmetros não foram gravados. Outro usuário está gravando dados do 4º "
+                                         "Trimestre de 2026 neste momento. Tente de novo em instantes.");
+    }
     u.Confirmar();
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM QUODREL_OCUPACAO"), 0);
 }

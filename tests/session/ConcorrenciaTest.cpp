@@ -19,6 +19,7 @@
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/EstadoTrimestre.h"
+#include "tests/support/ParametrosTeste.h"
 #include "tests/support/SessaoTeste.h"
 #include "tools/ServidorWeb.h"
 
@@ -27,18 +28,6 @@ namespace {
 
 constexpr int kQ = 4, kY = 2026;
 
-TParametrosTrimestre Parametros(double base) {
-    TParametrosTrimestre p;
-    double v = base;
-    for (auto& l : p.limites)
-        for (const ColunaLimite& c : kColunasLimites) l.*c.membro = (v += 1.25);
-    for (size_t i = 0; i < p.peso.size(); ++i) {
-        p.peso[i] = base + static_cast<double>(i);
-        p.salario[i] = 1000 + base;
-    }
-    p.variacao = {0, 50, 80, 100};
-    return p;
-}
 
 // Two branches (their databases empty), the quarter's rows with what was
 // typed for them, the quarter's parameters and those of the quarter before.
@@ -58,8 +47,8 @@ std::string Modelo() {
     });
     SessaoTrimestre s;
     teste::Configurar(s, b);
-    s.GravarParametros(kQ, kY, Parametros(0));
-    s.GravarParametros(kQ - 1, kY, Parametros(500));
+    s.GravarParametros(kQ, kY, teste::ParametrosDeExemplo(0));
+    s.GravarParametros(kQ - 1, kY, teste::ParametrosDeExemplo(500));
     teste::Executar(b, "DELETE FROM QUODREL_HISTORICO");
     return b;
 }
@@ -94,8 +83,8 @@ const std::map<std::string, Escritor>& Escritores() {
         {"metas2",
          {"metas2", [](SessaoTrimestre& s) { s.AbrirResultados(kQ, kY); },
           [](SessaoTrimestre& s) { s.GravarMetas("A", {555, 222, 666, 777}); }}},
-        {"importacao1", {"importacao1", {}, [](SessaoTrimestre& s) { s.GravarParametros(kQ, kY, Parametros(100)); }}},
-        {"importacao2", {"importacao2", {}, [](SessaoTrimestre& s) { s.GravarParametros(kQ, kY, Parametros(200)); }}},
+        {"importacao1", {"importacao1", {}, [](SessaoTrimestre& s) { s.GravarParametros(kQ, kY, teste::ParametrosDeExemplo(100)); }}},
+        {"importacao2", {"importacao2", {}, [](SessaoTrimestre& s) { s.GravarParametros(kQ, kY, teste::ParametrosDeExemplo(200)); }}},
         {"copia", {"copia", {}, [](SessaoTrimestre& s) { s.CopiarIndices(kQ - 1, kY, Sentido::Posterior); }}},
     };
     return e;
@@ -257,7 +246,7 @@ TEST_P(ConcorrenciaTest, FinalIgualAUmaDasOrdensEAVerdadeDitaACadaUm) {
         EXPECT_EQ(teste::Encenados(banco), 0) << "a refused writer removed what it staged";
         // Nobody's hold outlives them: the quarter is free for the next writer.
         Sessao depois(banco, servidor_.get(), "DEPOIS");
-        EXPECT_NO_THROW(depois.s.GravarParametros(kQ, kY, Parametros(900)));
+        EXPECT_NO_THROW(depois.s.GravarParametros(kQ, kY, teste::ParametrosDeExemplo(900)));
     }
     RecordProperty("recusas", recusas);
 }

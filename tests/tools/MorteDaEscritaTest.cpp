@@ -17,6 +17,7 @@
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/EstadoTrimestre.h"
+#include "tests/support/ParametrosTeste.h"
 #include "tests/support/Processo.h"
 #include "tests/support/ServidorFixo.h"
 #include "tests/support/SessaoTeste.h"
@@ -88,18 +89,6 @@ private:
     teste::ServidorFixo s_;
 };
 
-TParametrosTrimestre Parametros(double base) {
-    TParametrosTrimestre p;
-    double v = base;
-    for (auto& l : p.limites)
-        for (const ColunaLimite& c : kColunasLimites) l.*c.membro = (v += 1.25);
-    for (size_t i = 0; i < p.peso.size(); ++i) {
-        p.peso[i] = base + static_cast<double>(i);
-        p.salario[i] = 1000 + base;
-    }
-    p.variacao = {0, 50, 80, 100};
-    return p;
-}
 
 // The quarter 4/2026 with rows, what was typed for them and parameters; the
 // quarter before with other parameters (a copy's source, and the file an
@@ -120,8 +109,8 @@ const Modelo& ModeloTrimestre() {
         {
             SessaoTrimestre s;
             teste::Configurar(s, r.banco);
-            s.GravarParametros(4, 2026, Parametros(0));
-            s.GravarParametros(3, 2026, Parametros(500));
+            s.GravarParametros(4, 2026, teste::ParametrosDeExemplo(0));
+            s.GravarParametros(3, 2026, teste::ParametrosDeExemplo(500));
         }
         teste::Executar(r.banco, "DELETE FROM QUODREL_HISTORICO");
         const auto saida = teste::Rodar(QUODREL_CLI, "parametros exportar --database " + r.banco +
