@@ -39,6 +39,7 @@ std::string NomeTrimestre(int trimestre, int ano) {
 }
 
 std::string FraseOcupante(const Ocupante& o, int trimestre, int ano) {
+    if (o.modo == "ANONIMA") return FraseSemOcupante(trimestre, ano);
     std::string andamento = "O " + NomeTrimestre(trimestre, ano) + " está sendo gravado por outra operação";
     for (const OperacaoTrimestre* op : kOperacoesTrimestre)
         if (op->codigo == o.operacao) {
@@ -71,39 +72,52 @@ std::string NovaFicha() {
 }
 
 namespace {
+// A brief operation's row says nobody's name: it is only ever read as
+// someone's when it is no longer theirs.
+bool Anonima(const PedidoOcupacao& p) { return !p.prazo && !p.operacao->demorada; }
+
+std::string Modo(const PedidoOcupacao& p) {
+    return p.prazo ? "'PRAZO'" : Anonima(p) ? "'ANONIMA'" : "'TRANSACAO'";
+}
+
+std::string Usuario(const PedidoOcupacao& p) {
+    return Anonima(p) ? "NULL" : LiteralSQL(TextoDaLinha(p.usuario, 63));
+}
+std::string Estacao(const PedidoOcupacao& p) {
+    return Anonima(p) ? "NULL" : LiteralSQL(TextoDaLinha(p.estacao, 255));
+}
+
 std::string Inserir(const PedidoOcupacao& p) {
     return "INSERT INTO QUODREL_OCUPACAO (TRIMESTRE, ANO, OPERACAO, USUARIO, ESTACAO, DESDE, RENOVADA, MODO, FICHA) "
            "VALUES (" +
            std::to_string(p.trimestre) + ", " + std::to_string(p.ano) + ", " + LiteralSQL(p.operacao->codigo) + ", " +
-           LiteralSQL(TextoDaLinha(p.usuario, 63)) + ", " + LiteralSQL(TextoDaLinha(p.estacao, 255)) +
-           ", CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, " + (p.prazo ? "'PRAZO'" : "'TRANSACAO'") + ", " +
+           Usuario(p) + ", " + Estacao(p) + ", CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, " + Modo(p) + ", " +
            LiteralSQL(p.ficha) + ")";
+}
+
+// The row made this writer's, where the condition finds it.
+std::string Atualizar(const PedidoOcupacao& p, const std::string& condicao) {
+    return "UPDATE QUODREL_OCUPACAO SET OPERACAO = " + LiteralSQL(p.operacao->codigo) + ", USUARIO = " + Usuario(p) +
+           ", ESTACAO = " + Estacao(p) + ", DESDE = CURRENT_TIMESTAMP, RENOVADA = CURRENT_TIMESTAMP, MODO = " + Modo(p) +
+           ", FICHA = " + LiteralSQL(p.ficha) + " " + Onde(p.trimestre, p.ano) + " AND " + condicao;
 }
 }  // namespace
 
-std::string ComandoTomarDireto(const PedidoOcupacao& p) { return Inserir(p); }
+std::string ComandoTomarDireto(const PedidoOcupacao& p) { return Atualizar(p, "MODO = 'ANONIMA'"); }
 
 std::vector<std::string> ComandosTomar(const PedidoOcupacao& p) {
     const std::string onde = Onde(p.trimestre, p.ano);
-    const std::string modo = p.prazo ? "'PRAZO'" : "'TRANSACAO'";
-    const std::string ficha = LiteralSQL(p.ficha);
-    const std::string usuario = LiteralSQL(TextoDaLinha(p.usuario, 63));
-    const std::string estacao = LiteralSQL(TextoDaLinha(p.estacao, 255));
-    const std::string operacao = LiteralSQL(p.operacao->codigo);
+    // A lease that stands is left alone; any other row is taken over (a
+    // transaction's row that its holder still keeps locked refuses the update).
+    const std::string livre = "(MODO <> 'PRAZO' OR RENOVADA < " + kPrazoVencido + ")";
     std::vector<std::string> escrever;
     if (!p.fichasMortas.empty()) {
         std::string lista;
         for (const auto& f : p.fichasMortas) lista += (lista.empty() ? "" : ", ") + LiteralSQL(f);
         escrever.push_back("DELETE FROM QUODREL_OCUPACAO " + onde + " AND FICHA IN (" + lista + ");");
     }
-    // A lease that stands is left alone; any other row is taken over (a
-    // transaction's row that its holder still locks refuses the update).
-    escrever.push_back("UPDATE QUODREL_OCUPACAO SET OPERACAO = " + operacao + ", USUARIO = " + usuario +
-                       ", ESTACAO = " + estacao +
-                       ", DESDE = CURRENT_TIMESTAMP, RENOVADA = CURRENT_TIMESTAMP, MODO = " + modo + ", FICHA = " +
-                       ficha + " " + onde + " AND (MODO <> 'PRAZO' OR RENOVADA < " + kPrazoVencido + ");");
-    const std::string inserir = Inserir(p) + ";";
-    escrever.push_back("IF (ROW_COUNT = 0) THEN " + inserir);
+    escrever.push_back(Atualizar(p, livre) + ";");
+    escrever.push_back("IF (ROW_COUNT = 0) THEN " + Inserir(p) + ";");
     if (p.prazo) return escrever;
     // The quarter's results locked first when entries wait for the
     // operation: a row someone is saving now refuses the taking before
@@ -111,14 +125,14 @@ std::vector<std::string> ComandosTomar(const PedidoOcupacao& p) {
     std::vector<std::string> r;
     if (p.operacao->recusaLancamentos)
         r.push_back("FOR SELECT FILIAL FROM QUODREL " + onde + " WITH LOCK AS CURSOR C_OCUPACAO DO BEGIN END");
-    if (!p.operacao->demorada) {
-        // The row inside this transaction alone. A committed row that no live
-        // holder keeps (a dead one's, an expired lease) goes first, on its
-        // own, so that nobody reads it as this writer's.
-        r.push_back("IF (EXISTS (SELECT 1 FROM QUODREL_OCUPACAO " + onde + " AND (MODO <> 'PRAZO' OR RENOVADA < " +
-                    kPrazoVencido + "))) THEN IN AUTONOMOUS TRANSACTION DO DELETE FROM QUODREL_OCUPACAO " + onde +
-                    " AND (MODO <> 'PRAZO' OR RENOVADA < " + kPrazoVencido + ");");
-        r.push_back(inserir);
+    if (Anonima(p)) {
+        // The row inside this transaction alone. A committed row that names
+        // someone no live holder is (a dead run's, an expired lease) is made
+        // nobody's first, on its own, so that nobody reads it as this writer's.
+        r.push_back("IF (EXISTS (SELECT 1 FROM QUODREL_OCUPACAO " + onde + " AND MODO <> 'ANONIMA' AND " + livre +
+                    ")) THEN IN AUTONOMOUS TRANSACTION DO UPDATE QUODREL_OCUPACAO SET MODO = 'ANONIMA', USUARIO = NULL, "
+                    "ESTACAO = NULL " + onde + " AND MODO <> 'ANONIMA' AND " + livre + ";");
+        r.insert(r.end(), escrever.begin(), escrever.end());
         return r;
     }
     // The row written and committed on its own, so that a refused writer can
@@ -126,7 +140,7 @@ std::vector<std::string> ComandosTomar(const PedidoOcupacao& p) {
     r.push_back("IN AUTONOMOUS TRANSACTION DO BEGIN");
     for (auto& s : escrever) r.push_back("  " + s);
     r.push_back("END");
-    r.push_back("UPDATE QUODREL_OCUPACAO SET FICHA = FICHA " + onde + " AND FICHA = " + ficha + ";");
+    r.push_back("UPDATE QUODREL_OCUPACAO SET FICHA = FICHA " + onde + " AND FICHA = " + LiteralSQL(p.ficha) + ";");
     r.push_back("IF (ROW_COUNT = 0) THEN EXCEPTION QUODREL_OCUPADO;");
     return r;
 }
@@ -145,13 +159,23 @@ std::string ComandoLiberar(int trimestre, int ano, const std::string& ficha) {
     return "DELETE FROM QUODREL_OCUPACAO " + Onde(trimestre, ano) + " AND FICHA = " + LiteralSQL(ficha);
 }
 
-std::string ComandoConferirLancamento(int trimestre, int ano) {
+namespace {
+// A lease of an operation that refuses entries, standing.
+std::string LancamentosRecusados(int trimestre, int ano) {
     std::string operacoes;
     for (const OperacaoTrimestre* op : kOperacoesTrimestre)
         if (op->recusaLancamentos) operacoes += (operacoes.empty() ? "" : ", ") + LiteralSQL(op->codigo);
-    return "IF (EXISTS (SELECT 1 FROM QUODREL_OCUPACAO " + Onde(trimestre, ano) +
-           " AND MODO = 'PRAZO' AND RENOVADA >= " + kPrazoVencido + " AND OPERACAO IN (" + operacoes +
-           "))) THEN EXCEPTION QUODREL_OCUPADO;";
+    return "FROM QUODREL_OCUPACAO " + Onde(trimestre, ano) + " AND MODO = 'PRAZO' AND RENOVADA >= " + kPrazoVencido +
+           " AND OPERACAO IN (" + operacoes + ")";
+}
+}  // namespace
+
+std::string ComandoConferirLancamento(int trimestre, int ano) {
+    return "IF (EXISTS (SELECT 1 " + LancamentosRecusados(trimestre, ano) + ")) THEN EXCEPTION QUODREL_OCUPADO;";
+}
+
+std::string ConsultaLancamentoRecusado(int trimestre, int ano) {
+    return "SELECT COUNT(*) AS N " + LancamentosRecusados(trimestre, ano);
 }
 
 std::string TratadorConflitos(bool chaveDuplicada) {

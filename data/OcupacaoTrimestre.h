@@ -5,11 +5,14 @@
 // check it and let it go, and what a writer refused is told. The unit of work
 // runs them; a writer only says which operation it is.
 //
-// A row is kept in one of two ways (MODO):
-//   - TRANSACAO (ordinary mode): the holder's open transaction keeps the row
-//     locked until it commits or dies (a lasting operation's row is written
-//     by an autonomous transaction, so that others can read who holds it). A
-//     row nobody keeps locked is free at once, whatever it says.
+// A row is kept in one of these ways (MODO):
+//   - TRANSACAO (ordinary mode, a lasting operation): the row is written by
+//     an autonomous transaction, so that others can read who holds it, and
+//     the holder's open transaction keeps it locked until it commits or dies;
+//   - ANONIMA (ordinary mode, a brief operation): the row is taken inside the
+//     holder's transaction and names nobody; it stays when the holder is done;
+//     others are told only that someone is saving.
+// Either is free as soon as nobody keeps it locked, whatever it says.
 //   - PRAZO (web-server mode, where no transaction outlives a statement): the
 //     row is a lease, renewed while its holder works; it stands until
 //     RENOVADA is older than kSegundosPrazoOcupacao, and only then may
@@ -88,9 +91,9 @@ struct PedidoOcupacao {
 // it (and the quarter's results, when the operation refuses entries) in the
 // statement's own transaction.
 std::vector<std::string> ComandosTomar(const PedidoOcupacao& p);
-// The same for a brief operation of the ordinary mode where no committed row
-// is in the way (as almost always): the row inserted, a plain statement. A
-// duplicate key or a conflict sends the writer to ComandosTomar.
+// The same for a brief operation of the ordinary mode when the quarter's row
+// is a brief one's already (as after the first save): a plain update, which
+// takes it when it changes one row; otherwise ComandosTomar does.
 std::string ComandoTomarDireto(const PedidoOcupacao& p);
 // Raises QUODREL_OCUPADO unless the row is still this run's (web-server mode,
 // first thing in the final statement).
@@ -101,6 +104,8 @@ std::string ComandoLiberar(int trimestre, int ano, const std::string& ficha);
 // operation that refuses entries stands (in the ordinary mode a collection's
 // lock refuses them by itself).
 std::string ComandoConferirLancamento(int trimestre, int ano);
+// The same asked as a read (N > 0: refused).
+std::string ConsultaLancamentoRecusado(int trimestre, int ano);
 // Raises QUODREL_OCUPADO for a statement of the block that met another
 // transaction's lock (and, taking the row, another writer's new row of the
 // same quarter: chaveDuplicada); the last line of a block.

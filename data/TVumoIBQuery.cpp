@@ -147,6 +147,11 @@ void TVumoIBQuery::ExecutarMontado(const std::string& texto) {
     ExecSQL();
 }
 
+int64_t TVumoIBQuery::LinhasAfetadas() const {
+    if (!db_ || db_->ModoServidorWeb()) return -1;
+    return comando_.LinhasAfetadas();
+}
+
 void TVumoIBQuery::Close() {
     comando_.FecharCursor();
     TDataSetMemoria::Close();

@@ -44,6 +44,9 @@ public:
     // A statement with its values written in already (MontarSQLComParametros),
     // run as ExecSQL runs one, without its text or parameters being touched.
     void ExecutarMontado(const std::string& texto);
+    // Rows the last ExecSQL inserted, updated or deleted, in the ordinary
+    // mode; -1 where the web server does not say.
+    int64_t LinhasAfetadas() const;
     void Close() override;
 
     // Sorts the loaded rows by one field, or several joined by ";" (then

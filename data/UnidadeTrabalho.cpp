@@ -112,8 +112,17 @@ void UnidadeTrabalho::Iniciar() {
     guarda_.emplace(tr_);
     // A lease of the web-server mode locks nothing: it is asked for. A
     // collection of the ordinary mode refuses by the lock on the rows.
-    if (vez_ == Vez::Lancamento && ocupacao_)
-        Guardado([&] { ExecutarTexto(Bloco({ComandoConferirLancamento(trimestre_, ano_)}), true); });
+    if (vez_ == Vez::Lancamento && ocupacao_) {
+        trLeitura_.SetActive(false);
+        trLeitura_.SetActive(true);
+        leitura_.Close();
+        leitura_.SetSQL(ConsultaLancamentoRecusado(trimestre_, ano_));
+        Antes(leitura_.SQL().Text());
+        leitura_.Open();
+        const bool recusado = leitura_.FieldByName("N").AsInteger() > 0;
+        leitura_.Close();
+        if (recusado) Recusar();
+    }
 }
 
 template <typename F>
@@ -183,19 +192,14 @@ void UnidadeTrabalho::Tomar(const OperacaoTrimestre& op, const std::string& usua
     Iniciar();
     tentada_ = p.ficha;
     try {
-        bool direto = !web_ && ocupacao_ && !op.demorada;
-        if (direto) {
-            // The common case without a block to compile: the row inserted,
-            // then what a dead writer staged cleared, plain statements all.
-            try {
-                ExecutarTexto(ComandoTomarDireto(p), true);
-            } catch (const EErroBancoDados& e) {
-                if (e.Motivo() != MotivoBanco::ChaveDuplicada && e.Motivo() != MotivoBanco::Conflito) throw;
-                direto = false;
-            }
-        }
-        if (direto) {
-            for (const auto& s : limpeza) Guardado([&] { ExecutarTexto(Sozinho(s), true); });
+        // A brief save of the ordinary mode, as almost always: one plain
+        // update, no block to compile, nothing of its own to commit.
+        const bool breve = !web_ && ocupacao_ && !op.demorada && !op.recusaLancamentos;
+        if (breve) Guardado([&] { ExecutarTexto(ComandoTomarDireto(p), true); });
+        if (breve && interna_.LinhasAfetadas() == 1) {
+            // What a dead writer staged matters only to a change that stages
+            // under the same mark: cleared before this one stages, if it does.
+            limpezaPendente_ = limpeza;
         } else {
             Guardado([&] { ExecutarTexto(Bloco(partes), true); });
         }
@@ -214,7 +218,8 @@ void UnidadeTrabalho::Tomar(const OperacaoTrimestre& op, const std::string& usua
     }
     if (!ocupacao_) return;
     ficha_ = p.ficha;
-    operacao_ = &op;
+    // A brief save's row stays, naming nobody; any other is let go at the end.
+    liberar_ = web_ || op.demorada;
     renovada_ = std::chrono::steady_clock::now();
     std::lock_guard<std::mutex> l(gMortasMutex);
     if (const auto it = gMortas.find(chave); it != gMortas.end()) {
@@ -302,7 +307,10 @@ void UnidadeTrabalho::Executar(TVumoIBQuery& q) {
 }
 
 void UnidadeTrabalho::Encenar(TVumoIBQuery& q, const std::string& desistir) {
-    if (!web_) return Executar(q);
+    if (!web_) {
+        for (const auto& s : std::exchange(limpezaPendente_, {})) Guardado([&] { ExecutarTexto(Sozinho(s), true); });
+        return Executar(q);
+    }
     Renovar();
     if (!desistir.empty() && std::find(desistir_.begin(), desistir_.end(), desistir) == desistir_.end())
         desistir_.push_back(desistir);
@@ -386,7 +394,7 @@ void UnidadeTrabalho::Desistir() noexcept {
 void UnidadeTrabalho::Confirmar(const std::function<void()>& ultimaVerificacao) {
     if (!web_) {
         if (ultimaVerificacao) ultimaVerificacao();
-        if (!ficha_.empty()) ExecutarTexto(Sozinho(ComandoLiberar(trimestre_, ano_, ficha_)), true);
+        if (!ficha_.empty() && liberar_) ExecutarTexto(Sozinho(ComandoLiberar(trimestre_, ano_, ficha_)), true);
         if (guarda_) {
             guarda_->Confirmar();
             guarda_.reset();

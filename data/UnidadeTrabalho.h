@@ -148,9 +148,10 @@ private:
     TVumoIBQuery leitura_;  // who holds the quarter
     // The statements that ran in tr_, and the transaction each had before.
     std::vector<std::pair<TVumoIBQuery*, TVumoIBTransaction*>> comandos_;
-    const OperacaoTrimestre* operacao_ = nullptr;
     std::string ficha_;  // the quarter is this unit's when not empty
     std::string tentada_;  // the token of the last try to take it
+    bool liberar_ = false;  // the row goes when the unit ends
+    std::vector<std::string> limpezaPendente_;  // run before the unit first stages
     std::chrono::steady_clock::time_point renovada_;
     std::function<void()> mudanca_;
     // Web-server mode: the final statement's parts, and what undoes what was staged.

@@ -174,7 +174,7 @@ TEST_P(UnidadeTrabalhoTest, SegundoEscritorRecusadoNaHoraNosDoisModos) {
             u.Escrever([&] { Inserir(u, 1); });
             u.Confirmar();
         }
-        EXPECT_EQ(Contar("SELECT COUNT(*) FROM QUODREL_OCUPACAO"), 0) << "let go at the end";
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM QUODREL_OCUPACAO WHERE MODO <> 'ANONIMA'"), 0) << "let go at the end";
         UnidadeTrabalho v(outro, 4, 2026);
         v.Tomar(kOperacaoParametros, "RUI", "PC2");
         v.Confirmar();
@@ -205,7 +205,7 @@ TEST_P(UnidadeTrabalhoTest, EscritorMortoLiberaOTrimestre) {
     UnidadeTrabalho u(db_, 4, 2026);
     u.Tomar(kOperacaoColeta, "RUI", "PC2");
     u.Confirmar();
-    EXPECT_EQ(Contar("SELECT COUNT(*) FROM QUODREL_OCUPACAO"), 0);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM QUODREL_OCUPACAO WHERE MODO <> 'ANONIMA'"), 0);
 }
 
 // A long run keeps its lease: renewed while it works, it is not taken over
@@ -262,7 +262,7 @@ TEST_P(UnidadeTrabalhoTest, GravacaoBreveNaoEmprestaONomeDeUmMorto) {
                                          "Trimestre de 2026 neste momento. Tente de novo em instantes.");
     }
     u.Confirmar();
-    EXPECT_EQ(Contar("SELECT COUNT(*) FROM QUODREL_OCUPACAO"), 0);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM QUODREL_OCUPACAO WHERE MODO <> 'ANONIMA'"), 0);
 }
 
 // What the manager types waits for nothing but a collection: refused while
@@ -402,7 +402,7 @@ TEST_P(UnidadeTrabalhoTest, RespostaPerdidaDoComandoFinal) {
         auto esperado = antes;
         if (roda) esperado.push_back(7);
         EXPECT_EQ(Linhas(), esperado);
-        EXPECT_EQ(Contar("SELECT COUNT(*) FROM QUODREL_OCUPACAO"), 0);
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM QUODREL_OCUPACAO WHERE MODO <> 'ANONIMA'"), 0);
     }
 }
 

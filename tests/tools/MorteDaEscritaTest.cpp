@@ -194,7 +194,7 @@ protected:
     double Ocupacoes(const std::string& banco) {
         return teste::ConsultarFloat(banco, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = "
                                             "'QUODREL_OCUPACAO'") > 0
-                   ? teste::ConsultarFloat(banco, "SELECT COUNT(*) FROM QUODREL_OCUPACAO")
+                   ? teste::ConsultarFloat(banco, "SELECT COUNT(*) FROM QUODREL_OCUPACAO WHERE MODO <> 'ANONIMA'")
                    : 0;
     }
     ServidorWebKiv servidor_{ServidorWebKiv::Opcoes{}};
