@@ -44,18 +44,8 @@ int ExportarParametros(const Argumentos& a) {
 int ImportarParametros(const Argumentos& a) {
     const auto [q, y] = LerTrimestre(a);
     Texto(a, "database", nullptr, nullptr);
-    const std::string arquivo = Texto(a, "entrada", nullptr, nullptr);
-    std::ifstream f(arquivo, std::ios::binary);
-    if (!f) throw ErroPedido(arquivo + ": não foi possível ler o arquivo");
-    std::stringstream conteudo;
-    conteudo << f.rdbuf();
-    TParametrosTrimestre p;
-    try {
-        p = ParametrosDeJson(conteudo.str());
-    } catch (const ErroArquivoParametros& e) {
-        throw ErroPedido(arquivo + ": " + e.what());
-    }
-    // The file is whole before the database is touched.
+    // The file is read and whole before the database is touched.
+    const TParametrosTrimestre p = ParametrosDeArquivo(Texto(a, "entrada", nullptr, nullptr));
     SessaoTrimestre sessao;
     Conectar(sessao, a);
     sessao.GravarParametros(q, y, p);
