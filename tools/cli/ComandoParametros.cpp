@@ -1,12 +1,10 @@
 // parametros exportar|importar|copiar: a quarter's stored thresholds,
 // weights, band percentages and salary bases as JSON, and back; or copied
 // onto the quarter before or after it.
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "Argumentos.h"
+#include "export/ArquivoTemporario.h"
 #include "session/SessaoTrimestre.h"
 #include "tools/ParametrosJson.h"
 
@@ -24,20 +22,7 @@ int ExportarParametros(const Argumentos& a) {
         std::cout.flush();
         return std::cout ? 0 : 1;
     }
-    // Written beside and moved in: a failed write leaves the old file whole.
-    const std::string temporario = saida->second + ".tmp";
-    {
-        std::ofstream f(temporario, std::ios::binary | std::ios::trunc);
-        f << json;
-        f.close();
-        if (!f) throw EErroArquivo("não foi possível gravar " + temporario);
-    }
-    std::error_code erro;
-    std::filesystem::rename(temporario, saida->second, erro);
-    if (erro) {
-        std::filesystem::remove(temporario);
-        throw EErroArquivo("não foi possível gravar " + saida->second + ": " + erro.message());
-    }
+    GravarArquivo(saida->second, json);
     return 0;
 }
 
