@@ -328,19 +328,30 @@ TEST(ParametrosCli, ArgumentosECodigosDeSaida) {
          "/nao/existe.json: não foi possível ler o arquivo", 2},
         {"parametros copiar --database " + banco + " --quarter 1 --year 2024 --para lado",
          "--para deve ser anterior ou posterior", 2},
-        {"parametros importar --database /nao/existe.fdb --quarter 1 --year 2024 --entrada " + valido, "", 1},
-        {"parametros exportar --database /nao/existe.fdb --quarter 1 --year 2024", "", 1},
+        {"parametros copiar --database " + banco + " --quarter 4 --year 9999 --para posterior",
+         "o trimestre posterior a 4/9999 seria 1/10000: os anos vão de 1900 a 9999", 2},
+        {"parametros copiar --database " + banco + " --quarter 1 --year 1900 --para anterior",
+         "o trimestre anterior a 1/1900 seria 4/1899: os anos vão de 1900 a 9999", 2},
+        {"parametros importar --database /nao/existe.fdb --quarter 1 --year 2024 --entrada " + valido,
+         "não foi possível abrir o banco de dados \"/nao/existe.fdb\": ", 1},
+        {"parametros exportar --database /nao/existe.fdb --quarter 1 --year 2024",
+         "não foi possível abrir o banco de dados \"/nao/existe.fdb\": ", 1},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.argumentos);
         const auto s = Rodar(c.argumentos);
         EXPECT_EQ(s.codigo, c.codigo) << s.erros;
-        // A refused argument is one line; a database error is the server's own text.
-        if (c.codigo == 2) {
-            EXPECT_EQ(Linhas(s.erros), 1u) << s.erros;
-        }
+        // Every refusal is one line, the server's too.
+        EXPECT_EQ(Linhas(s.erros), 1u) << s.erros;
         EXPECT_EQ(s.erros.rfind("quodrel-cli: " + c.mensagem, 0), 0u) << s.erros;
     }
+    // The last quarters a copy may reach, each way.
+    teste::InserirLimites(banco, 4, 9998, "VENDAS_BIKE", 1, 2, 3, 4, 5, 6);
+    teste::InserirLimites(banco, 2, 1900, "VENDAS_BIKE", 6, 5, 4, 3, 2, 1);
+    EXPECT_EQ(Rodar("parametros copiar --database " + banco + " --quarter 4 --year 9998 --para posterior").codigo, 0);
+    EXPECT_EQ(Rodar("parametros copiar --database " + banco + " --quarter 2 --year 1900 --para anterior").codigo, 0);
+    EXPECT_EQ(Trimestre(banco, 1, 9999), Trimestre(banco, 4, 9998));
+    EXPECT_EQ(Trimestre(banco, 1, 1900), Trimestre(banco, 2, 1900));
 }
 
 TEST(ParametrosCli, CopiarParaOPosteriorAtravessandoOAno) {

@@ -44,10 +44,14 @@ int CopiarParametros(const Argumentos& a) {
     const std::string para = Texto(a, "para", nullptr, nullptr);
     if (para != "anterior" && para != "posterior") throw ErroUso("--para deve ser anterior ou posterior");
     const Sentido s = para == "anterior" ? Sentido::Anterior : Sentido::Posterior;
+    const TrimestreAno destino = TrimestreVizinho(q, y, s);
+    if (destino.ano < kAnoMinimo || destino.ano > kAnoMaximo)
+        throw ErroUso("o trimestre " + para + " a " + std::to_string(q) + "/" + std::to_string(y) + " seria " +
+                      std::to_string(destino.trimestre) + "/" + std::to_string(destino.ano) + ": os anos vão de " +
+                      std::to_string(kAnoMinimo) + " a " + std::to_string(kAnoMaximo));
     SessaoTrimestre sessao;
     Conectar(sessao, a);
     sessao.CopiarIndices(q, y, s);
-    const TrimestreAno destino = TrimestreVizinho(q, y, s);
     std::cerr << "Parâmetros de " << q << "/" << y << " copiados para " << destino.trimestre << "/" << destino.ano
               << ".\n";
     return 0;
