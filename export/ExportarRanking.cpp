@@ -1,9 +1,6 @@
 #include "ExportarRanking.h"
 
-#include <fstream>
-
 #include "ArquivoTemporario.h"
-#include "data/Erros.h"
 
 namespace quodrel {
 
@@ -17,16 +14,11 @@ std::optional<FormatoExportacao> FormatoDoNome(std::string_view nome) {
 void ExportarRanking(const QuadroRanking& quadro, FormatoExportacao formato, const std::string& caminho) {
     ArquivoTemporario arquivo(caminho);
     switch (formato) {
-        case FormatoExportacao::Xlsx: GravarXlsx(quadro, arquivo.Caminho()); break;
-        case FormatoExportacao::Pdf: GravarPdf(quadro, arquivo.Caminho()); break;
-        case FormatoExportacao::Csv: {
-            const std::string texto = TextoCsv(quadro.EmVigor());
-            std::ofstream saida(arquivo.Caminho(), std::ios::binary | std::ios::trunc);
-            saida.write(texto.data(), static_cast<std::streamsize>(texto.size()));
-            saida.close();
-            if (!saida) throw EErroArquivo("Não foi possível gravar o arquivo \"" + caminho + "\"");
+        case FormatoExportacao::Xlsx:
+            arquivo.Gravar([&](const std::string& temporario) { GravarXlsx(quadro, temporario); });
             break;
-        }
+        case FormatoExportacao::Pdf: arquivo.Escrever(PdfDoRanking(quadro)); break;
+        case FormatoExportacao::Csv: arquivo.Escrever(TextoCsv(quadro.EmVigor())); break;
     }
     arquivo.Concluir();
 }

@@ -17,7 +17,8 @@ enum class FormatoExportacao { Xlsx, Csv, Pdf };
 std::optional<FormatoExportacao> FormatoDoNome(std::string_view nome);
 
 // Writes the file whole under a temporary name in its folder and gives it its
-// name only when complete; EErroArquivo when it cannot, leaving no file.
+// name only when complete (ArquivoTemporario); EErroArquivo when it cannot,
+// leaving what was there as it was.
 void ExportarRanking(const QuadroRanking& quadro, FormatoExportacao formato, const std::string& caminho);
 
 // The CSV's bytes: UTF-8 with BOM, semicolons, comma decimals, one header row.
@@ -26,6 +27,8 @@ void GravarXlsx(const QuadroRanking& quadro, const std::string& caminho);
 // The grid in colour across the page's width, the title, the summary panel
 // and a footer with the date and the page number, on as many pages as it takes.
 void DesenharRanking(const QuadroRanking& quadro, QPagedPaintDevice& dispositivo);
-void GravarPdf(const QuadroRanking& quadro, const std::string& caminho);
+// The PDF's bytes, drawn in memory: QPdfWriter says nothing of a write that
+// fails on a file, so the bytes reach the disk where every write is checked.
+std::string PdfDoRanking(const QuadroRanking& quadro);
 
 }  // namespace quodrel
