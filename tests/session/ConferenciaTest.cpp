@@ -11,6 +11,7 @@
 #include "session/SessaoTrimestre.h"
 #include "tests/collection/FilialExemplo.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/LinhasTeste.h"
 #include "tests/support/Processo.h"
 #include "tests/support/SessaoTeste.h"
 #include "tools/ServidorWeb.h"
@@ -26,24 +27,14 @@ std::vector<std::string> Ditas(const ConferenciaTrimestre& c) {
     return r;
 }
 
-// A stored row with every collected figure at base, except those given.
-std::string Linha(const std::string& filial, TrimestreAno t, double base, const std::map<std::string, double>& mais = {},
-                  const std::string& atualizado = "2024-01-01") {
-    std::string colunas = "FILIAL, TRIMESTRE, ANO, ATUALIZADO", valores = "'" + filial + "', " +
-                                                                         std::to_string(t.trimestre) + ", " +
-                                                                         std::to_string(t.ano) + ", '" + atualizado + "'";
-    for (const RegraFigura& f : kRegrasFiguras) {
-        const auto it = mais.find(std::string(f.coluna));
-        colunas += ", " + std::string(f.coluna);
-        valores += ", " + std::to_string(it != mais.end() ? it->second : base);
-    }
-    return "INSERT INTO QUODREL (" + colunas + ") VALUES (" + valores + ")";
-}
-
 TrimestreAno Atras(int k) {
     TrimestreAno t{2, 2024};
     for (int i = 0; i < k; ++i) t = TrimestreVizinho(t.trimestre, t.ano, Sentido::Anterior);
     return t;
+}
+
+std::string Linha(const std::string& filial, TrimestreAno t, double base, const teste::Colunas& mais = {}) {
+    return teste::InsercaoFiguras(filial, t.trimestre, t.ano, base, mais);
 }
 
 class ConferenciaTest : public ::testing::Test {
