@@ -16,6 +16,17 @@ Sinalizacao Sinal(const char* filial, const char* coluna, RegraConferencia r) {
     return s;
 }
 
+Sinalizacao Fora(const char* filial, const char* coluna, double valor, double mediana, double minimo, double maximo,
+                 int historico) {
+    Sinalizacao s = Sinal(filial, coluna, RegraConferencia::ForaDoPadrao);
+    s.valor = valor;
+    s.mediana = mediana;
+    s.minimo = minimo;
+    s.maximo = maximo;
+    s.historico = historico;
+    return s;
+}
+
 QString Mensagem(std::vector<Sinalizacao> s) {
     return MensagemConferencia(ConferenciaTrimestre(2, 2024, {}, std::move(s)));
 }
@@ -40,23 +51,12 @@ TEST(TextoConferencia, FraseDeCadaRegra) {
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
     const LocaisNumero locais(br);
 
-    Sinalizacao fora = Sinal("BRUNELA", "PERDIDOS", R::ForaDoPadrao);
-    fora.valor = 486899.05;
-    fora.mediana = 253486.14;
-    fora.minimo = 101000;
-    fora.maximo = 405000;
-    fora.historico = 8;
+    const Sinalizacao fora = Fora("BRUNELA", "PERDIDOS", 486899.05, 253486.14, 101000, 405000, 8);
     EXPECT_EQ(TextoSinalizacao(fora, locais, br),
               "Perdidos de BRUNELA: 486.899,05 — fora do padrão dos últimos 8 trimestres (mediana 253.486,14; "
               "esperado entre 101.000,00 e 405.000,00)");
     // A count is written without decimals; its range keeps the fraction it has.
-    Sinalizacao linhas = Sinal("B", "LINHAS", R::ForaDoPadrao);
-    linhas.valor = 1900;
-    linhas.mediana = 900;
-    linhas.minimo = 450;
-    linhas.maximo = 1350.5;
-    linhas.historico = 5;
-    EXPECT_EQ(TextoSinalizacao(linhas, locais, br),
+    EXPECT_EQ(TextoSinalizacao(Fora("B", "LINHAS", 1900, 900, 450, 1350.5, 5), locais, br),
               "Linhas de pedido de B: 1.900 — fora do padrão de 5 dos últimos 8 trimestres (mediana 900; esperado "
               "entre 450 e 1.350,50)");
 
