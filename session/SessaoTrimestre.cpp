@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "LimitesConferenciaIni.h"
 #include "collection/Periodo.h"
 #include "data/Erros.h"
 #include "data/LeitorIni.h"
@@ -32,7 +33,7 @@ struct ControlesDesligados {
 SessaoTrimestre::SessaoTrimestre(Relogio hoje)
     : hoje_(hoje ? std::move(hoje) : Relogio(HojeLocal)), historico_(AIBKIV), resultados_(AIBKIV),
       parametrosCentral_(AIBKIV, historico_), lancamentos_(AIBKIV, historico_), coletaCentral_(AIBKIV, historico_),
-      grafico_(AIBKIV) {
+      grafico_(AIBKIV), conferenciaCentral_(AIBKIV) {
     auto& ds = resultados_.Dados();
     DefinirCamposPremiacao(ds);
     ds.OnCalcFields = [this](TDataSetMemoria& d) {
@@ -66,6 +67,8 @@ void SessaoTrimestre::Desconectar() { AIBKIV.SetConnected(false); }
 void SessaoTrimestre::AbrirResultados(int q, int y) {
     trimestre_ = q;
     ano_ = y;
+    // Flags belong to the rows they were found on.
+    conferencia_ = {};
     parametrosCentral_.CarregarIndices(parametros_, q, y);
     parametrosCentral_.CarregarPesos(parametros_, q, y);
     resultados_.CarregarTrimestre(q, y);
@@ -189,6 +192,16 @@ void SessaoTrimestre::Coletar(int q, int y, const OpcoesColeta& opcoes) {
         if (cancelamento) cancelamento->Verificar();
     });
     if (o.progresso) o.progresso({0, total, {}, false, true});
+}
+
+ConferenciaTrimestre SessaoTrimestre::Conferir(int q, int y) {
+    const LimitesConferencia limites = LerLimitesConferencia(AIBKIV.CaminhoIni);
+    return ConferirFiguras(conferenciaCentral_.LerLinhas(TrimestresDaConferencia(q, y, limites)), q, y, limites);
+}
+
+const ConferenciaTrimestre& SessaoTrimestre::ConferirTrimestreAberto() {
+    conferencia_ = trimestre_ ? Conferir(trimestre_, ano_) : ConferenciaTrimestre();
+    return conferencia_;
 }
 
 TDataSetMemoria& SessaoTrimestre::AbrirGraficos() {

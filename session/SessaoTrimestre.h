@@ -14,6 +14,7 @@
 #include "Historico.h"
 #include "ParametrosArmazenados.h"
 #include "central/ColetaCentral.h"
+#include "central/ConferenciaCentral.h"
 #include "central/GraficoCentral.h"
 #include "central/HistoricoCentral.h"
 #include "central/LancamentosCentral.h"
@@ -23,6 +24,7 @@
 #include "data/Mensageiro.h"
 #include "data/TVumoIBDatabase.h"
 #include "scoring/CalculoPremiacao.h"
+#include "scoring/ConferenciaFiguras.h"
 #include "scoring/ResumoTrimestre.h"
 #include "scoring/TParametrosTrimestre.h"
 #include "scoring/TrimestreVizinho.h"
@@ -115,6 +117,20 @@ public:
     // the new rows are in (EErroCancelado), leaves the quarter as it was.
     void Coletar(int trimestre, int ano, const OpcoesColeta& opcoes);
 
+    // ---- the check of the collected figures ----
+    // Every branch's collected figures of a quarter against the same branch's
+    // own in the quarters before, all read in one statement, with the numbers
+    // of the host ini's [Quodrel] (read at each call). The flags of one
+    // branch are DaFilial's: what a branch's statement mentions and what the
+    // closing of a quarter asks about.
+    ConferenciaTrimestre Conferir(int trimestre, int ano);
+    // The quarter whose rows are loaded, checked and kept for its grid and
+    // list, until the next load (which empties what was kept).
+    const ConferenciaTrimestre& ConferirTrimestreAberto();
+    const ConferenciaTrimestre& Conferencia() const { return conferencia_; }
+    // The statement of the last check, line by line.
+    const std::vector<std::string>& ComandoConferencia() const { return conferenciaCentral_.Comando(); }
+
     // The user the host or the command line names, as the change history records it.
     void DefinirUsuario(std::string usuario) { historico_.Usuario = std::move(usuario); }
     const std::string& Usuario() const { return historico_.Usuario; }
@@ -170,6 +186,8 @@ private:
     LancamentosCentral lancamentos_;
     ColetaCentral coletaCentral_;
     GraficoCentral grafico_;
+    ConferenciaCentral conferenciaCentral_;
+    ConferenciaTrimestre conferencia_;
     CalculadoraPremiacao calculadora_;
     TColeta coleta_;
 };

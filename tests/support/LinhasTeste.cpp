@@ -3,6 +3,7 @@
 #include "BancoTeste.h"
 #include "data/Texto.h"
 #include "data/Valor.h"
+#include "scoring/RegrasConferencia.h"
 
 namespace quodrel::teste {
 
@@ -30,6 +31,19 @@ void InserirResultado(const std::string& banco, const std::string& filial, int t
         valores += ", " + LiteralSQL(obs);
     }
     Executar(banco, "INSERT INTO QUODREL (" + nomes + ") VALUES (" + valores + ")");
+}
+
+std::string InsercaoFiguras(const std::string& filial, int trimestre, int ano, double base, const Colunas& mais,
+                            const std::string& atualizado) {
+    std::string nomes = "FILIAL, TRIMESTRE, ANO, ATUALIZADO",
+                valores = LiteralSQL(filial) + ", " + std::to_string(trimestre) + ", " + std::to_string(ano) + ", " +
+                          LiteralSQL(atualizado);
+    for (const RegraFigura& f : kRegrasFiguras) {
+        const auto it = mais.find(std::string(f.coluna));
+        nomes += ", " + std::string(f.coluna);
+        valores += ", " + Numero(it != mais.end() ? it->second : base);
+    }
+    return "INSERT INTO QUODREL (" + nomes + ") VALUES (" + valores + ")";
 }
 
 void InserirLimites(const std::string& banco, int trimestre, int ano, const std::string& campo, double azul,

@@ -13,6 +13,7 @@ int ExportarParametros(const Argumentos& a); // ComandoParametros.cpp
 int ImportarParametros(const Argumentos& a);
 int CopiarParametros(const Argumentos& a);
 int FiliaisIndices(const Argumentos& a);     // ComandoFiliais.cpp
+int Conferir(const Argumentos& a);           // ComandoConferir.cpp
 
 const std::vector<Comando> kComandos = {
     {"ranking",
@@ -72,6 +73,14 @@ const std::vector<Comando> kComandos = {
      true,
      "filiais pede: indices",
      {"aplicar"}},
+    {"conferir",
+     {"database", "user", "password", "quarter", "year"},
+     "quodrel-cli conferir --database BANCO --quarter 1..4 --year ANO [--falhar-se-houver] [--user USUARIO]\n"
+     "                         [--password SENHA | --password-file ARQUIVO]\n",
+     Conferir,
+     true,
+     {},
+     {"falhar-se-houver"}},
 };
 
 namespace {

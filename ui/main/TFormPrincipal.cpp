@@ -27,6 +27,7 @@
 #include "ColunasFixas.h"
 #include "DelegadoGrade1.h"
 #include "EstiloGrade1.h"
+#include "FaixaConferencia.h"
 #include "FundoGrade1.h"
 #include "ModeloPremiacao.h"
 #include "TShape.h"
@@ -37,6 +38,7 @@
 #include "data/Utilitarios.h"
 #include "platform/LogErros.h"
 #include "report/TabelaRanking.h"
+#include "report/TextoConferencia.h"
 #include "scoring/Aritmetica.h"
 #include "scoring/Catalogo.h"
 #include "scoring/CorCelula.h"
@@ -55,6 +57,7 @@
 #include "ui/growth/TPaginaEstatistica.h"
 #include "ui/history/TFormHistorico.h"
 #include "ui/parameters/TFormConfig.h"
+#include "ui/quality/TFormConferencia.h"
 
 namespace quodrel {
 
@@ -133,6 +136,9 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     Grade1->setShowGrid(true);
     for (int i = 0; i < Modelo->ColunasPrimarias(); ++i) Grade1->setColumnWidth(i, Modelo->Leitor().Largura(i));
     la->addWidget(Grade1);
+    PConferencia = new FaixaConferencia(analise);
+    la->addWidget(PConferencia);
+    Modelo->DefinirConferencia(&sessao_->Conferencia());
     MenuGrade1 = new QMenu(Grade1);
     MenuGrade1->setObjectName(QStringLiteral("MenuGrade1"));
     HistoricoAlteracoes = MenuGrade1->addAction(QStringLiteral("Histórico de alterações…"));
@@ -273,6 +279,7 @@ void TFormPrincipal::FormCreate() {
     ConectarProtegido(Grade1, &QWidget::customContextMenuRequested, this,
                       [this](const QPoint& p) { MenuGrade1->popup(Grade1->viewport()->mapToGlobal(p)); });
     ConectarProtegido(HistoricoAlteracoes, &QAction::triggered, this, [this] { AbrirHistorico(); });
+    ConectarProtegido(PConferencia, &FaixaConferencia::Ver, this, [this] { AbrirConferencia(); });
     ConectarProtegido(Grade1, &QTableView::clicked, this,
                       [this](const QModelIndex& indice) { Grade1CellClick(indice); });
     ConectarProtegido(Estatistica, &TPaginaEstatistica::ExpectativasAlteradas, this, [this] { ECrescimentoExit(); });
@@ -323,6 +330,8 @@ void TFormPrincipal::SincronizarEntradas() {
 
 void TFormPrincipal::AbrirTrimestre(int trimestre, int ano) {
     SincronizarEntradas();
+    // What was found in the quarter shown before is no longer in sight.
+    PConferencia->Mostrar({});
     const SessaoTrimestre::Abertura a = sessao_->AbrirTrimestre(trimestre, ano);
     const ResumoTrimestre& r = a.resumo;
     if (a.vazio) {
@@ -334,6 +343,7 @@ void TFormPrincipal::AbrirTrimestre(int trimestre, int ano) {
     // compare: its figures show 0 and the rectangles keep their colours.
     MostrarResumo(r, ColorirResumo(CoresDoResumo(), r, sessao_->Parametros()));
     Estatistica->DefinirValores(sessao_->ExpectativasAtuais());
+    ConferirTrimestre();
     if (a.desatualizado) mensageiro_->Informacao("Já faz 30(trinta) ou mais dias que a lista não foi atualizada.");
     Grade1->viewport()->update();
 }
@@ -354,6 +364,17 @@ void TFormPrincipal::MostrarTrimestreVazio(int trimestre, int ano) {
     if (vazioAvisado_ == std::pair{trimestre, ano}) return;
     vazioAvisado_ = {trimestre, ano};
     mensageiro_->Informacao("Trimestre sem dados. Clique em Atualizar para coletar.");
+}
+
+void TFormPrincipal::ConferirTrimestre() {
+    Modelo->DefinirConferencia(&sessao_->ConferirTrimestreAberto());
+    PConferencia->Mostrar(MensagemConferencia(sessao_->Conferencia()));
+}
+
+void TFormPrincipal::AbrirConferencia() {
+    if (coletando_) return;
+    TFormConferencia lista(*sessao_, this);
+    lista.exec();
 }
 
 void TFormPrincipal::CTrimestreClick() { AbrirTrimestre(TrimestreSelecionado(), AnoSelecionado()); }

@@ -31,6 +31,7 @@ class QToolButton;
 namespace quodrel {
 
 class DelegadoGrade1;
+class FaixaConferencia;
 class IMensageiro;
 class ModeloPremiacao;
 class TPaginaEstatistica;
@@ -71,6 +72,8 @@ public:
     void Imprimir();
     // Opens the explanation panel of a Grade1 cell; returns it (owned by the window, deleted on close).
     QWidget* ExplicarCelula(const QModelIndex& indice);
+    // The list of what the check of the figures found in the quarter on screen ("Ver").
+    void AbrirConferencia();
 
 protected:
     bool event(QEvent* e) override;
@@ -92,6 +95,8 @@ private:
     void EncerrarColeta();
     void AbrirHistorico();
     void MostrarTrimestreVazio(int trimestre, int ano);
+    // The quarter on screen checked: the line under the grid and the cells' marks.
+    void ConferirTrimestre();
     // The summary panel's four figures and rectangles.
     void MostrarResumo(const ResumoTrimestre& r, const CoresResumo& cores);
     // ---- Parameter maintenance
@@ -126,6 +131,7 @@ private:
     QPushButton* BtCopiar;
     QTabWidget* PageControl1;
     QTableView* Grade1;
+    FaixaConferencia* PConferencia;
     ModeloPremiacao* Modelo;
     DelegadoGrade1* Delegado;
     TPaginaGrafico* Grafico;
