@@ -130,16 +130,16 @@ private:
 };
 
 // The statement's columns, left to right.
-enum ColunaExtrato { cIndicador, cRealizado, cBase, cIndice, cFaixa, cRegua, cPeso, cPontos, cValor, kNumColunasExtrato };
+enum ColunaExtrato { cIndicador, cRealizado, cBase, cIndice, cFaixa, cRegua, cPeso, cPontos, cValor, kNumColunas };
 struct Coluna {
     const char* titulo;
     double largura;
     int alinhamento;
 };
-constexpr Coluna kColunas[kNumColunasExtrato] = {
-    {"Indicador", 118, Qt::AlignLeft},     {"Realizado", 60, Qt::AlignRight}, {"Meta ou base", 60, Qt::AlignRight},
-    {"Índice", 50, Qt::AlignRight},        {"Faixa", 56, Qt::AlignLeft},      {"Régua", 56, Qt::AlignHCenter},
-    {"Peso", 32, Qt::AlignRight},          {"Pontos", 36, Qt::AlignRight},    {"Valor (R$)", 59, Qt::AlignRight},
+constexpr Coluna kColunas[kNumColunas] = {
+    {"Indicador", 118, Qt::AlignLeft}, {"Realizado", 60, Qt::AlignRight}, {"Meta ou base", 60, Qt::AlignRight},
+    {"Índice", 50, Qt::AlignRight},    {"Faixa", 56, Qt::AlignLeft},      {"Régua", 56, Qt::AlignHCenter},
+    {"Peso", 32, Qt::AlignRight},      {"Pontos", 36, Qt::AlignRight},    {"Valor (R$)", 59, Qt::AlignRight},
 };
 constexpr bool ColunasNaLargura() {
     double soma = 0;
@@ -160,7 +160,7 @@ QRectF Celula(int c, double y, double altura) {
 // What a row of the table shows of one indicator.
 struct LinhaIndicador {
     QString nome;
-    std::array<QString, kNumColunasExtrato> textos;
+    std::array<QString, kNumColunas> textos;
     bool pontuado = false;
     int faixa = SemFaixa;
     std::optional<Regua> regua;
@@ -222,7 +222,8 @@ Bloco Espaco(double altura) {
 // Why the row has no concept, in words.
 QString MotivoDaParada(const RastroLinha& r) {
     if (r.indicadorFalha >= 0)
-        return QStringLiteral("o cálculo parou no indicador %1").arg(Q(kIndicadores[static_cast<size_t>(r.indicadorFalha)].nome));
+        return QStringLiteral("o cálculo parou no indicador %1")
+            .arg(Q(kIndicadores[static_cast<size_t>(r.indicadorFalha)].nome));
     return QStringLiteral("o cálculo parou: %1").arg(Q(r.falha));
 }
 
@@ -245,17 +246,17 @@ LinhaIndicador MontarLinha(const Extrato& e, size_t i, const Formatos& f) {
         if (t.indice) {
             const bool emReais = ind.formula == Formula::Endividamento || ind.formula == Formula::Penalidade;
             const std::optional<Regua>& g = l.regua;
-            l.textos[cIndice] = f.NaFaixa(*t.indice, [&g](double x) { return g ? g->Faixa(x) : 0; }, emReais ? "" : " %");
+            l.textos[cIndice] = f.NaFaixa(
+                *t.indice, [&g](double x) { return g ? g->Faixa(x) : 0; }, emReais ? "" : " %");
         }
         if (r.indicadorFalha == static_cast<int>(i)) {
-            l.notas.push_back({QStringLiteral("O cálculo parou aqui: %1.")
-                                   .arg(Q(DescreverFalha(ind, t.a, t.b, nomes))),
+            l.notas.push_back({QStringLiteral("O cálculo parou aqui: %1.").arg(Q(DescreverFalha(ind, t.a, t.b, nomes))),
                                kVermelhoTexto});
         } else {
             QString formula = Q(TextoFormula(ind, t.a, t.b, nomes));
             if (ind.formula != Formula::Penalidade)
                 formula += ind.direcao == Direcao::Crescente ? QStringLiteral(" · maior é melhor")
-                                                            : QStringLiteral(" · menor é melhor");
+                                                             : QStringLiteral(" · menor é melhor");
             l.notas.push_back({formula, kCinza});
         }
     }
@@ -283,7 +284,7 @@ Bloco BlocoIndicador(LinhaIndicador l) {
     b.altura = kAlturaLinha1 + kAlturaNota * static_cast<double>(l.notas.size()) + 1.5;
     b.desenhar = [l = std::move(l), fNota, altura = b.altura](QPainter& p, double y) {
         const QFont fNome = Fonte(9, true), fNumero = Fonte(8);
-        for (int c = 0; c < kNumColunasExtrato; ++c) {
+        for (int c = 0; c < kNumColunas; ++c) {
             if (c == cRegua) continue;
             QRectF r = Celula(c, y, kAlturaLinha1);
             if (c == cFaixa && l.pontuado) {
@@ -313,9 +314,9 @@ Bloco BlocoTitulosTabela() {
     b.desenhar = [](QPainter& p, double y) {
         p.fillRect(QRectF(kMargem, y, kLargura, 15), CorQt(kCorTitulo));
         const QFont f = Fonte(8, true);
-        for (int c = 0; c < kNumColunasExtrato; ++c)
-            Texto(p, Celula(c, y, 15), kColunas[c].alinhamento | Qt::AlignVCenter, QString::fromUtf8(kColunas[c].titulo),
-                  f, Qt::white);
+        for (int c = 0; c < kNumColunas; ++c)
+            Texto(p, Celula(c, y, 15), kColunas[c].alinhamento | Qt::AlignVCenter,
+                  QString::fromUtf8(kColunas[c].titulo), f, Qt::white);
     };
     return b;
 }
@@ -332,10 +333,12 @@ std::vector<Bloco> BlocosResumo(const Extrato& e, const Formatos& f) {
     };
     std::array<Caixa, 4> caixas = {{
         {QStringLiteral("Conceito"), r.conceito ? f.NaFaixa(*r.conceito, faixaConceito, "") : nada,
-         r.conceito ? NomeDaFaixa(faixaConceito(*r.conceito)) : QString(), r.conceito ? faixaConceito(*r.conceito) : -1},
+         r.conceito ? NomeDaFaixa(faixaConceito(*r.conceito)) : QString(),
+         r.conceito ? faixaConceito(*r.conceito) : -1},
         {QStringLiteral("Financeiro (25 %)"), r.financeiro ? f.Dinheiro(*r.financeiro) : nada, QString(), -1},
         {QStringLiteral("Administrador (75 %)"), r.administrador ? f.Dinheiro(*r.administrador) : nada, QString(), -1},
-        {QStringLiteral("Total"), r.total ? f.Dinheiro(*r.total) : nada, QStringLiteral("premiação da filial (R$)"), -1},
+        {QStringLiteral("Total"), r.total ? f.Dinheiro(*r.total) : nada, QStringLiteral("premiação da filial (R$)"),
+         -1},
     }};
     std::vector<Bloco> blocos;
     Bloco b;
@@ -358,7 +361,8 @@ std::vector<Bloco> BlocosResumo(const Extrato& e, const Formatos& f) {
     QString frase;
     QColor cor = Qt::black;
     if (!r.conceito) {
-        frase = QStringLiteral("Premiação não apurada: %1; o conceito e a premiação ficam sem valor.").arg(MotivoDaParada(r));
+        frase = QStringLiteral("Premiação não apurada: %1; o conceito e a premiação ficam sem valor.")
+                    .arg(MotivoDaParada(r));
         cor = kVermelhoTexto;
     } else if (r.cores.premioDevido) {
         frase = QStringLiteral("Premiação devida: o conceito %1 alcançou o limite azul do conceito (%2).")
@@ -386,16 +390,20 @@ Mudanca Comparar(const QString& antes, const QString& agora, std::optional<doubl
     if (!vAntes || !vAgora) return m;
     const bool melhor = menorEMelhor ? *vAgora < *vAntes : *vAgora > *vAntes;
     const bool pior = menorEMelhor ? *vAgora > *vAntes : *vAgora < *vAntes;
-    if (melhor) m = {m.texto, QStringLiteral("▲"), kVerdeTexto};
-    else if (pior) m = {m.texto, QStringLiteral("▼"), kVermelhoTexto};
-    else m = {m.texto, QStringLiteral("="), kCinza};
+    if (melhor)
+        m = {m.texto, QStringLiteral("▲"), kVerdeTexto};
+    else if (pior)
+        m = {m.texto, QStringLiteral("▼"), kVermelhoTexto};
+    else
+        m = {m.texto, QStringLiteral("="), kCinza};
     return m;
 }
 
 std::vector<Bloco> BlocosComparacao(const Extrato& e, const Formatos& f) {
     std::vector<Bloco> blocos;
     const QFont fTitulo = Fonte(9, true);
-    const QString titulo = QStringLiteral("Comparação com o %1").arg(TextoTrimestre(e.trimestreAnterior, e.anoAnterior));
+    const QString titulo =
+        QStringLiteral("Comparação com o %1").arg(TextoTrimestre(e.trimestreAnterior, e.anoAnterior));
     blocos.push_back(BlocoLinhas({titulo}, fTitulo, 12, Qt::black));
     blocos.back().comOProximo = true;
     if (!e.anterior) {
@@ -411,16 +419,18 @@ std::vector<Bloco> BlocosComparacao(const Extrato& e, const Formatos& f) {
     auto dinheiro = [&](std::optional<double> v) { return v ? f.Dinheiro(*v) : nada; };
     const TLimitesIndicador lc = r.limitesConceito;
     const std::array<std::pair<QString, Mudanca>, 3> itens = {{
-        {QStringLiteral("Posição"),
-         Comparar(QStringLiteral("%1 de %2").arg(Ordinal(a.posicao)).arg(e.filiaisAnterior),
-                  QStringLiteral("%1 de %2").arg(Ordinal(e.posicao)).arg(e.filiais), double(a.posicao),
-                  double(e.posicao), true)},
+        {QStringLiteral("Posição"), Comparar(QStringLiteral("%1 de %2").arg(Ordinal(a.posicao)).arg(e.filiaisAnterior),
+                                             QStringLiteral("%1 de %2").arg(Ordinal(e.posicao)).arg(e.filiais),
+                                             double(a.posicao), double(e.posicao), true)},
         {QStringLiteral("Conceito"),
          Comparar(dinheiro(a.conceito),
-                  r.conceito ? f.NaFaixa(*r.conceito, [lc](double x) { return ClassificarFaixa(x, lc, Direcao::Crescente); }, "")
-                             : nada,
+                  r.conceito
+                      ? f.NaFaixa(
+                            *r.conceito, [lc](double x) { return ClassificarFaixa(x, lc, Direcao::Crescente); }, "")
+                      : nada,
                   a.conceito, r.conceito, false)},
-        {QStringLiteral("Premiação total (R$)"), Comparar(dinheiro(a.premiacao), dinheiro(r.total), a.premiacao, r.total, false)},
+        {QStringLiteral("Premiação total (R$)"),
+         Comparar(dinheiro(a.premiacao), dinheiro(r.total), a.premiacao, r.total, false)},
     }};
     Bloco b;
     b.altura = 26;
@@ -433,7 +443,8 @@ std::vector<Bloco> BlocosComparacao(const Extrato& e, const Formatos& f) {
             const Mudanca& m = itens[i].second;
             Texto(p, QRectF(x + kFolga, y + 10, w, 14), Qt::AlignLeft | Qt::AlignVCenter, m.texto, fv);
             const double largura = QFontMetricsF(fv).horizontalAdvance(m.texto);
-            Texto(p, QRectF(x + kFolga + largura + 5, y + 10, 20, 14), Qt::AlignLeft | Qt::AlignVCenter, m.seta, fv, m.cor);
+            Texto(p, QRectF(x + kFolga + largura + 5, y + 10, 20, 14), Qt::AlignLeft | Qt::AlignVCenter, m.seta, fv,
+                  m.cor);
         }
     };
     blocos.push_back(std::move(b));
@@ -455,7 +466,8 @@ std::vector<Bloco> BlocosLegenda(const Extrato& e, const QLocale& local) {
             Amostra(p, QRectF(x + kFolga, yi + 2, 7, 7), itens[i].faixa);
             const QFont fTitulo = Fonte(8, true);
             const double lt = QFontMetricsF(fTitulo).horizontalAdvance(itens[i].titulo);
-            Texto(p, QRectF(x + kFolga + 11, yi, lt + 1, 11), Qt::AlignLeft | Qt::AlignVCenter, itens[i].titulo, fTitulo);
+            Texto(p, QRectF(x + kFolga + 11, yi, lt + 1, 11), Qt::AlignLeft | Qt::AlignVCenter, itens[i].titulo,
+                  fTitulo);
             Texto(p, QRectF(x + kFolga + 11 + lt + 4, yi, w - lt - 20, 11), Qt::AlignLeft | Qt::AlignVCenter,
                   QStringLiteral("— ") + itens[i].texto, Fonte(8));
         }
@@ -519,9 +531,8 @@ PaginasExtrato::PaginasExtrato(const Extrato& e, const OpcoesExtrato& o) : c_(st
     const QString empresa = e.empresa.trimmed();
     const QString titulo = QStringLiteral("Extrato da filial %1").arg(e.filial);
     const QString trimestre = TextoTrimestre(e.trimestre, e.ano);
-    const QString posicao = QStringLiteral("Posição no trimestre: %1 de %2 filiais, pelo conceito")
-                                .arg(Ordinal(e.posicao))
-                                .arg(e.filiais);
+    const QString posicao =
+        QStringLiteral("Posição no trimestre: %1 de %2 filiais, pelo conceito").arg(Ordinal(e.posicao)).arg(e.filiais);
     c.fimCabecalho = kMargem + (empresa.isEmpty() ? 0 : 14) + 22 + 14 + 8;
     c.cabecalho = [empresa, titulo, trimestre, posicao](QPainter& p) {
         double y = kMargem;
@@ -563,7 +574,8 @@ PaginasExtrato::PaginasExtrato(const Extrato& e, const OpcoesExtrato& o) : c_(st
     c.obsContinua = BlocoLinhas({QStringLiteral("Observação (continuação)")}, Fonte(9, true), 12, Qt::black);
     const std::vector<QString> linhas = Quebrar(e.obs, fObs, kLargura);
     if (linhas.empty()) {
-        c.blocos.push_back(BlocoLinhas({QStringLiteral("Nenhuma observação neste trimestre.")}, Fonte(9, false, true), 12, kCinza));
+        c.blocos.push_back(
+            BlocoLinhas({QStringLiteral("Nenhuma observação neste trimestre.")}, Fonte(9, false, true), 12, kCinza));
     } else {
         for (const QString& l : linhas) {
             c.blocos.push_back(BlocoLinhas({l}, fObs, 11.5, Qt::black));
@@ -614,8 +626,8 @@ QByteArray PdfDoExtrato(const Extrato& e, const OpcoesExtrato& o) {
         pdf.setTitle(QStringLiteral("Extrato %1-%2 %3").arg(e.trimestre).arg(e.ano).arg(e.filial));
         pdf.setCreator(QStringLiteral("Quodrel"));
         pdf.setResolution(1200);
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                      QPageLayout::Point));
+        pdf.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
         DesenharExtrato(e, pdf, o);
     }
     return bytes;

@@ -77,12 +77,9 @@ void PrepararPasta(const std::string& pasta) {
 std::vector<std::string> GravarExtratos(const LeitorExtratos& leitor, const std::vector<std::string>& filiais,
                                         const std::string& pasta, const OpcoesExtrato& opcoes,
                                         const std::function<void(const ProgressoExtratos&)>& progresso) {
-    const std::vector<std::string> doTrimestre = leitor.Filiais();
-    for (const std::string& f : filiais)
-        if (std::find(doTrimestre.begin(), doTrimestre.end(), f) == doTrimestre.end()) leitor.Ler(f);  // says which
+    leitor.Conferir(filiais);
     PrepararPasta(pasta);
-    const std::vector<std::string> nomes =
-        NomesArquivosExtratos(leitor.Trimestre(), leitor.Ano(), filiais);
+    const std::vector<std::string> nomes = NomesArquivosExtratos(leitor.Trimestre(), leitor.Ano(), filiais);
     const QDateTime agora = QDateTime::currentDateTime();
     const int total = static_cast<int>(filiais.size());
     std::vector<std::string> gravados, filiaisGravadas;

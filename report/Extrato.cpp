@@ -8,7 +8,11 @@
 namespace quodrel {
 
 LeitorExtratos::LeitorExtratos(SessaoTrimestre& s)
-    : sessao_(s), trimestre_(s.Trimestre()), ano_(s.Ano()), empresa_(QString::fromStdString(s.NomeEmpresa())), atual_(s.Colocacoes()) {
+    : sessao_(s),
+      trimestre_(s.Trimestre()),
+      ano_(s.Ano()),
+      empresa_(QString::fromStdString(s.NomeEmpresa())),
+      atual_(s.Colocacoes()) {
     const TrimestreAno a = TrimestreVizinho(trimestre_, ano_, Sentido::Anterior);
     anterior_ = s.ColocacoesDoTrimestre(a.trimestre, a.ano);
 }
@@ -19,11 +23,20 @@ std::vector<std::string> LeitorExtratos::Filiais() const {
     return r;
 }
 
-Extrato LeitorExtratos::Ler(const std::string& filial, const QDateTime& agora) const {
+int LeitorExtratos::Linha(const std::string& filial) const {
     const int linha = sessao_.LinhaDaFilial(filial);
     if (linha < 0 || static_cast<size_t>(linha) >= atual_.size())
-        throw EErroEntrada("a filial \"" + filial + "\" não tem resultados no " + std::to_string(trimestre_) + "º trimestre de " +
-                           std::to_string(ano_));
+        throw EErroEntrada("a filial \"" + filial + "\" não tem resultados no " + std::to_string(trimestre_) +
+                           "º trimestre de " + std::to_string(ano_));
+    return linha;
+}
+
+void LeitorExtratos::Conferir(const std::vector<std::string>& filiais) const {
+    for (const std::string& f : filiais) Linha(f);
+}
+
+Extrato LeitorExtratos::Ler(const std::string& filial, const QDateTime& agora) const {
+    const int linha = Linha(filial);
     const TDataSetMemoria& ds = sessao_.Resultados();
     Extrato e;
     e.empresa = empresa_;

@@ -48,8 +48,13 @@ public:
     std::vector<std::string> Filiais() const;
     // EErroEntrada when the quarter has no row of the branch.
     Extrato Ler(const std::string& filial, const QDateTime& agora = QDateTime::currentDateTime()) const;
+    // EErroEntrada naming the first of these the quarter has no row of.
+    void Conferir(const std::vector<std::string>& filiais) const;
 
 private:
+    // The branch's row in load order, or EErroEntrada.
+    int Linha(const std::string& filial) const;
+
     SessaoTrimestre& sessao_;
     int trimestre_, ano_;
     QString empresa_;

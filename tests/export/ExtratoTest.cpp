@@ -63,7 +63,8 @@ QString LinhaDoIndicador(const QString& texto, const Indicador& ind) {
         const QString t = l.trimmed();
         if (!t.startsWith(nome + QLatin1Char(' '))) continue;
         const QStringList resto = Palavras(t.mid(nome.size()));
-        if (!resto.isEmpty() && (resto[0] == QStringLiteral("—") || resto[0].front().isDigit() || resto[0].front() == '-'))
+        if (!resto.isEmpty() &&
+            (resto[0] == QStringLiteral("—") || resto[0].front().isDigit() || resto[0].front() == '-'))
             return t;
     }
     return {};
@@ -94,19 +95,22 @@ void ConferirLinha(const QString& texto, size_t i, const Json& t) {
     int k = 0;
     auto numeroOuNada = [&](const Json& v, const char* oque) {
         ASSERT_LT(k, p.size()) << ind.nome << ": " << oque << " missing in " << linha.toStdString();
-        if (v.is_null()) EXPECT_EQ(p[k], QStringLiteral("—")) << ind.nome << ": " << oque;
-        else EXPECT_TRUE(Mostra(p[k], v.get<double>())) << ind.nome << ": " << oque << " in " << linha.toStdString();
+        if (v.is_null())
+            EXPECT_EQ(p[k], QStringLiteral("—")) << ind.nome << ": " << oque;
+        else
+            EXPECT_TRUE(Mostra(p[k], v.get<double>())) << ind.nome << ": " << oque << " in " << linha.toStdString();
         ++k;
     };
     const Json& entradas = t["entradas"];
     numeroOuNada(entradas.is_null() ? Json() : entradas[std::string(ind.colunaA)], "figure");
     numeroOuNada(entradas.is_null() || ind.colunaB.empty() ? Json() : entradas[std::string(ind.colunaB)], "base");
     numeroOuNada(t["indice"], "index");
-    const QString faixa = t["pontos"].is_null() ? QStringLiteral("—")
-                          : t["faixa"].is_null()
-                              ? NomeDaFaixa(SemFaixa)
-                              : NomeDaFaixa(t["faixa"] == "AZUL" ? Azul : t["faixa"] == "VERDE" ? Verde
-                                                                  : t["faixa"] == "AMARELO" ? Amarela : Vermelha);
+    const QString faixa = t["pontos"].is_null()  ? QStringLiteral("—")
+                          : t["faixa"].is_null() ? NomeDaFaixa(SemFaixa)
+                                                 : NomeDaFaixa(t["faixa"] == "AZUL"      ? Azul
+                                                               : t["faixa"] == "VERDE"   ? Verde
+                                                               : t["faixa"] == "AMARELO" ? Amarela
+                                                                                         : Vermelha);
     for (const QString& palavra : Palavras(faixa)) {
         ASSERT_LT(k, p.size()) << ind.nome;
         EXPECT_EQ(p[k++], palavra) << ind.nome << ": band in " << linha.toStdString();
@@ -124,9 +128,12 @@ void ConferirPalavras(const QStringList& p, const std::vector<Json>& esperado) {
     for (size_t i = 0; i < esperado.size(); ++i) {
         const Json& e = esperado[i];
         const QString& w = p[static_cast<qsizetype>(i)];
-        if (e.is_null()) EXPECT_EQ(w, QStringLiteral("—")) << i;
-        else if (e.is_string()) EXPECT_EQ(w.toStdString(), e.get<std::string>()) << i;
-        else EXPECT_TRUE(Mostra(w, e.get<double>())) << i;
+        if (e.is_null())
+            EXPECT_EQ(w, QStringLiteral("—")) << i;
+        else if (e.is_string())
+            EXPECT_EQ(w.toStdString(), e.get<std::string>()) << i;
+        else
+            EXPECT_TRUE(Mostra(w, e.get<double>())) << i;
     }
 }
 
@@ -197,7 +204,8 @@ TEST(ExtratoDemo, OTextoDeCadaFilialEORastroDoCalculo) {
     const auto r = Cli("extrato --database " + central + " --quarter " + std::to_string(q) + " --year " +
                        std::to_string(ano) + " --todas --pasta " + pasta + " --password x");
     ASSERT_EQ(r.codigo, 0) << r.texto;
-    const std::vector<std::string> ordem = Ordem(central, q, ano), anterior = Ordem(central, antes.trimestre, antes.ano);
+    const std::vector<std::string> ordem = Ordem(central, q, ano),
+                                   anterior = Ordem(central, antes.trimestre, antes.ano);
     ASSERT_EQ(ordem.size(), demo::NomesFiliais().size());
     int paradas = 0;
     for (const std::string& filial : demo::NomesFiliais()) {
@@ -209,12 +217,13 @@ TEST(ExtratoDemo, OTextoDeCadaFilialEORastroDoCalculo) {
         const QString texto = TextoPdf(pdf);
         const Json j = Explicar(central, q, ano, filial);
         for (size_t i = 0; i < kNumIndicadores; ++i) ConferirLinha(texto, i, j["indicadores"][i]);
-        ConferirPalavras(ValoresSob(texto, QStringLiteral("Financeiro (25 %)")),
-                         {j["conceito"], j["premiacao"]["financeiro"], j["premiacao"]["administrador"],
-                          j["premiacao"]["total"]});
+        ConferirPalavras(
+            ValoresSob(texto, QStringLiteral("Financeiro (25 %)")),
+            {j["conceito"], j["premiacao"]["financeiro"], j["premiacao"]["administrador"], j["premiacao"]["total"]});
 
         const int posicao = static_cast<int>(std::find(ordem.begin(), ordem.end(), filial) - ordem.begin()) + 1;
-        EXPECT_TRUE(texto.contains(QStringLiteral("Posição no trimestre: %1ª de %2 filiais").arg(posicao).arg(ordem.size())));
+        EXPECT_TRUE(
+            texto.contains(QStringLiteral("Posição no trimestre: %1ª de %2 filiais").arg(posicao).arg(ordem.size())));
         EXPECT_TRUE(texto.contains(QStringLiteral("Extrato da filial %1").arg(QString::fromStdString(filial))));
         EXPECT_TRUE(texto.contains(QStringLiteral("%1º trimestre de %2").arg(q).arg(ano)));
         EXPECT_TRUE(texto.contains(QStringLiteral(" por SYSDBA"))) << "who issued it";
@@ -224,10 +233,10 @@ TEST(ExtratoDemo, OTextoDeCadaFilialEORastroDoCalculo) {
         const Json a = Explicar(central, antes.trimestre, antes.ano, filial);
         const int antiga = static_cast<int>(std::find(anterior.begin(), anterior.end(), filial) - anterior.begin()) + 1;
         const std::string n = std::to_string(ordem.size());
-        std::vector<Json> esperado = {std::to_string(antiga) + "ª", "de", n, "→", std::to_string(posicao) + "ª", "de", n,
-                                      Seta(-antiga, -posicao)};
-        for (const auto& [x, y] : {std::pair(a["conceito"], j["conceito"]),
-                                   std::pair(a["premiacao"]["total"], j["premiacao"]["total"])}) {
+        std::vector<Json> esperado = {std::to_string(antiga) + "ª",  "de", n, "→",
+                                      std::to_string(posicao) + "ª", "de", n, Seta(-antiga, -posicao)};
+        for (const auto& [x, y] :
+             {std::pair(a["conceito"], j["conceito"]), std::pair(a["premiacao"]["total"], j["premiacao"]["total"])}) {
             for (const Json& v : {x, Json("→"), y}) esperado.push_back(v);
             if (!x.is_null() && !y.is_null()) esperado.push_back(Seta(x, y));
         }
@@ -237,9 +246,11 @@ TEST(ExtratoDemo, OTextoDeCadaFilialEORastroDoCalculo) {
     EXPECT_LT(paradas, static_cast<int>(ordem.size())) << "branches calculated to the end";
     // Two branches' first pages, to look at.
     for (const std::string filial : {ordem.front(), ordem.back()}) {
-        const std::string png = teste::Artefato("extrato-" + QString::fromStdString(filial).toLower().replace(' ', '-').toStdString());
-        const auto p = teste::Rodar("pdftoppm", "-png -r 110 -f 1 -l 1 -singlefile " +
-                                                    Aspas(pasta + "/" + NomeArquivoExtrato(q, ano, filial)) + " " + Aspas(png));
+        const std::string png =
+            teste::Artefato("extrato-" + QString::fromStdString(filial).toLower().replace(' ', '-').toStdString());
+        const auto p =
+            teste::Rodar("pdftoppm", "-png -r 110 -f 1 -l 1 -singlefile " +
+                                         Aspas(pasta + "/" + NomeArquivoExtrato(q, ano, filial)) + " " + Aspas(png));
         EXPECT_EQ(p.codigo, 0) << p.texto;
         EXPECT_TRUE(fs::exists(png + ".png"));
     }
@@ -316,8 +327,10 @@ TEST_F(ExtratoTest, LinhaParadaDizQualDivisaoAParou) {
 TEST_F(ExtratoTest, ObservacaoLongaLevaOCabecalhoParaASegundaPagina) {
     QString longa;
     for (int i = 1; i <= 90; ++i)
-        longa += QStringLiteral("Parágrafo %1: a filial reformou a loja e trocou o gerente de vendas no trimestre.\n").arg(i);
-    teste::Executar(banco_, "UPDATE QUODREL SET OBS = '" + longa.toStdString() + "' WHERE FILIAL = 'BETA' AND TRIMESTRE = 2");
+        longa += QStringLiteral("Parágrafo %1: a filial reformou a loja e trocou o gerente de vendas no trimestre.\n")
+                     .arg(i);
+    teste::Executar(banco_,
+                    "UPDATE QUODREL SET OBS = '" + longa.toStdString() + "' WHERE FILIAL = 'BETA' AND TRIMESTRE = 2");
     const std::string ini = teste::NovoCaminho("kiv") + ".ini";
     std::ofstream(ini, std::ios::binary) << "[Quodrel]\r\nNomeEmpresa=Distribuidora S\xe3o Jo\xe3o\r\n";
     const auto r = Extrato("--filial BETA --pasta " + pasta_, "QUODREL_KIV_INI=" + Aspas(ini));
@@ -375,12 +388,13 @@ TEST_F(ExtratoTest, BarrasEAspasNoNomeDaFilial) {
     teste::InserirResultado(banco_, "NORTE\\SUL \"NOVA\"", 2, 2024, Linha(99000));
     const auto r = Extrato("--todas --pasta " + pasta_);
     ASSERT_EQ(r.codigo, 0) << r.texto;
-    EXPECT_EQ(Arquivos(pasta_), (std::vector<std::string>{
-                                    "Extrato 2-2024 ALFA.pdf", "Extrato 2-2024 BETA.pdf",
-                                    "Extrato 2-2024 NORTE_SUL \"NOVA\" (2).pdf", "Extrato 2-2024 NORTE_SUL \"NOVA\".pdf",
-                                    "Extrato 2-2024 PARADA.pdf"}));
+    EXPECT_EQ(Arquivos(pasta_),
+              (std::vector<std::string>{"Extrato 2-2024 ALFA.pdf", "Extrato 2-2024 BETA.pdf",
+                                        "Extrato 2-2024 NORTE_SUL \"NOVA\" (2).pdf",
+                                        "Extrato 2-2024 NORTE_SUL \"NOVA\".pdf", "Extrato 2-2024 PARADA.pdf"}));
     // The files hold their own branch, whatever their names became (the table orders by name: "/" before "\").
-    EXPECT_TRUE(TextoPdf(pasta_ + "/Extrato 2-2024 NORTE_SUL \"NOVA\".pdf").contains(QStringLiteral("Extrato da filial NORTE/SUL \"NOVA\"")));
+    EXPECT_TRUE(TextoPdf(pasta_ + "/Extrato 2-2024 NORTE_SUL \"NOVA\".pdf")
+                    .contains(QStringLiteral("Extrato da filial NORTE/SUL \"NOVA\"")));
     EXPECT_TRUE(TextoPdf(pasta_ + "/Extrato 2-2024 NORTE_SUL \"NOVA\" (2).pdf")
                     .contains(QStringLiteral("Extrato da filial NORTE\\SUL \"NOVA\"")));
 }
@@ -397,7 +411,8 @@ TEST_F(ExtratoTest, FalhaNoMeioNaoDeixaArquivoPelaMetade) {
                                                           "Extrato 2-2024 PARADA.pdf"}))
         << "no temporary file left";
     EXPECT_TRUE(fs::is_empty(pasta_ + "/" + NomeArquivoExtrato(2, 2024, "PARADA")));
-    for (const char* f : {"ALFA", "BETA"}) EXPECT_EQ(Paginas(pasta_ + "/" + NomeArquivoExtrato(2, 2024, f)), 1) << "whole";
+    for (const char* f : {"ALFA", "BETA"})
+        EXPECT_EQ(Paginas(pasta_ + "/" + NomeArquivoExtrato(2, 2024, f)), 1) << "whole";
 }
 
 TEST_F(ExtratoTest, CodigosDeSaidaAntesDeGravarQualquerCoisa) {
@@ -412,10 +427,11 @@ TEST_F(ExtratoTest, CodigosDeSaidaAntesDeGravarQualquerCoisa) {
 
     r = Extrato("--filial GAMA --pasta " + pasta_);
     EXPECT_EQ(r.codigo, 2) << r.texto;
-    EXPECT_NE(r.texto.find("a filial \"GAMA\" não tem resultados no 2º trimestre de 2024"), std::string::npos) << r.texto;
+    EXPECT_NE(r.texto.find("a filial \"GAMA\" não tem resultados no 2º trimestre de 2024"), std::string::npos)
+        << r.texto;
     EXPECT_FALSE(fs::exists(pasta_)) << "nothing made for a request that cannot be answered";
-    r = teste::Rodar(QUODREL_CLI, "extrato --database " + banco_ + " --quarter 3 --year 2024 --todas --password x --pasta " +
-                                      pasta_);
+    r = teste::Rodar(QUODREL_CLI, "extrato --database " + banco_ +
+                                      " --quarter 3 --year 2024 --todas --password x --pasta " + pasta_);
     EXPECT_EQ(r.codigo, 2) << r.texto;
 
     for (const std::string& errado : {std::string("--pasta ") + pasta_, "--todas --filial ALFA --pasta " + pasta_,
@@ -468,8 +484,10 @@ TEST_F(ExtratoTest, OsDoisModosDoBancoDaoOMesmoExtrato) {
     comum.AbrirResultados(2, 2024);
     const QString esperado = TextoDoExtrato(comum, "ALFA", o);
     EXPECT_TRUE(esperado.contains(QStringLiteral("Emitido em 01/07/2024 09:30 por ANA"))) << esperado.toStdString();
-    EXPECT_TRUE(esperado.contains(QStringLiteral("Premiação devida: o conceito 10,00 alcançou o limite azul do conceito (10,00).")));
-    EXPECT_EQ(ValoresSob(esperado, QStringLiteral("Financeiro (25 %)")), (QStringList{"10,00", "300,00", "900,00", "1.200,00"}));
+    EXPECT_TRUE(esperado.contains(
+        QStringLiteral("Premiação devida: o conceito 10,00 alcançou o limite azul do conceito (10,00).")));
+    EXPECT_EQ(ValoresSob(esperado, QStringLiteral("Financeiro (25 %)")),
+              (QStringList{"10,00", "300,00", "900,00", "1.200,00"}));
 
     ServidorWebKiv servidor(ServidorWebKiv::Opcoes{});
     SessaoTrimestre web;

@@ -745,7 +745,7 @@ void TFormPrincipal::ExtratoDaFilial(const QModelIndex& indice) {
 }
 
 void TFormPrincipal::ExtratosDasFiliais() {
-    if (sessao_->Resultados().Active() && sessao_->Resultados().RecordCount() == 0) {
+    if (!sessao_->Resultados().Active() || sessao_->Resultados().RecordCount() == 0) {
         mensageiro_->Informacao("O trimestre não tem resultados: não há extratos a gravar.");
         return;
     }
@@ -765,13 +765,14 @@ void TFormPrincipal::GravarExtratos(const std::vector<std::string>& filiais) {
             barra->reset();
         }
     } limpar{P1};
-    const auto gravados = exportacao_->GravarExtratos(*sessao_, filiais, pasta.toStdString(), [this](const ProgressoExtratos& p) {
+    const auto mostrar = [this](const ProgressoExtratos& p) {
         P1->setFormat(TextoProgresso(p).replace(QLatin1Char('%'), QStringLiteral("%%")));
         P1->setTextVisible(!p.filial.empty());
         P1->setMaximum(std::max(p.total, 1));
         P1->setValue(p.gravados);
         P1->repaint();
-    });
+    };
+    const auto gravados = exportacao_->GravarExtratos(*sessao_, filiais, pasta.toStdString(), mostrar);
     mensageiro_->Informacao(gravados.size() == 1 ? "Extrato gravado em " + gravados.front() + "."
                                                  : std::to_string(gravados.size()) + " extratos gravados em " +
                                                        pasta.toStdString() + ".");
