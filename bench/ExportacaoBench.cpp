@@ -3,7 +3,6 @@
 // every export starts from.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <algorithm>
 #include <filesystem>
 
@@ -63,12 +62,3 @@ BENCHMARK(BM_ExportarPdf200)->Repetitions(3)->ComputeStatistics("min", Minimo)->
 
 }  // namespace
 }  // namespace quodrel
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -22,6 +22,21 @@ bool EhCampoDePremio(std::string_view campo) {
            campo == "PREMIACAO_TOTAL";
 }
 
+// Each row's standing by the trace of its calculation.
+std::vector<ColocacaoFilial> Colocar(TDataSetMemoria& ds, CalculadoraPremiacao& calculadora, const EntradasCalculo& e) {
+    std::vector<ColocacaoFilial> r;
+    std::vector<std::optional<double>> conceitos;
+    const int filial = ds.FieldByName("FILIAL").Index();
+    for (int i = 0; i < ds.RecordCount(); ++i) {
+        const RastroLinha t = calculadora.Explicar(ds, i, e);
+        r.push_back({ds.Celula(i, filial).ComoTexto(), 0, t.conceito, t.total, t.conceito && t.cores.premioDevido});
+        conceitos.push_back(t.conceito);
+    }
+    const std::vector<int> posicoes = PosicoesPorConceito(conceitos);
+    for (size_t i = 0; i < r.size(); ++i) r[i].posicao = posicoes[i];
+    return r;
+}
+
 // Display updates come back on however the ranking ends.
 struct ControlesDesligados {
     explicit ControlesDesligados(TDataSetMemoria& d) : ds(d) { ds.DisableControls(); }
@@ -164,6 +179,23 @@ int SessaoTrimestre::LinhaDaFilial(std::string_view filial) const {
     for (int i = 0; i < ds.RecordCount(); ++i)
         if (ds.Celula(i, f->Index()).ComoTexto() == filial) return i;
     return -1;
+}
+
+std::vector<ColocacaoFilial> SessaoTrimestre::Colocacoes() {
+    auto& ds = resultados_.Dados();
+    if (!ds.Active()) return {};
+    return Colocar(ds, calculadora_, EntradasCalculo{&parametros_, modo_, expectativas_});
+}
+
+std::vector<ColocacaoFilial> SessaoTrimestre::ColocacoesDoTrimestre(int q, int y) {
+    TParametrosTrimestre p{};
+    parametrosCentral_.CarregarIndices(p, q, y);
+    parametrosCentral_.CarregarPesos(p, q, y);
+    ResultadosCentral outro(AIBKIV);
+    DefinirCamposPremiacao(outro.Dados());
+    outro.CarregarTrimestre(q, y);
+    CalculadoraPremiacao calculadora;
+    return Colocar(outro.Dados(), calculadora, EntradasCalculo{&p, ModoVisualizacao::Normal, expectativas_});
 }
 
 void SessaoTrimestre::Recalcular() { resultados_.Dados().Recalcular(); }

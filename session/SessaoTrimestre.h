@@ -24,6 +24,7 @@
 #include "data/Mensageiro.h"
 #include "data/TVumoIBDatabase.h"
 #include "scoring/CalculoPremiacao.h"
+#include "scoring/Colocacao.h"
 #include "scoring/ConferenciaFiguras.h"
 #include "scoring/ResumoTrimestre.h"
 #include "scoring/TParametrosTrimestre.h"
@@ -89,6 +90,13 @@ public:
     RastroLinha Explicar(int linhaFisica);
     // The row of a branch in load order; -1 when the quarter has none.
     int LinhaDaFilial(std::string_view filial) const;
+    // Every branch's standing in the quarter loaded, in load order, from the
+    // calculation Explicar runs (the position as the opening ranks them).
+    std::vector<ColocacaoFilial> Colocacoes();
+    // Every branch's standing in another quarter, scored as a first opening
+    // of it would (with its stored parameters alone, nothing carried over
+    // from the quarter loaded); reading only, the quarter loaded unchanged.
+    std::vector<ColocacaoFilial> ColocacoesDoTrimestre(int trimestre, int ano);
 
     // Takes effect at the next calculation (an opening, a ranking or Recalcular).
     void DefinirModo(ModoVisualizacao m) { modo_ = m; }

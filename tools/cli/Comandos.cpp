@@ -9,6 +9,7 @@ int Historico(const Argumentos& a);          // ComandoHistorico.cpp
 int AtualizarEsquema(const Argumentos& a);   // ComandoEsquema.cpp
 int Explicar(const Argumentos& a);           // ComandoExplicar.cpp
 int Exportar(const Argumentos& a);           // ComandoExportar.cpp
+int Extratos(const Argumentos& a);           // ComandoExtrato.cpp
 int ExportarParametros(const Argumentos& a); // ComandoParametros.cpp
 int ImportarParametros(const Argumentos& a);
 int CopiarParametros(const Argumentos& a);
@@ -49,6 +50,14 @@ const std::vector<Comando> kComandos = {
      "                         [--view Normal|Índices|Pontos] [--expectativas B,M,V,G] [--user USUARIO]\n"
      "                         [--password SENHA | --password-file ARQUIVO]\n",
      Exportar},
+    {"extrato",
+     {"database", "user", "password", "quarter", "year", "filial", "pasta", "locale"},
+     "quodrel-cli extrato --database BANCO --quarter 1..4 --year ANO (--filial NOME | --todas) --pasta PASTA\n"
+     "                         [--locale NOME] [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n",
+     Extratos,
+     true,
+     {},
+     {"todas"}},
     {"parametros exportar",
      {"database", "user", "password", "quarter", "year", "saida"},
      "quodrel-cli parametros exportar --database BANCO --quarter 1..4 --year ANO [--saida ARQUIVO]\n",

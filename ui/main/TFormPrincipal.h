@@ -70,6 +70,11 @@ public:
     std::function<bool(QPrinter&)> ConfigurarImpressora;
     void Exportar(FormatoExportacao formato);
     void Imprimir();
+    // The folder the branches' statements go into (empty: the user gave up); a folder dialog unless replaced.
+    std::function<QString()> EscolherPasta;
+    // The statement of the branch of a Grade1 row, and those of every branch.
+    void ExtratoDaFilial(const QModelIndex& indice);
+    void ExtratosDasFiliais();
     // Opens the explanation panel of a Grade1 cell; returns it (owned by the window, deleted on close).
     QWidget* ExplicarCelula(const QModelIndex& indice);
     // The list of what the check of the figures found in the quarter on screen ("Ver").
@@ -162,14 +167,21 @@ private:
 
     void MontarExplicacaoEExportacao();
     CoresResumo CoresDoResumo() const;
+    // The row in load order and the branch of a Grade1 cell; -1 for none.
+    std::pair<int, QString> FilialDaCelula(const QModelIndex& indice) const;
+    void PrepararMenuGrade1(const QModelIndex& indice);
+    void GravarExtratos(const std::vector<std::string>& filiais);
     std::unique_ptr<IExportacaoRanking> exportacao_;
     QToolButton* BtExportar;
     QMenu* MenuExportar;
     QAction* ExplicarCelula1;
+    QAction* ExtratoFilial1;
     QPersistentModelIndex celulaMenu_;
 };
 
 // The progress bar's text during a run: the branches being read, or the writing.
 QString TextoProgresso(const ProgressoColeta& p);
+// The progress bar's text while the statements are written: the branch being written.
+QString TextoProgresso(const ProgressoExtratos& p);
 
 }  // namespace quodrel
