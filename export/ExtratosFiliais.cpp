@@ -78,7 +78,7 @@ std::vector<std::string> GravarExtratos(const LeitorExtratos& leitor, const std:
     for (size_t i = 0; i < filiais.size(); ++i) {
         if (progresso) progresso({static_cast<int>(i), total, filiais[i]});
         try {
-            const QByteArray pdf = PdfDoExtrato(leitor.Ler(filiais[i], agora), opcoes);
+            const QByteArray pdf = PdfDoExtrato(leitor.Ler(filiais[i], agora, opcoes.local), opcoes);
             const std::string destino = (std::filesystem::path(pasta) / nomes[i]).string();
             GravarArquivo(destino, std::string_view(pdf.constData(), static_cast<size_t>(pdf.size())));
             gravados.push_back(destino);

@@ -1,6 +1,7 @@
 #include "Extrato.h"
 
 #include "data/Erros.h"
+#include "TextoConferencia.h"
 #include "data/TDataSetMemoria.h"
 #include "scoring/TrimestreVizinho.h"
 #include "session/SessaoTrimestre.h"
@@ -15,6 +16,7 @@ LeitorExtratos::LeitorExtratos(SessaoTrimestre& s)
       atual_(s.Colocacoes()) {
     const TrimestreAno a = TrimestreVizinho(trimestre_, ano_, Sentido::Anterior);
     anterior_ = s.ColocacoesDoTrimestre(a.trimestre, a.ano);
+    conferencia_ = s.Conferir(trimestre_, ano_);
 }
 
 std::vector<std::string> LeitorExtratos::Filiais() const {
@@ -35,7 +37,7 @@ void LeitorExtratos::Conferir(const std::vector<std::string>& filiais) const {
     for (const std::string& f : filiais) Linha(f);
 }
 
-Extrato LeitorExtratos::Ler(const std::string& filial, const QDateTime& agora) const {
+Extrato LeitorExtratos::Ler(const std::string& filial, const QDateTime& agora, const QLocale& local) const {
     const int linha = Linha(filial);
     const TDataSetMemoria& ds = sessao_.Resultados();
     Extrato e;
@@ -56,6 +58,19 @@ Extrato LeitorExtratos::Ler(const std::string& filial, const QDateTime& agora) c
     e.obs = QString::fromStdString(ds.Celula(linha, ds.FieldByName("OBS").Index()).ComoTexto());
     e.usuario = QString::fromStdString(sessao_.Usuario());
     e.emitidoEm = agora;
+    // A flagged figure is said under each indicator that reads it: a figure
+    // that no indicator reads earns nothing and is left to the check's list.
+    const LocaisNumero locais(local);
+    for (size_t i = 0; i < kNumIndicadores; ++i)
+        for (const std::string_view coluna : {kIndicadores[i].colunaA, kIndicadores[i].colunaB}) {
+            if (coluna.empty()) continue;
+            const TCampo* campo = ds.FindField(coluna);
+            const Valor& v = campo ? ds.Celula(linha, campo->Index()) : Valor();
+            for (const Sinalizacao* s : conferencia_.DaColuna(filial, coluna))
+                e.observacoes[i].push_back(QStringLiteral("Conferência: ") +
+                                           TextoSinalizacao(*s, locais, local, coluna,
+                                                            v.Nulo() ? std::nullopt : std::optional(v.ComoReal())));
+        }
     return e;
 }
 

@@ -4,6 +4,7 @@
 // that every number is the engine's), the awards, the previous quarter, the
 // observation and the quarter's bands. Read from the session, writing nothing.
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <array>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "scoring/Colocacao.h"
+#include "scoring/ConferenciaFiguras.h"
 #include "scoring/RastroCalculo.h"
 
 namespace quodrel {
@@ -31,7 +33,8 @@ struct Extrato {
     QString obs;
     QString usuario;  // who issues it
     QDateTime emitidoEm;
-    // Remarks on an indicator's figures, one line each under its row.
+    // Remarks on an indicator's figures, one line each under its row: what the
+    // check of the collected figures found in them.
     std::array<std::vector<QString>, kNumIndicadores> observacoes{};
 };
 
@@ -47,7 +50,9 @@ public:
     // The branches of the quarter, in load order (by name).
     std::vector<std::string> Filiais() const;
     // EErroEntrada when the quarter has no row of the branch.
-    Extrato Ler(const std::string& filial, const QDateTime& agora = QDateTime::currentDateTime()) const;
+    // Its remarks' numbers are written in local, as the statement writes its own.
+    Extrato Ler(const std::string& filial, const QDateTime& agora = QDateTime::currentDateTime(),
+                const QLocale& local = QLocale()) const;
     // EErroEntrada naming the first of these the quarter has no row of.
     void Conferir(const std::vector<std::string>& filiais) const;
 
@@ -60,6 +65,7 @@ private:
     QString empresa_;
     std::vector<ColocacaoFilial> atual_;
     std::vector<ColocacaoFilial> anterior_;
+    ConferenciaTrimestre conferencia_;
 };
 
 }  // namespace quodrel

@@ -359,6 +359,45 @@ TEST_F(ExtratoTest, ObservacaoLongaLevaOCabecalhoParaASegundaPagina) {
     EXPECT_GE(MenorFonte(pdf), 7.95);
 }
 
+// A figure the check of the quarter flags is said under every indicator that
+// reads it, with the rule's numbers in the statement's locale; the others say
+// nothing of it.
+TEST(ExtratoConferencia, FiguraSinalizadaDitaSobOIndicadorQueALe) {
+    const std::string banco = teste::NovoBancoCentral();
+    std::vector<std::string> sql;
+    for (int k = 1; k <= 8; ++k) {
+        TrimestreAno t{2, 2024};
+        for (int i = 0; i < k; ++i) t = TrimestreVizinho(t.trimestre, t.ano, Sentido::Anterior);
+        sql.push_back(teste::InsercaoFiguras("ALFA", t.trimestre, t.ano, 1000 + 10 * k));
+    }
+    sql.push_back(teste::InsercaoFiguras("ALFA", 2, 2024, 1000, {{"DESPESAS", 25000}}));
+    teste::ExecutarTodos(banco, sql);
+    SessaoTrimestre s;
+    teste::Configurar(s, banco);
+    s.AbrirResultados(2, 2024);
+    const LeitorExtratos leitor(s);
+    const auto e = leitor.Ler("ALFA", QDateTime(QDate(2024, 7, 1), QTime(9, 30)), kPtBr);
+    size_t despesas = 0;
+    while (kIndicadores[despesas].colunaA != "DESPESAS") ++despesas;
+    for (size_t i = 0; i < kNumIndicadores; ++i) {
+        SCOPED_TRACE(kIndicadores[i].nome);
+        if (i != despesas) {
+            EXPECT_TRUE(e.observacoes[i].empty());
+            continue;
+        }
+        ASSERT_EQ(e.observacoes[i].size(), 1u);
+        EXPECT_TRUE(e.observacoes[i][0].startsWith(QStringLiteral("Conferência: Despesas de ALFA: 25.000,00 — fora do "
+                                                                  "padrão")))
+            << e.observacoes[i][0].toStdString();
+    }
+    OpcoesExtrato o;
+    o.local = kPtBr;
+    const QByteArray pdf = PdfDoExtrato(e, o);
+    const std::string caminho = teste::NovoCaminho("extrato-conferencia") + ".pdf";
+    std::ofstream(caminho, std::ios::binary).write(pdf.constData(), pdf.size());
+    EXPECT_TRUE(TextoPdf(caminho).contains(QStringLiteral("Conferência: Despesas de ALFA: 25.000,00")));
+}
+
 TEST(ExtratoNomes, ArquivosQueOSistemaAceita) {
     const struct {
         const char* filial;
