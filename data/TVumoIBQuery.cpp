@@ -4,6 +4,7 @@
 #include "Mensageiro.h"
 #include "TVumoIBDatabase.h"
 #include "TVumoIBTransaction.h"
+#include "Texto.h"
 #include "Utilitarios.h"
 
 namespace quodrel {
@@ -109,8 +110,26 @@ TipoCampo TipoCampoDe(isc::TipoColuna t) {
 }
 }  // namespace
 
+namespace {
+// Where the server commits every statement by itself, a connection that only
+// reads sends nothing but a SELECT.
+bool EhSelect(const std::string& texto) {
+    size_t i = texto.find_first_not_of(" \t\r\n(");
+    return i != std::string::npos && IguaisSemCaixa(texto.substr(i, 6), "SELECT");
+}
+}  // namespace
+
+void TVumoIBQuery::RecusarEscritaSomenteLeitura(bool abrir) const {
+    if (!db_ || !db_->SomenteLeitura) return;
+    if (!abrir || (db_->ModoServidorWeb() && !EhSelect(sql_.Text())))
+        throw EErroDataSet("Esta conexão só lê: o comando não foi enviado (" + sql_.Text().substr(0, 40) + ")");
+}
+
 void TVumoIBQuery::Open() {
-    if (ConectarEEscolherModo()) return AbrirOuExecutarWeb(true);
+    if (ConectarEEscolherModo()) {
+        RecusarEscritaSomenteLeitura(true);
+        return AbrirOuExecutarWeb(true);
+    }
     TDataSetMemoria::Close();
     isc::Transacao& tr = tr_->TransacaoIsc();
     isc::Comando& cmd = ComandoPreparado(tr);
@@ -128,7 +147,9 @@ void TVumoIBQuery::Open() {
 }
 
 void TVumoIBQuery::ExecSQL() {
-    if (ConectarEEscolherModo()) return AbrirOuExecutarWeb(false);
+    const bool web = ConectarEEscolherModo();
+    RecusarEscritaSomenteLeitura(false);
+    if (web) return AbrirOuExecutarWeb(false);
     isc::Transacao& tr = tr_->TransacaoIsc();
     isc::Comando& cmd = ComandoPreparado(tr);
     cmd.Executar(tr, ValoresParametros());
