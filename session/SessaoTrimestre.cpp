@@ -1,5 +1,6 @@
 #include "SessaoTrimestre.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -66,10 +67,12 @@ void SessaoTrimestre::Desconectar() { AIBKIV.SetConnected(false); }
 void SessaoTrimestre::AbrirResultados(int q, int y) {
     trimestre_ = q;
     ano_ = y;
+    emVigor_ = {};
     parametrosCentral_.CarregarIndices(parametros_, q, y);
     parametrosCentral_.CarregarPesos(parametros_, q, y);
     resultados_.CarregarTrimestre(q, y);
-    if (resultados_.Dados().RecordCount() == 0 && coletaCentral_.ConcluirTrocaInterrompida(q, y))
+    if (resultados_.Dados().RecordCount() == 0 && !AIBKIV.SomenteLeitura &&
+        coletaCentral_.ConcluirTrocaInterrompida(q, y))
         resultados_.CarregarTrimestre(q, y);
 }
 
@@ -208,6 +211,57 @@ void SessaoTrimestre::CopiarIndices(int q, int y, Sentido para) {
 
 ParametrosArmazenados SessaoTrimestre::LerParametrosArmazenados(int q, int y) {
     return parametrosCentral_.LerParametrosArmazenados(q, y);
+}
+
+// ---- Simulation ----------------------------------------------------------------------
+
+Simulacao SessaoTrimestre::Simular(const TParametrosTrimestre& p) {
+    auto& ds = resultados_.Dados();
+    Simulacao s;
+    s.trimestre = trimestre_;
+    s.ano = ano_;
+    if (!ds.Active()) return s;
+    const int n = ds.RecordCount();
+    // The scores in force come from the grid's calculator, as the grid has them.
+    if (emVigor_.estrutura != ds.Estrutura() || emVigor_.linhas.size() != static_cast<size_t>(n)) {
+        emVigor_ = {};
+        const int filial = ds.FieldByName("FILIAL").Index();
+        const EntradasCalculo e{&parametros_, modo_, expectativas_};
+        for (int i = 0; i < n; ++i) {
+            emVigor_.filiais.push_back(ds.Celula(i, filial).ComoTexto());
+            emVigor_.linhas.push_back(PontuacaoDoRastro(calculadora_.Explicar(ds, i, e)));
+        }
+        NumerarPorConceito(emVigor_.linhas);
+        emVigor_.estrutura = ds.Estrutura();
+    }
+    s.filiais = emVigor_.filiais;
+    s.hoje = emVigor_.linhas;
+    s.simulado.reserve(static_cast<size_t>(n));
+    const EntradasCalculo e{&p, modo_, expectativas_};
+    for (int i = 0; i < n; ++i) s.simulado.push_back(PontuacaoDoRastro(calculadoraSimulacao_.Explicar(ds, i, e)));
+    NumerarPorConceito(s.simulado);
+    return s;
+}
+
+TParametrosTrimestre SessaoTrimestre::ParametrosParaSimular(int q, int y) {
+    // Read-only for these reads alone, whatever the session is.
+    struct SoLeitura {
+        TVumoIBDatabase& db;
+        bool antes;
+        explicit SoLeitura(TVumoIBDatabase& d) : db(d), antes(d.SomenteLeitura) { db.SomenteLeitura = true; }
+        ~SoLeitura() { db.SomenteLeitura = antes; }
+    } soLeitura(AIBKIV);
+    const ParametrosArmazenados gravados = parametrosCentral_.LerParametrosArmazenados(q, y);
+    const bool algum = gravados.pesos || std::any_of(gravados.limites.begin(), gravados.limites.end(),
+                                                     [](const auto& l) { return l.has_value(); });
+    if (!algum)
+        throw EErroEntrada("O " + std::to_string(q) + "º trimestre de " + std::to_string(y) +
+                           " não tem parâmetros gravados.");
+    // Loaded as an opening loads them, over the set in force.
+    TParametrosTrimestre p = parametros_;
+    parametrosCentral_.CarregarIndices(p, q, y);
+    parametrosCentral_.CarregarPesos(p, q, y);
+    return p;
 }
 
 // ---- what the manager types for the quarter on screen ----
