@@ -14,20 +14,32 @@ std::optional<FormatoExportacao> FormatoDoNome(std::string_view nome) {
     return std::nullopt;
 }
 
+namespace {
+void GravarCsv(const TabelaRanking& tabela, const std::string& temporario, const std::string& caminho) {
+    const std::string texto = TextoCsv(tabela);
+    std::ofstream saida(temporario, std::ios::binary | std::ios::trunc);
+    saida.write(texto.data(), static_cast<std::streamsize>(texto.size()));
+    saida.close();
+    if (!saida) throw EErroArquivo("Não foi possível gravar o arquivo \"" + caminho + "\"");
+}
+}  // namespace
+
 void ExportarRanking(const QuadroRanking& quadro, FormatoExportacao formato, const std::string& caminho) {
     ArquivoTemporario arquivo(caminho);
     switch (formato) {
         case FormatoExportacao::Xlsx: GravarXlsx(quadro, arquivo.Caminho()); break;
         case FormatoExportacao::Pdf: GravarPdf(quadro, arquivo.Caminho()); break;
-        case FormatoExportacao::Csv: {
-            const std::string texto = TextoCsv(quadro.EmVigor());
-            std::ofstream saida(arquivo.Caminho(), std::ios::binary | std::ios::trunc);
-            saida.write(texto.data(), static_cast<std::streamsize>(texto.size()));
-            saida.close();
-            if (!saida) throw EErroArquivo("Não foi possível gravar o arquivo \"" + caminho + "\"");
-            break;
-        }
+        case FormatoExportacao::Csv: GravarCsv(quadro.EmVigor(), arquivo.Caminho(), caminho); break;
     }
+    arquivo.Concluir();
+}
+
+void ExportarTabela(const TabelaRanking& tabela, const QString& titulo, const QStringList& notas,
+                    FormatoExportacao formato, const std::string& caminho) {
+    if (formato == FormatoExportacao::Pdf) throw EErroArquivo("Esta tabela é exportada como planilha (XLSX) ou CSV.");
+    ArquivoTemporario arquivo(caminho);
+    if (formato == FormatoExportacao::Xlsx) GravarXlsxTabela(tabela, titulo, notas, arquivo.Caminho());
+    else GravarCsv(tabela, arquivo.Caminho(), caminho);
     arquivo.Concluir();
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <QStringList>
+
 #include "report/TabelaRanking.h"
 
 class QPagedPaintDevice;
@@ -27,5 +29,14 @@ void GravarXlsx(const QuadroRanking& quadro, const std::string& caminho);
 // and a footer with the date and the page number, on as many pages as it takes.
 void DesenharRanking(const QuadroRanking& quadro, QPagedPaintDevice& dispositivo);
 void GravarPdf(const QuadroRanking& quadro, const std::string& caminho);
+
+// Any one table of cells (a simulation's comparison, say) with a title and
+// lines of notes above it: a workbook of one sheet, or the CSV of the table
+// alone (as TextoCsv writes it). Written whole as ExportarRanking writes; a
+// PDF is not offered for it (EErroArquivo).
+void ExportarTabela(const TabelaRanking& tabela, const QString& titulo, const QStringList& notas,
+                    FormatoExportacao formato, const std::string& caminho);
+void GravarXlsxTabela(const TabelaRanking& tabela, const QString& titulo, const QStringList& notas,
+                      const std::string& caminho);
 
 }  // namespace quodrel
