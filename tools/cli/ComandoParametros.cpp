@@ -6,11 +6,24 @@
 #include <iostream>
 #include <sstream>
 
+#include "ArquivoParametros.h"
 #include "Argumentos.h"
 #include "session/SessaoTrimestre.h"
 #include "tools/ParametrosJson.h"
 
 namespace quodrel::cli {
+
+TParametrosTrimestre LerArquivoParametros(const std::string& arquivo) {
+    std::ifstream f(arquivo, std::ios::binary);
+    if (!f) throw ErroPedido(arquivo + ": não foi possível ler o arquivo");
+    std::stringstream conteudo;
+    conteudo << f.rdbuf();
+    try {
+        return ParametrosDeJson(conteudo.str());
+    } catch (const ErroArquivoParametros& e) {
+        throw ErroPedido(arquivo + ": " + e.what());
+    }
+}
 
 int ExportarParametros(const Argumentos& a) {
     const auto [q, y] = LerTrimestre(a);
@@ -44,17 +57,7 @@ int ExportarParametros(const Argumentos& a) {
 int ImportarParametros(const Argumentos& a) {
     const auto [q, y] = LerTrimestre(a);
     Texto(a, "database", nullptr, nullptr);
-    const std::string arquivo = Texto(a, "entrada", nullptr, nullptr);
-    std::ifstream f(arquivo, std::ios::binary);
-    if (!f) throw ErroPedido(arquivo + ": não foi possível ler o arquivo");
-    std::stringstream conteudo;
-    conteudo << f.rdbuf();
-    TParametrosTrimestre p;
-    try {
-        p = ParametrosDeJson(conteudo.str());
-    } catch (const ErroArquivoParametros& e) {
-        throw ErroPedido(arquivo + ": " + e.what());
-    }
+    const TParametrosTrimestre p = LerArquivoParametros(Texto(a, "entrada", nullptr, nullptr));
     // The file is whole before the database is touched.
     SessaoTrimestre sessao;
     Conectar(sessao, a);
