@@ -82,8 +82,9 @@ CelulaRanking CelulaFaixa(int faixa) {
                   faixa != SemFaixa ? CorDaFaixa(faixa) : kCorBranca, faixa);
 }
 
-// "2 filiais ganham", "1 filial perde"
+// "2 filiais ganham", "1 filial perde", "nenhuma filial perde"
 QString Filiais(int n, const char* singular, const char* plural) {
+    if (n == 0) return QStringLiteral("nenhuma filial ") + QString::fromUtf8(singular);
     return QStringLiteral("%1 %2 %3").arg(n).arg(n == 1 ? QStringLiteral("filial") : QStringLiteral("filiais"),
                                              QString::fromUtf8(n == 1 ? singular : plural));
 }

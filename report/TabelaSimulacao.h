@@ -27,7 +27,7 @@ TabelaRanking TabelaDasMudancas(const LinhaComparacao& linha, const QLocale& loc
 
 // "Premiação do trimestre: hoje R$ 1.000,00; simulada R$ 1.100,00; diferença +R$ 100,00 (+10,0 %)"
 QString TextoTotais(const ComparacaoSimulacao& c, const QLocale& local = QLocale());
-// "2 filiais ganham, 1 perde e 2 ficam como estão"
+// "2 filiais ganham, 1 filial perde e 2 filiais ficam como estão"
 QString TextoGanhos(const ComparacaoSimulacao& c);
 // Whether the simulated total fits the budget and, when it does not, the one
 // share of every award that would ("cabe com 87,3 % de cada premiação");

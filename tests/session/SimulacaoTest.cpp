@@ -8,11 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 
 #include "data/Erros.h"
 #include "report/ComparacaoSimulacao.h"
@@ -21,34 +19,13 @@
 #include "tests/support/BancoTeste.h"
 #include "tests/support/LinhasTeste.h"
 #include "tests/support/SessaoTeste.h"
+#include "tests/support/SimulacaoTeste.h"
 #include "tools/ServidorWeb.h"
 
 namespace quodrel {
 namespace {
 
-// Vendas Bike scored in four bands with tidy thresholds, weight 10 on a
-// salary of 1 % of sales, the bands paying 25, 50, 75 and 100 % of it; the
-// concept's blue at 10.
-TParametrosTrimestre Base() {
-    TParametrosTrimestre p;
-    p.limites[static_cast<size_t>(IndiceChave("VENDAS_BIKE"))] = {100, 90, 100, 80, 90, 80};
-    p.limites[static_cast<size_t>(kChaveConceito)] = {10, 5, 10, 2, 5, 2};
-    p.peso[0] = 10;
-    p.salario[0] = 1;
-    p.variacao = {25, 50, 75, 100};
-    return p;
-}
-
-// Bike sales against a goal of 100000: indices 110 and 105 (blue), 95
-// (green), 85 (yellow), 70 (red). With the debt's fixed 2 points and 100 of
-// money, the concepts are 12, 12, 9.5, 7 and 4.5; the awards 1200, 1150,
-// 812.5, 525 and 275, due for ALFA and BETA alone (2350 in all).
-const std::map<std::string, double> kVendasBike = {
-    {"ALFA", 110000}, {"BETA", 105000}, {"GAMA", 95000}, {"DELTA", 85000}, {"EPSILON", 70000}};
-
-void InserirTrimestre(const std::string& banco, int q, int y) {
-    for (const auto& [filial, bike] : kVendasBike) teste::InserirResultado(banco, filial, q, y, teste::LinhaSoBike(bike));
-}
+using teste::ParametrosSimulacao;
 
 struct Esperado {
     std::map<std::string, double> conceitos;
@@ -67,11 +44,7 @@ struct Caso {
 
 const std::vector<Caso>& Casos() {
     static const std::vector<Caso> casos = {
-        {"AzulDeVendasBikeMaisAlto",
-         [](TParametrosTrimestre& p) {
-             auto& l = p.limites[static_cast<size_t>(IndiceChave("VENDAS_BIKE"))];
-             l.AZUL = l.VERDE2 = 108;
-         },
+        {"AzulDeVendasBikeMaisAlto", [](TParametrosTrimestre& p) { p = teste::AzulDaBikeEm108(); },
          {{{"ALFA", 12}, {"BETA", 9.5}, {"GAMA", 9.5}, {"DELTA", 7}, {"EPSILON", 4.5}},
           // BETA and GAMA tie: the rows' order (by name) breaks it, as the grid does.
           {"ALFA", "BETA", "GAMA", "DELTA", "EPSILON"},
@@ -86,7 +59,7 @@ const std::vector<Caso>& Casos() {
           0,
           2,
           {}}},
-        {"PercentuaisTrocados", [](TParametrosTrimestre& p) { p.variacao = {100, 75, 50, 25}; },
+        {"PercentuaisTrocados", [](TParametrosTrimestre& p) { p = teste::PercentuaisTrocados(); },
          {{{"ALFA", 3}, {"BETA", 3}, {"GAMA", 5.5}, {"DELTA", 8}, {"EPSILON", 10.5}},
           {"EPSILON", "DELTA", "GAMA", "ALFA", "BETA"},
           725,
@@ -140,64 +113,14 @@ std::map<std::string, Aberto> LerAberto(SessaoTrimestre& s) {
     return r;
 }
 
-// Every row of every table of the database, each value by its exact bytes.
-std::multiset<std::string> Conteudo(const std::string& banco) {
-    teste::ConexaoTeste c(banco);
-    c.c.q.SetSQL("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
-                 "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL");
-    c.c.q.Open();
-    std::vector<std::string> tabelas;
-    for (c.c.q.First(); !c.c.q.Eof(); c.c.q.Next()) tabelas.push_back(c.c.q.Fields(0).AsString());
-    std::multiset<std::string> r;
-    for (const std::string& t : tabelas) {
-        c.c.q.Close();
-        c.c.q.SetSQL("SELECT * FROM " + t);
-        c.c.q.Open();
-        for (c.c.q.First(); !c.c.q.Eof(); c.c.q.Next()) {
-            std::string linha = t + ":";
-            for (size_t i = 0; i < c.c.q.FieldCount(); ++i) {
-                const Valor& v = c.c.q.Fields(i).Value();
-                if (v.Nulo()) {
-                    linha += "<null>;";
-                } else if (v.Real()) {
-                    const double d = v.ComoReal();
-                    uint64_t bits;
-                    std::memcpy(&bits, &d, sizeof bits);
-                    linha += "r" + std::to_string(bits) + ";";
-                } else {
-                    linha += "'" + v.ComoTexto() + "';";
-                }
-            }
-            r.insert(linha);
-        }
-    }
-    EXPECT_GT(tabelas.size(), 4u);
-    return r;
-}
-
-// A trigger on every table that refuses any insert, update or delete.
-void RecusarEscritas(const std::string& banco) {
-    teste::Executar(banco, "CREATE EXCEPTION ESCRITA_RECUSADA 'a simulacao tentou escrever'");
-    teste::ConexaoTeste c(banco);
-    c.c.q.SetSQL("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
-                 "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL");
-    c.c.q.Open();
-    std::vector<std::string> gatilhos;
-    int n = 0;
-    for (c.c.q.First(); !c.c.q.Eof(); c.c.q.Next())
-        gatilhos.push_back("CREATE TRIGGER RECUSAR_" + std::to_string(++n) + " FOR " + c.c.q.Fields(0).AsString() +
-                           " BEFORE INSERT OR UPDATE OR DELETE AS BEGIN EXCEPTION ESCRITA_RECUSADA; END");
-    teste::ExecutarTodos(banco, gatilhos);
-}
-
 class SimulacaoTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         banco_ = teste::NovoBancoCentral();
-        InserirTrimestre(banco_, 2, 2024);
+        teste::InserirTrimestreSimulacao(banco_, 2, 2024);
         if (GetParam()) servidor_ = std::make_unique<ServidorWebKiv>(ServidorWebKiv::Opcoes{});
         Configurar(sessao_);
-        sessao_.GravarParametros(2, 2024, Base());
+        sessao_.GravarParametros(2, 2024, ParametrosSimulacao());
         sessao_.AbrirTrimestre(2, 2024);
     }
 
@@ -225,13 +148,13 @@ TEST_P(SimulacaoTest, CadaMudancaComoSeGravadaEReaberta) {
     int copia = 2030;
     for (const Caso& caso : Casos()) {
         SCOPED_TRACE(caso.nome);
-        TParametrosTrimestre p = Base();
+        TParametrosTrimestre p = ParametrosSimulacao();
         caso.mudar(p);
         const Simulacao s = sessao_.Simular(p);
         const ComparacaoSimulacao c = CompararSimulacao(s);
 
         // What the table of cases expects.
-        ASSERT_EQ(c.linhas.size(), kVendasBike.size());
+        ASSERT_EQ(c.linhas.size(), teste::VendasBikeSimulacao().size());
         std::vector<std::string> ordemHoje, ordemSimulada(c.linhas.size());
         for (const LinhaComparacao& l : c.linhas) {
             ordemHoje.push_back(l.filial);
@@ -253,7 +176,7 @@ TEST_P(SimulacaoTest, CadaMudancaComoSeGravadaEReaberta) {
 
         // The same parameters saved into a copy of the quarter, which is then opened.
         ++copia;
-        InserirTrimestre(banco_, 2, copia);
+        teste::InserirTrimestreSimulacao(banco_, 2, copia);
         SessaoTrimestre gravada;
         Configurar(gravada);
         gravada.GravarParametros(2, copia, p);
@@ -281,13 +204,13 @@ TEST_P(SimulacaoTest, CadaMudancaComoSeGravadaEReaberta) {
 // of it onto this quarter, then the opening, would score; a quarter with
 // nothing stored is refused.
 TEST_P(SimulacaoTest, ParametrosDeOutroTrimestreComoUmaCopia) {
-    TParametrosTrimestre anterior = Base();
+    TParametrosTrimestre anterior = ParametrosSimulacao();
     Casos()[0].mudar(anterior);
     anterior.variacao = {0, 40, 70, 100};
     sessao_.GravarParametros(1, 2024, anterior);
     // A key the source has no row for keeps this quarter's thresholds, as after a copy.
     teste::Executar(banco_, "DELETE FROM CONFIG_QUODREL WHERE TRIMESTRE = 1 AND ANO = 2024 AND CAMPO = 'CONCEITO'");
-    TParametrosTrimestre atual = Base();
+    TParametrosTrimestre atual = ParametrosSimulacao();
     atual.limites[static_cast<size_t>(kChaveConceito)] = {11, 5, 11, 2, 5, 2};
     sessao_.GravarParametros(2, 2024, atual);
     sessao_.AbrirTrimestre(2, 2024);
@@ -326,7 +249,7 @@ TEST_P(SimulacaoTest, ParametrosDeOutroTrimestreComoUmaCopia) {
 // line's (its own session, only reading) change no row of any table, with
 // every table refusing any write; through the web server only SELECTs go.
 TEST_P(SimulacaoTest, NadaEscritoEmNenhumModo) {
-    TParametrosTrimestre anterior = Base();
+    TParametrosTrimestre anterior = ParametrosSimulacao();
     Casos()[2].mudar(anterior);
     sessao_.GravarParametros(1, 2024, anterior);
     sessao_.AbrirTrimestre(2, 2024);
@@ -336,9 +259,9 @@ TEST_P(SimulacaoTest, NadaEscritoEmNenhumModo) {
     SessaoTrimestre leitura;
     Configurar(leitura);
     leitura.DefinirSomenteLeitura(true);
-    const auto antes = Conteudo(banco_);
+    const auto antes = teste::ConteudoDoBanco(banco_);
     EXPECT_THROW(leitura.GravarParametros(2, 2024, anterior), EErroQuodrel);
-    EXPECT_EQ(Conteudo(banco_), antes);
+    EXPECT_EQ(teste::ConteudoDoBanco(banco_), antes);
     if (!servidor_) {
         TVumoIBDatabase db;
         teste::Configurar(db, banco_);
@@ -351,13 +274,13 @@ TEST_P(SimulacaoTest, NadaEscritoEmNenhumModo) {
         } catch (const EErroBancoDados& e) {
             EXPECT_NE(std::string(e.what()).find("read-only"), std::string::npos) << e.what();
         }
-        EXPECT_EQ(Conteudo(banco_), antes);
+        EXPECT_EQ(teste::ConteudoDoBanco(banco_), antes);
     }
 
-    RecusarEscritas(banco_);
+    teste::RecusarEscritas(banco_);
     const size_t pedidosAntes = servidor_ ? servidor_->Requisicoes().size() : 0;
 
-    TParametrosTrimestre p = Base();
+    TParametrosTrimestre p = ParametrosSimulacao();
     Casos()[0].mudar(p);
     EXPECT_EQ(CompararSimulacao(sessao_.Simular(p), 1000).totalSimulado, 1200);
     EXPECT_EQ(CompararSimulacao(sessao_.Simular(sessao_.ParametrosParaSimular(1, 2024))).totalSimulado, 725);
@@ -367,7 +290,7 @@ TEST_P(SimulacaoTest, NadaEscritoEmNenhumModo) {
     EXPECT_EQ(c.totalHoje, 2350);
     EXPECT_EQ(c.totalSimulado, 725);
 
-    EXPECT_EQ(Conteudo(banco_), antes);
+    EXPECT_EQ(teste::ConteudoDoBanco(banco_), antes);
     EXPECT_EQ(sessao_.TransacoesAbertas(), 0);
     EXPECT_EQ(leitura.TransacoesAbertas(), 0);
     if (servidor_) {

@@ -100,11 +100,11 @@ TFormConfig::TFormConfig(QWidget* pai) : QDialog(pai) {
     PageControl1->addTab(MontarPaginaPesos(), QStringLiteral("Pesos/Salários"));
     raiz->addWidget(PageControl1);
 
-    auto* botoes = new QHBoxLayout;
     LSimulacao = new QLabel(this);
     LSimulacao->setObjectName(QStringLiteral("LSimulacao"));
     LSimulacao->setVisible(false);
-    botoes->addWidget(LSimulacao);
+    raiz->addWidget(LSimulacao);
+    auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
     BtSimular = new QPushButton(QStringLiteral("Simular"), this);
     BtSimular->setObjectName(QStringLiteral("BtSimular"));

@@ -126,7 +126,7 @@ TFormSimulacao::TFormSimulacao(SessaoTrimestre& sessao, const TParametrosTrimest
     ConectarProtegido(BtTrimestreAnterior, &QPushButton::clicked, this, [this] { AlternarFonte(); });
     ConectarProtegido(EOrcamento, &TEditCurrencyXP::ValorAlterado, this, [this] {
         comparacao_ = CompararSimulacao(simulacao_, Orcamento());
-        LOrcamento->setText(TextoOrcamento(comparacao_));
+        MostrarOrcamento();
     });
     ConectarProtegido(GradeSimulacao->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                       [this](const QModelIndex& atual, const QModelIndex&) { MostrarMudancas(atual.row()); });
@@ -174,8 +174,14 @@ void TFormSimulacao::Mostrar() {
     Modelo->DefinirTabela(TabelaDaComparacao(comparacao_));
     LTotais->setText(TextoTotais(comparacao_));
     LGanhos->setText(TextoGanhos(comparacao_));
-    LOrcamento->setText(TextoOrcamento(comparacao_));
+    MostrarOrcamento();
     MostrarMudancas(linhaMudancas_);
+}
+
+void TFormSimulacao::MostrarOrcamento() {
+    LOrcamento->setText(comparacao_.orcamento ? TextoOrcamento(comparacao_)
+                                              : QStringLiteral("Digite quanto o programa pode custar para ver se o "
+                                                               "total simulado cabe."));
 }
 
 void TFormSimulacao::MostrarMudancas(int linha) {

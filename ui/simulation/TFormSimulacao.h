@@ -55,6 +55,8 @@ private:
     void Simular();
     void Mostrar();
     void MostrarMudancas(int linha);
+    // Whether the simulated total fits the budget typed, or how to type one.
+    void MostrarOrcamento();
     void AlternarFonte();
     void Exportar(FormatoExportacao formato);
     std::optional<double> Orcamento() const;
