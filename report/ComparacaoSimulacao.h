@@ -20,7 +20,7 @@ struct MudancaFaixa {
 
 struct LinhaComparacao {
     std::string filial;
-    PontuacaoFilial hoje, simulado;
+    ResumoPontuacao hoje, simulado;
     std::vector<MudancaFaixa> mudancas;  // in the catalogue's order
 
     // Places climbed (negative: fallen).

@@ -48,7 +48,7 @@ CelulaRanking Numero(double v, std::string_view formato, const QLocale& l) {
     return Celula(FormatarNumero(v, formato, l), Valor(v), kDireita);
 }
 
-CelulaRanking Conceito(const PontuacaoFilial& p, const QLocale& l) {
+CelulaRanking Conceito(const ResumoPontuacao& p, const QLocale& l) {
     const uint32_t fundo = p.faixaConceito != SemFaixa ? CorDaFaixa(p.faixaConceito) : kCorBranca;
     if (!p.conceito)
         return Celula({}, Valor(), kDireita, fundo, p.faixaConceito,
@@ -58,7 +58,7 @@ CelulaRanking Conceito(const PontuacaoFilial& p, const QLocale& l) {
 }
 
 // What the branch is paid, on the grid's colours of an award due or not.
-CelulaRanking Premiacao(const PontuacaoFilial& p, const QLocale& l) {
+CelulaRanking Premiacao(const ResumoPontuacao& p, const QLocale& l) {
     const double v = p.Premiacao();
     QString dica;
     if (!p.premioDevido)

@@ -67,7 +67,7 @@ void SessaoTrimestre::Desconectar() { AIBKIV.SetConnected(false); }
 void SessaoTrimestre::AbrirResultados(int q, int y) {
     trimestre_ = q;
     ano_ = y;
-    emVigor_ = {};
+    emVigor_.reset();
     parametrosCentral_.CarregarIndices(parametros_, q, y);
     parametrosCentral_.CarregarPesos(parametros_, q, y);
     resultados_.CarregarTrimestre(q, y);
@@ -223,19 +223,21 @@ Simulacao SessaoTrimestre::Simular(const TParametrosTrimestre& p) {
     if (!ds.Active()) return s;
     const int n = ds.RecordCount();
     // The scores in force come from the grid's calculator, as the grid has them.
-    if (emVigor_.estrutura != ds.Estrutura() || emVigor_.linhas.size() != static_cast<size_t>(n)) {
-        emVigor_ = {};
+    if (!emVigor_ || estruturaEmVigor_ != ds.Estrutura() || emVigor_->hoje.size() != static_cast<size_t>(n)) {
+        auto v = std::make_shared<PontuacaoEmVigor>();
         const int filial = ds.FieldByName("FILIAL").Index();
         const EntradasCalculo e{&parametros_, modo_, expectativas_};
+        v->filiais.reserve(static_cast<size_t>(n));
+        v->hoje.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
-            emVigor_.filiais.push_back(ds.Celula(i, filial).ComoTexto());
-            emVigor_.linhas.push_back(PontuacaoDoRastro(calculadora_.Explicar(ds, i, e)));
+            v->filiais.push_back(ds.Celula(i, filial).ComoTexto());
+            v->hoje.push_back(PontuacaoDoRastro(calculadora_.Explicar(ds, i, e)));
         }
-        NumerarPorConceito(emVigor_.linhas);
-        emVigor_.estrutura = ds.Estrutura();
+        NumerarPorConceito(v->hoje);
+        emVigor_ = std::move(v);
+        estruturaEmVigor_ = ds.Estrutura();
     }
-    s.filiais = emVigor_.filiais;
-    s.hoje = emVigor_.linhas;
+    s.emVigor = emVigor_;
     s.simulado.reserve(static_cast<size_t>(n));
     const EntradasCalculo e{&p, modo_, expectativas_};
     for (int i = 0; i < n; ++i) s.simulado.push_back(PontuacaoDoRastro(calculadoraSimulacao_.Explicar(ds, i, e)));

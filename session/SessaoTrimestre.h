@@ -193,11 +193,8 @@ private:
     // The simulations' own calculator, and the scores in force it is set
     // beside, kept while the same rows stay loaded.
     CalculadoraPremiacao calculadoraSimulacao_;
-    struct PontuacaoEmVigor {
-        unsigned estrutura = ~0u;
-        std::vector<std::string> filiais;
-        std::vector<PontuacaoFilial> linhas;
-    } emVigor_;
+    std::shared_ptr<const PontuacaoEmVigor> emVigor_;
+    unsigned estruturaEmVigor_ = ~0u;
     TColeta coleta_;
 };
 

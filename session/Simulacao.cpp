@@ -26,6 +26,16 @@ PontuacaoFilial PontuacaoDoRastro(const RastroLinha& r) {
     return p;
 }
 
+namespace {
+const PontuacaoEmVigor& Vazia() {
+    static const PontuacaoEmVigor v;
+    return v;
+}
+}  // namespace
+
+const std::vector<std::string>& Simulacao::Filiais() const { return (emVigor ? *emVigor : Vazia()).filiais; }
+const std::vector<PontuacaoFilial>& Simulacao::Hoje() const { return (emVigor ? *emVigor : Vazia()).hoje; }
+
 void NumerarPorConceito(std::vector<PontuacaoFilial>& filiais) {
     std::vector<size_t> ordem(filiais.size());
     std::iota(ordem.begin(), ordem.end(), size_t{0});

@@ -4,6 +4,7 @@
 // came to under each set, taken from the calculation's own steps, and its
 // place in a ranking by concept as the grid ranks.
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,19 +19,23 @@ struct IndicadorPontuado {
     double pontos = 0, valor = 0;
 };
 
-// What one branch came to under one parameter set.
-struct PontuacaoFilial {
+// Where one branch stands under one parameter set.
+struct ResumoPontuacao {
     std::optional<double> conceito;        // none where the row's calculation stopped
     int faixaConceito = SemFaixa;          // the band the grid colours the concept with
     std::optional<double> premiacaoTotal;  // PREMIACAO_TOTAL; none where the row stopped
     bool premioDevido = false;             // the concept reaches the concept's blue threshold
-    std::array<IndicadorPontuado, kNumIndicadores> indicadores{};
     int posicao = 0;                       // 1 for the highest concept
 
     // What the quarter pays the branch: its total award when its concept
     // reaches the concept's blue threshold (as the summary panel counts it),
     // otherwise nothing.
     double Premiacao() const { return premioDevido ? premiacaoTotal.value_or(0) : 0; }
+};
+
+// What one branch came to under one parameter set, indicator by indicator.
+struct PontuacaoFilial : ResumoPontuacao {
+    std::array<IndicadorPontuado, kNumIndicadores> indicadores{};
 };
 
 PontuacaoFilial PontuacaoDoRastro(const RastroLinha& rastro);
@@ -40,11 +45,20 @@ PontuacaoFilial PontuacaoDoRastro(const RastroLinha& rastro);
 // order, by branch name).
 void NumerarPorConceito(std::vector<PontuacaoFilial>& filiais);
 
+// The rows' branches, in load order, and their scores in force: the same for
+// every simulation of the same rows.
+struct PontuacaoEmVigor {
+    std::vector<std::string> filiais;
+    std::vector<PontuacaoFilial> hoje;
+};
+
 struct Simulacao {
     int trimestre = 0, ano = 0;
-    std::vector<std::string> filiais;        // in the rows' load order
-    std::vector<PontuacaoFilial> hoje;       // under the parameters in force
-    std::vector<PontuacaoFilial> simulado;   // under the parameters tried
+    std::shared_ptr<const PontuacaoEmVigor> emVigor;  // none: no rows
+    std::vector<PontuacaoFilial> simulado;            // under the parameters tried, in load order
+
+    const std::vector<std::string>& Filiais() const;
+    const std::vector<PontuacaoFilial>& Hoje() const;
 };
 
 }  // namespace quodrel

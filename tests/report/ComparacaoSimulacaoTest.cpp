@@ -25,13 +25,15 @@ PontuacaoFilial Filial(std::optional<double> conceito, double total, bool devido
 }
 
 Simulacao DuasFaces(std::vector<PontuacaoFilial> hoje, std::vector<PontuacaoFilial> simulado) {
+    auto emVigor = std::make_shared<PontuacaoEmVigor>();
+    for (size_t i = 0; i < hoje.size(); ++i) emVigor->filiais.push_back("F" + std::to_string(i + 1));
+    NumerarPorConceito(hoje);
+    NumerarPorConceito(simulado);
+    emVigor->hoje = std::move(hoje);
     Simulacao s;
     s.trimestre = 3;
     s.ano = 2025;
-    for (size_t i = 0; i < hoje.size(); ++i) s.filiais.push_back("F" + std::to_string(i + 1));
-    NumerarPorConceito(hoje);
-    NumerarPorConceito(simulado);
-    s.hoje = std::move(hoje);
+    s.emVigor = std::move(emVigor);
     s.simulado = std::move(simulado);
     return s;
 }

@@ -182,11 +182,11 @@ TEST_P(SimulacaoTest, CadaMudancaComoSeGravadaEReaberta) {
         gravada.GravarParametros(2, copia, p);
         gravada.AbrirTrimestre(2, copia);
         const auto aberto = LerAberto(gravada);
-        ASSERT_EQ(aberto.size(), s.filiais.size());
-        for (size_t i = 0; i < s.filiais.size(); ++i) {
-            const Aberto& a = aberto.at(s.filiais[i]);
+        ASSERT_EQ(aberto.size(), s.Filiais().size());
+        for (size_t i = 0; i < s.Filiais().size(); ++i) {
+            const Aberto& a = aberto.at(s.Filiais()[i]);
             const PontuacaoFilial& f = s.simulado[i];
-            SCOPED_TRACE(s.filiais[i]);
+            SCOPED_TRACE(s.Filiais()[i]);
             EXPECT_EQ(f.posicao, a.posicao);
             EXPECT_EQ(f.conceito, a.conceito);
             EXPECT_EQ(f.Premiacao(), a.premiacao);
@@ -226,9 +226,9 @@ TEST_P(SimulacaoTest, ParametrosDeOutroTrimestreComoUmaCopia) {
     sessao_.AbrirTrimestre(2, 2024);
     EXPECT_EQ(sessao_.Parametros().Limites(kChaveConceito).AZUL, 11);
     const auto aberto = LerAberto(sessao_);
-    for (size_t i = 0; i < s.filiais.size(); ++i) {
-        SCOPED_TRACE(s.filiais[i]);
-        const Aberto& a = aberto.at(s.filiais[i]);
+    for (size_t i = 0; i < s.Filiais().size(); ++i) {
+        SCOPED_TRACE(s.Filiais()[i]);
+        const Aberto& a = aberto.at(s.Filiais()[i]);
         EXPECT_EQ(s.simulado[i].posicao, a.posicao);
         EXPECT_EQ(s.simulado[i].conceito, a.conceito);
         EXPECT_EQ(s.simulado[i].Premiacao(), a.premiacao);
