@@ -28,35 +28,12 @@ namespace {
 
 constexpr int kFiliais = 500;
 
+// The benchmarks' quarter, the concept's blue at 60.
 const std::string& Banco() {
     static const std::string banco = [] {
         const auto b = teste::NovoBancoCentral();
-        for (const char* k : {"VENDAS_BIKE", "VENDAS_MOTO", "VENDAS_GERAL", "RENTABILIDADE", "CAPITAL_GIRO"})
-            teste::InserirLimites(b, 1, 2024, k, 100, 90, 100, 80, 90, 80);
-        for (const char* k : {"INADIMPLENCIA", "DESPESAS", "DEV_ITENS"}) teste::InserirLimites(b, 1, 2024, k, 2, 2, 5, 5, 10, 10);
+        teste::InserirTrimestreCompleto(b, 1, 2024, kFiliais);
         teste::InserirLimites(b, 1, 2024, "CONCEITO", 60, 50, 60, 40, 50, 40);
-        teste::Colunas pesos = {{"VARIACAO1", 25}, {"VARIACAO2", 50}, {"VARIACAO3", 75}, {"VARIACAO4", 100}};
-        for (int i = 1; i <= kNumSlots; ++i) {
-            pesos["PESO" + std::to_string(i)] = 5;
-            pesos["SALARIO" + std::to_string(i)] = 100;
-        }
-        teste::InserirPesos(b, 1, 2024, pesos);
-        std::vector<std::string> linhas;
-        for (int i = 0; i < kFiliais; ++i) {
-            const double f = 1 + (i % 37) / 40.0;
-            teste::InserirResultado(
-                b, "FILIAL " + std::to_string(1000 + i), 1, 2024,
-                {{"TRIMESTRE_ATUAL_BIKE", 90000 * f}, {"META_VENDA_BIKE", 100000}, {"TRIMESTRE_ATUAL_MOTO", 50000 * f},
-                 {"META_VENDA_MOTO", 60000}, {"TRIMESTRE_ATUAL_GERAL", 140000 * f}, {"META_VENDA", 160000},
-                 {"TRIMESTRE_ATUAL_BALCAO", 9000}, {"META_VENDA_BALCAO", 10000}, {"RENTABILIDADE", 30000},
-                 {"INADIMPLENCIA_TRIMESTRE", 2000 * f}, {"INADIMPLENCIA_ACUMULADA", 9000}, {"VENDA_TOTAL", 900000},
-                 {"PERDIDOS", 300}, {"PERDIDOS_ANTERIOR", 280}, {"CAPITAL_GIRO", 70000}, {"CAPITAL_GIRO_ANTERIOR", 65000},
-                 {"DESPESAS", 5000}, {"VARIEDADE", 300}, {"VARIEDADE_ANTERIOR", 290}, {"LINHAS", 900},
-                 {"LINHAS_ANTERIOR", 850}, {"DEV_ITENS", 10}, {"DEV_PEDIDOS", 3}, {"DEV_TOTAL", 1200},
-                 {"ENDIV_QUELVA", 140000 + i * 30}, {"TRIMESTRE_ANTERIOR_BIKE", 85000},
-                 {"TRIMESTRE_ANO_ANTERIOR_BIKE", 80000}, {"TAAA_BIKE", 75000}, {"TRIMESTRE_ANTERIOR", 130000},
-                 {"TRIMESTRE_ANO_ANTERIOR", 120000}, {"TAAA_GERAL", 110000}});
-        }
         return b;
     }();
     return banco;
@@ -89,9 +66,10 @@ double Simular(SessaoTrimestre& s, const TParametrosTrimestre& p) {
     return c.totalSimulado;
 }
 
-// A simulation as the dialog and the window run it again and again (the
-// scores in force known since the first), against scoring the rows once.
-void BM_SimulacaoContraCalculo(benchmark::State& st) {
+// A simulation against scoring the same rows once. Again and again, as the
+// dialog and the window run it (the scores in force known since the first),
+// or as the first after an opening, which takes the scores in force as well.
+void BM_SimulacaoContraCalculo(benchmark::State& st, bool primeira) {
     SessaoTrimestre s;
     teste::Configurar(s, Banco());
     s.AbrirTrimestre(1, 2024);
@@ -100,6 +78,7 @@ void BM_SimulacaoContraCalculo(benchmark::State& st) {
     if (Simular(s, p) == s.Resumo().premiacao) st.SkipWithError("the set tried changes nothing");
     double simular = 0, calcular = 0;
     for (auto _ : st) {
+        if (primeira) s.AbrirResultados(1, 2024);
         calcular += Segundos([&] { s.Recalcular(); });
         const double t = Segundos([&] { Simular(s, p); });
         simular += t;
@@ -108,28 +87,8 @@ void BM_SimulacaoContraCalculo(benchmark::State& st) {
     st.counters["calculo_us"] = calcular / static_cast<double>(st.iterations()) * 1e6;
     st.counters["razao"] = simular / calcular;
 }
-BENCHMARK(BM_SimulacaoContraCalculo)->Apply(MinEMediana);
-
-// The first simulation after an opening, which takes the scores in force as well.
-void BM_PrimeiraSimulacaoContraCalculo(benchmark::State& st) {
-    SessaoTrimestre s;
-    teste::Configurar(s, Banco());
-    s.AbrirTrimestre(1, 2024);
-    const TParametrosTrimestre p = Tentados(s.Parametros());
-    double simular = 0, calcular = 0;
-    for (auto _ : st) {
-        st.PauseTiming();
-        s.AbrirResultados(1, 2024);
-        st.ResumeTiming();
-        calcular += Segundos([&] { s.Recalcular(); });
-        const double t = Segundos([&] { Simular(s, p); });
-        simular += t;
-        st.SetIterationTime(t);
-    }
-    st.counters["calculo_us"] = calcular / static_cast<double>(st.iterations()) * 1e6;
-    st.counters["razao"] = simular / calcular;
-}
-BENCHMARK(BM_PrimeiraSimulacaoContraCalculo)->Apply(MinEMediana);
+BENCHMARK_CAPTURE(BM_SimulacaoContraCalculo, DeNovo, false)->Apply(MinEMediana);
+BENCHMARK_CAPTURE(BM_SimulacaoContraCalculo, PrimeiraDepoisDaAbertura, true)->Apply(MinEMediana);
 
 // The foot line of the parameters dialog, from a weight's edit losing the
 // focus to the line's new text, against a 16 ms frame.
@@ -166,11 +125,3 @@ BENCHMARK(BM_RodapeDoDialogo)->Apply(MinEMediana);
 
 }  // namespace
 }  // namespace quodrel
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-}

@@ -30,6 +30,7 @@
 #include "tests/support/Artefatos.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/DialogosTeste.h"
+#include "tests/support/JanelaTeste.h"
 #include "tests/support/LinhasTeste.h"
 #include "tests/support/Processo.h"
 #include "tests/support/SessaoTeste.h"
@@ -43,17 +44,10 @@
 #include "ui/simulation/ModeloTabela.h"
 #include "ui/simulation/TFormSimulacao.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace quodrel {
 namespace {
 
-template <class T>
-T* W(QObject& pai, const char* nome) {
-    T* w = pai.findChild<T*>(QString::fromUtf8(nome));
-    EXPECT_NE(w, nullptr) << nome;
-    return w;
-}
+using teste::W;
 
 // The focus comes in, the text is typed over what was there, the focus leaves.
 void Digitar(QWidget* e, const QString& texto) {
@@ -216,48 +210,23 @@ TEST_F(SimulacaoJanelaTest, CompararComOTrimestreAnterior) {
 
 // ---- From the parameters dialog, in the main window ------------------------------------
 
-class ConfigSimulacaoTest : public ::testing::TestWithParam<bool> {
+// The main window on the simulation's quarter (2/2024, its "today" 30 June).
+class ConfigSimulacaoTest : public teste::JanelaComBanco, public ::testing::WithParamInterface<bool> {
 protected:
-    static void SetUpTestSuite() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
     void SetUp() override {
-        banco_ = NovoBancoComTrimestre();
+        JanelaComBanco::SetUp();
+        teste::InserirTrimestreSimulacao(banco_, 2, 2024);
+        teste::Executar(banco_, "UPDATE QUODREL SET ATUALIZADO = '2024-06-20'");
         {
             SessaoTrimestre s;
             teste::Configurar(s, banco_);
             s.GravarParametros(2, 2024, ParametrosSimulacao());
         }
-        container_ = std::make_unique<QWidget>();
-        container_->resize(1200, 600);
-        container_->show();
-        const std::string pastaLog = teste::NovoCaminho("log");
-        std::filesystem::create_directories(pastaLog);
-        setenv("QUODREL_PASTA_LOG", pastaLog.c_str(), 1);
+        if (GetParam()) ModoServidorWeb();
         dialogos_ = std::make_unique<teste::DialogosTeste>();
-        auto sessao = std::make_unique<SessaoTrimestre>([] { return DataDe(2024, 6, 1); });
-        teste::Configurar(*sessao, banco_);
-        if (GetParam()) {
-            servidor_ = std::make_unique<ServidorWebKiv>(ServidorWebKiv::Opcoes{});
-            sessao->DefinirIni(teste::IniServidorWeb(servidor_->Url()));
-        }
-        janela_ = new TFormPrincipal(container_.get(), std::move(sessao),
-                                     std::make_unique<MensageiroDialogos>(container_.get()));
-        janela_->Sessao().Conectar();
-        janela_->AbrirTrimestreAtual();
-        janela_->MostrarMaximizado();
-        QApplication::processEvents();
+        Abrir();
     }
-    void TearDown() override {
-        if (janela_) {
-            janela_->close();
-            QApplication::processEvents();
-        }
-        container_.reset();
-    }
-    std::string banco_;
-    std::unique_ptr<ServidorWebKiv> servidor_;
     std::unique_ptr<teste::DialogosTeste> dialogos_;
-    std::unique_ptr<QWidget> container_;
-    QPointer<TFormPrincipal> janela_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Modos, ConfigSimulacaoTest, ::testing::Values(false, true),
