@@ -111,18 +111,22 @@ TipoCampo TipoCampoDe(isc::TipoColuna t) {
 }  // namespace
 
 namespace {
-// Where the server commits every statement by itself, a connection that only
-// reads sends nothing but a SELECT.
-bool EhSelect(const std::string& texto) {
-    size_t i = texto.find_first_not_of(" \t\r\n(");
-    return i != std::string::npos && IguaisSemCaixa(texto.substr(i, 6), "SELECT");
+// The statement's first word: SELECT, UPDATE, ...
+std::string PrimeiraPalavra(const std::string& texto) {
+    const size_t i = texto.find_first_not_of(" \t\r\n(");
+    if (i == std::string::npos) return {};
+    return texto.substr(i, texto.find_first_of(" \t\r\n(", i) - i);
 }
 }  // namespace
 
+// Where the server commits every statement by itself, a connection that only
+// reads sends nothing but a SELECT; in a read-only transaction the server
+// refuses a write itself, but none is even tried.
 void TVumoIBQuery::RecusarEscritaSomenteLeitura(bool abrir) const {
     if (!db_ || !db_->SomenteLeitura) return;
-    if (!abrir || (db_->ModoServidorWeb() && !EhSelect(sql_.Text())))
-        throw EErroDataSet("Esta conexão só lê: o comando não foi enviado (" + sql_.Text().substr(0, 40) + ")");
+    const std::string palavra = PrimeiraPalavra(sql_.Text());
+    if (!abrir || (db_->ModoServidorWeb() && !IguaisSemCaixa(palavra, "SELECT")))
+        throw EErroDataSet("Esta conexão só lê: o comando " + palavra + " não foi enviado.");
 }
 
 void TVumoIBQuery::Open() {

@@ -260,7 +260,13 @@ TEST_P(SimulacaoTest, NadaEscritoEmNenhumModo) {
     Configurar(leitura);
     leitura.DefinirSomenteLeitura(true);
     const auto antes = teste::ConteudoDoBanco(banco_);
-    EXPECT_THROW(leitura.GravarParametros(2, 2024, anterior), EErroQuodrel);
+    try {
+        leitura.GravarParametros(2, 2024, anterior);
+        ADD_FAILURE() << "a session that only reads saved";
+    } catch (const EErroDataSet& e) {
+        EXPECT_NE(std::string(e.what()).find("Esta conexão só lê: o comando DELETE não foi enviado."), std::string::npos)
+            << e.what();
+    }
     EXPECT_EQ(teste::ConteudoDoBanco(banco_), antes);
     if (!servidor_) {
         TVumoIBDatabase db;
