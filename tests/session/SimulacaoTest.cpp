@@ -303,8 +303,9 @@ TEST_P(SimulacaoTest, NadaEscritoEmNenhumModo) {
         const auto pedidos = servidor_->Requisicoes();
         ASSERT_GT(pedidos.size(), pedidosAntes);
         for (size_t i = pedidosAntes; i < pedidos.size(); ++i)
-            if (const auto q = pedidos[i].find("q"); q != pedidos[i].end())
+            if (const auto q = pedidos[i].find("q"); q != pedidos[i].end()) {
                 EXPECT_EQ(q->second.rfind("SELECT", 0), 0u) << q->second;
+            }
     }
 }
 

@@ -184,7 +184,9 @@ TEST_F(SimularCli, CodigosDeSaida) {
         SCOPED_TRACE(c.argumentos);
         const Saida s = Cli(c.argumentos);
         EXPECT_EQ(s.codigo, c.codigo) << s.erros;
-        if (!c.erro.empty()) EXPECT_EQ(s.erros.substr(0, s.erros.find('\n')), c.erro);
+        if (!c.erro.empty()) {
+            EXPECT_EQ(s.erros.substr(0, s.erros.find('\n')), c.erro);
+        }
     }
 }
 

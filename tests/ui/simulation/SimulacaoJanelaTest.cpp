@@ -277,7 +277,9 @@ TEST_P(ConfigSimulacaoTest, RodapeAcompanhaOsCamposESimularVoltaAoDialogo) {
     EXPECT_TRUE(dialogos_->vistos.empty()) << dialogos_->Textos().join("; ").toStdString();
     EXPECT_EQ(teste::ConteudoDoBanco(banco_), antes) << "nothing saved: the dialog was closed with Fechar";
     EXPECT_EQ(janela_->Sessao().Parametros().limites[0].AZUL, 100);
-    if (servidor_) EXPECT_EQ(servidor_->Requisicoes().size(), pedidosAntes) << "the simulation reads nothing";
+    if (servidor_) {
+        EXPECT_EQ(servidor_->Requisicoes().size(), pedidosAntes) << "the simulation reads nothing";
+    }
 }
 
 // The previous quarter without a rulebook: the window's handler says so, and
