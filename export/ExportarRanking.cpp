@@ -1,6 +1,7 @@
 #include "ExportarRanking.h"
 
 #include "ArquivoTemporario.h"
+#include "data/Erros.h"
 
 namespace quodrel {
 
@@ -20,6 +21,17 @@ void ExportarRanking(const QuadroRanking& quadro, FormatoExportacao formato, con
         case FormatoExportacao::Pdf: arquivo.Escrever(PdfDoRanking(quadro)); break;
         case FormatoExportacao::Csv: arquivo.Escrever(TextoCsv(quadro.EmVigor())); break;
     }
+    arquivo.Concluir();
+}
+
+void ExportarTabela(const TabelaRanking& tabela, const QString& titulo, const QStringList& notas,
+                    FormatoExportacao formato, const std::string& caminho) {
+    if (formato == FormatoExportacao::Pdf) throw EErroArquivo("Esta tabela é exportada como planilha (XLSX) ou CSV.");
+    ArquivoTemporario arquivo(caminho);
+    if (formato == FormatoExportacao::Xlsx)
+        arquivo.Gravar([&](const std::string& temporario) { GravarXlsxTabela(tabela, titulo, notas, temporario); });
+    else
+        arquivo.Escrever(TextoCsv(tabela));
     arquivo.Concluir();
 }
 

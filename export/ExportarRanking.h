@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <QStringList>
+
 #include "report/TabelaRanking.h"
 
 class QPagedPaintDevice;
@@ -30,5 +32,14 @@ void DesenharRanking(const QuadroRanking& quadro, QPagedPaintDevice& dispositivo
 // The PDF's bytes, drawn in memory: QPdfWriter says nothing of a write that
 // fails on a file, so the bytes reach the disk where every write is checked.
 std::string PdfDoRanking(const QuadroRanking& quadro);
+
+// Any one table of cells (a simulation's comparison, say) with a title and
+// lines of notes above it: a workbook of one sheet, or the CSV of the table
+// alone (as TextoCsv writes it). Written whole as ExportarRanking writes; a
+// PDF is not offered for it (EErroArquivo).
+void ExportarTabela(const TabelaRanking& tabela, const QString& titulo, const QStringList& notas,
+                    FormatoExportacao formato, const std::string& caminho);
+void GravarXlsxTabela(const TabelaRanking& tabela, const QString& titulo, const QStringList& notas,
+                      const std::string& caminho);
 
 }  // namespace quodrel

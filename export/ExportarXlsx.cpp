@@ -57,6 +57,32 @@ void Verificar(lxw_error e, const std::string& caminho) {
         throw EErroArquivo("Não foi possível gravar a planilha \"" + caminho + "\": " + lxw_strerror(e));
 }
 
+// The table's header at row cabecalho and its rows under it, each cell on
+// its colours and in its column's number format.
+void EscreverTabela(lxw_worksheet* ws, Formatos& formatos, const TabelaRanking& t, lxw_row_t cabecalho,
+                    const std::string& caminho) {
+    for (size_t c = 0; c < t.colunas.size(); ++c) {
+        const auto col = static_cast<lxw_col_t>(c);
+        worksheet_set_column(ws, col, col, t.colunas[c].largura / 6.0, nullptr);
+        Verificar(worksheet_write_string(ws, cabecalho, col, t.colunas[c].legenda.toStdString().c_str(),
+                                         formatos.Celula(kCorTitulo, kCorBranca, "", true, Qt::AlignHCenter)),
+                  caminho);
+    }
+    for (size_t r = 0; r < t.linhas.size(); ++r) {
+        const auto row = static_cast<lxw_row_t>(cabecalho + 1 + r);
+        for (size_t c = 0; c < t.linhas[r].size(); ++c) {
+            const CelulaRanking& cel = t.linhas[r][c];
+            const auto col = static_cast<lxw_col_t>(c);
+            lxw_format* f = formatos.Celula(cel.cores.fundo, cel.cores.fonte, FormatoPlanilha(t.colunas[c].formato),
+                                            false, cel.alinhamento);
+            if (cel.valor.Nulo()) Verificar(worksheet_write_blank(ws, row, col, f), caminho);
+            else if (cel.valor.Inteiro() || cel.valor.Real())
+                Verificar(worksheet_write_number(ws, row, col, cel.valor.ComoReal(), f), caminho);
+            else Verificar(worksheet_write_string(ws, row, col, cel.valor.ComoTexto().c_str(), f), caminho);
+        }
+    }
+}
+
 void GravarFolha(lxw_workbook* w, Formatos& formatos, const QuadroRanking& q, const TabelaRanking& t,
                  const std::string& caminho) {
     const std::string nome(LegendaDoModo(t.modo));
@@ -81,26 +107,7 @@ void GravarFolha(lxw_workbook* w, Formatos& formatos, const QuadroRanking& q, co
                   caminho);
     }
     constexpr lxw_row_t kCabecalho = 3;
-    for (size_t c = 0; c < t.colunas.size(); ++c) {
-        const auto col = static_cast<lxw_col_t>(c);
-        worksheet_set_column(ws, col, col, t.colunas[c].largura / 6.0, nullptr);
-        Verificar(worksheet_write_string(ws, kCabecalho, col, t.colunas[c].legenda.toStdString().c_str(),
-                                         formatos.Celula(kCorTitulo, kCorBranca, "", true, Qt::AlignHCenter)),
-                  caminho);
-    }
-    for (size_t r = 0; r < t.linhas.size(); ++r) {
-        const auto row = static_cast<lxw_row_t>(kCabecalho + 1 + r);
-        for (size_t c = 0; c < t.linhas[r].size(); ++c) {
-            const CelulaRanking& cel = t.linhas[r][c];
-            const auto col = static_cast<lxw_col_t>(c);
-            lxw_format* f = formatos.Celula(cel.cores.fundo, cel.cores.fonte, FormatoPlanilha(t.colunas[c].formato),
-                                            false, cel.alinhamento);
-            if (cel.valor.Nulo()) Verificar(worksheet_write_blank(ws, row, col, f), caminho);
-            else if (cel.valor.Inteiro() || cel.valor.Real())
-                Verificar(worksheet_write_number(ws, row, col, cel.valor.ComoReal(), f), caminho);
-            else Verificar(worksheet_write_string(ws, row, col, cel.valor.ComoTexto().c_str(), f), caminho);
-        }
-    }
+    EscreverTabela(ws, formatos, t, kCabecalho, caminho);
     // The header and the branch ("Pos.", "Loja") stay in sight.
     worksheet_freeze_panes(ws, kCabecalho + 1, 2);
     worksheet_set_landscape(ws);
@@ -116,6 +123,32 @@ void GravarXlsx(const QuadroRanking& q, const std::string& caminho) {
     Formatos formatos(w);
     try {
         for (const TabelaRanking& t : q.tabelas) GravarFolha(w, formatos, q, t, caminho);
+    } catch (...) {
+        workbook_close(w);
+        throw;
+    }
+    Verificar(workbook_close(w), caminho);
+}
+
+void GravarXlsxTabela(const TabelaRanking& t, const QString& titulo, const QStringList& notas,
+                      const std::string& caminho) {
+    lxw_workbook* w = workbook_new(caminho.c_str());
+    if (!w) throw EErroArquivo("Não foi possível criar a planilha \"" + caminho + "\"");
+    Formatos formatos(w);
+    try {
+        lxw_worksheet* ws = workbook_add_worksheet(w, nullptr);
+        if (!ws) throw EErroArquivo("Não foi possível criar a folha da planilha \"" + caminho + "\"");
+        lxw_format* negrito = workbook_add_format(w);
+        format_set_bold(negrito);
+        format_set_font_size(negrito, 12);
+        Verificar(worksheet_write_string(ws, 0, 0, titulo.toStdString().c_str(), negrito), caminho);
+        lxw_row_t linha = 1;
+        for (const QString& n : notas) Verificar(worksheet_write_string(ws, linha++, 0, n.toStdString().c_str(), nullptr), caminho);
+        const lxw_row_t cabecalho = linha + 1;
+        EscreverTabela(ws, formatos, t, cabecalho, caminho);
+        worksheet_freeze_panes(ws, cabecalho + 1, 1);
+        worksheet_set_landscape(ws);
+        worksheet_fit_to_pages(ws, 1, 0);
     } catch (...) {
         workbook_close(w);
         throw;

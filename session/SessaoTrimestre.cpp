@@ -1,5 +1,6 @@
 #include "SessaoTrimestre.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -84,10 +85,12 @@ void SessaoTrimestre::AbrirResultados(int q, int y) {
     ano_ = y;
     // Flags belong to the rows they were found on.
     conferencia_ = {};
+    emVigor_.reset();
     parametrosCentral_.CarregarIndices(parametros_, q, y);
     parametrosCentral_.CarregarPesos(parametros_, q, y);
     resultados_.CarregarTrimestre(q, y);
-    if (resultados_.Dados().RecordCount() == 0 && coletaCentral_.ConcluirTrocaInterrompida(q, y))
+    if (resultados_.Dados().RecordCount() == 0 && !AIBKIV.SomenteLeitura &&
+        coletaCentral_.ConcluirTrocaInterrompida(q, y))
         resultados_.CarregarTrimestre(q, y);
 }
 
@@ -253,6 +256,59 @@ void SessaoTrimestre::CopiarIndices(int q, int y, Sentido para) {
 
 ParametrosArmazenados SessaoTrimestre::LerParametrosArmazenados(int q, int y) {
     return parametrosCentral_.LerParametrosArmazenados(q, y);
+}
+
+// ---- Simulation ----------------------------------------------------------------------
+
+Simulacao SessaoTrimestre::Simular(const TParametrosTrimestre& p) {
+    auto& ds = resultados_.Dados();
+    Simulacao s;
+    s.trimestre = trimestre_;
+    s.ano = ano_;
+    if (!ds.Active()) return s;
+    const int n = ds.RecordCount();
+    // The scores in force come from the grid's calculator, as the grid has them.
+    if (!emVigor_ || estruturaEmVigor_ != ds.Estrutura() || emVigor_->hoje.size() != static_cast<size_t>(n)) {
+        auto v = std::make_shared<PontuacaoEmVigor>();
+        const int filial = ds.FieldByName("FILIAL").Index();
+        const EntradasCalculo e{&parametros_, modo_, expectativas_};
+        v->filiais.reserve(static_cast<size_t>(n));
+        v->hoje.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            v->filiais.push_back(ds.Celula(i, filial).ComoTexto());
+            v->hoje.push_back(PontuacaoDoRastro(calculadora_.Explicar(ds, i, e)));
+        }
+        NumerarPorConceito(v->hoje);
+        emVigor_ = std::move(v);
+        estruturaEmVigor_ = ds.Estrutura();
+    }
+    s.emVigor = emVigor_;
+    s.simulado.reserve(static_cast<size_t>(n));
+    const EntradasCalculo e{&p, modo_, expectativas_};
+    for (int i = 0; i < n; ++i) s.simulado.push_back(PontuacaoDoRastro(calculadoraSimulacao_.Explicar(ds, i, e)));
+    NumerarPorConceito(s.simulado);
+    return s;
+}
+
+TParametrosTrimestre SessaoTrimestre::ParametrosParaSimular(int q, int y) {
+    // Read-only for these reads alone, whatever the session is.
+    struct SoLeitura {
+        TVumoIBDatabase& db;
+        bool antes;
+        explicit SoLeitura(TVumoIBDatabase& d) : db(d), antes(d.SomenteLeitura) { db.SomenteLeitura = true; }
+        ~SoLeitura() { db.SomenteLeitura = antes; }
+    } soLeitura(AIBKIV);
+    const ParametrosArmazenados gravados = parametrosCentral_.LerParametrosArmazenados(q, y);
+    const bool algum = gravados.pesos || std::any_of(gravados.limites.begin(), gravados.limites.end(),
+                                                     [](const auto& l) { return l.has_value(); });
+    if (!algum)
+        throw EErroEntrada("O " + std::to_string(q) + "º trimestre de " + std::to_string(y) +
+                           " não tem parâmetros gravados.");
+    // Loaded as an opening loads them, over the set in force.
+    TParametrosTrimestre p = parametros_;
+    parametrosCentral_.CarregarIndices(p, q, y);
+    parametrosCentral_.CarregarPesos(p, q, y);
+    return p;
 }
 
 // ---- what the manager types for the quarter on screen ----

@@ -13,6 +13,7 @@
 #include "FichaMetas.h"
 #include "Historico.h"
 #include "ParametrosArmazenados.h"
+#include "Simulacao.h"
 #include "central/ColetaCentral.h"
 #include "central/ConferenciaCentral.h"
 #include "central/GraficoCentral.h"
@@ -162,6 +163,24 @@ public:
     void CopiarIndices(int trimestre, int ano, Sentido para);
     ParametrosArmazenados LerParametrosArmazenados(int trimestre, int ano);
 
+    // ---- Simulation: another rulebook tried on the quarter's figures ----
+    // The rows of the quarter on screen, as loaded, scored under p by the
+    // grid's own calculation (a calculator of its own, reading the rows and
+    // writing nothing) beside the scores in force, and both ranked as the
+    // grid ranks. Reads nothing from the database and stores nothing: no
+    // row, no IDX_GERAL, no history.
+    Simulacao Simular(const TParametrosTrimestre& p);
+    // What opening the quarter on screen would score with had a stored
+    // quarter's parameters been copied onto it: that quarter's rows over the
+    // set in force (a key it has no row for keeps its threshold). Read in
+    // read-only transactions (only SELECTs in the web-server mode);
+    // EErroEntrada when that quarter has no parameters stored.
+    TParametrosTrimestre ParametrosParaSimular(int trimestre, int ano);
+    // From now on the session only reads: every transaction read-only, no
+    // statement but a SELECT sent, and an opening does not finish a
+    // collection's interrupted swap (which writes). A write raises EErroDataSet.
+    void DefinirSomenteLeitura(bool sim) { AIBKIV.SomenteLeitura = sim; }
+
     // ---- what the manager types for the quarter on screen ----
     // Each writes the quarter whose rows are loaded (not what a control shows
     // meanwhile) and changes nothing on failure; the caller reloads after a
@@ -197,6 +216,11 @@ private:
     ConferenciaCentral conferenciaCentral_;
     ConferenciaTrimestre conferencia_;
     CalculadoraPremiacao calculadora_;
+    // The simulations' own calculator, and the scores in force it is set
+    // beside, kept while the same rows stay loaded.
+    CalculadoraPremiacao calculadoraSimulacao_;
+    std::shared_ptr<const PontuacaoEmVigor> emVigor_;
+    unsigned estruturaEmVigor_ = ~0u;
     TColeta coleta_;
 };
 

@@ -12,6 +12,12 @@ using Colunas = std::map<std::string, double>;
 // and META_VENDA 100000.
 Colunas LinhaSoBike(double bike, double metaBike = 100000);
 
+// A quarter of n branches ("FILIAL 1000"…) that score through every
+// indicator, their figures varying from row to row; thresholds on eight keys,
+// every slot weighted 5 on a salary of 100, the bands paying 25 to 100 %: the
+// benchmarks' quarter.
+void InserirTrimestreCompleto(const std::string& banco, int trimestre, int ano, int filiais);
+
 // A QUODREL row: FILIAL, quarter, year, then the given columns (and OBS when not empty).
 void InserirResultado(const std::string& banco, const std::string& filial, int trimestre, int ano,
                       const Colunas& colunas, const std::string& obs = "");

@@ -15,6 +15,7 @@ int ImportarParametros(const Argumentos& a);
 int CopiarParametros(const Argumentos& a);
 int FiliaisIndices(const Argumentos& a);     // ComandoFiliais.cpp
 int Conferir(const Argumentos& a);           // ComandoConferir.cpp
+int Simular(const Argumentos& a);            // ComandoSimular.cpp
 
 const std::vector<Comando> kComandos = {
     {"ranking",
@@ -74,6 +75,12 @@ const std::vector<Comando> kComandos = {
      "                         [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n",
      CopiarParametros,
      false},
+    {"simular",
+     {"database", "user", "password", "quarter", "year", "entrada", "de", "orcamento", "formato"},
+     "quodrel-cli simular --database BANCO --quarter 1..4 --year ANO (--entrada ARQUIVO | --de TRIMESTRE/ANO)\n"
+     "                         [--orcamento VALOR] [--formato json|csv] [--user USUARIO]\n"
+     "                         [--password SENHA | --password-file ARQUIVO]\n",
+     Simular},
     {"filiais indices",
      {"database", "user", "password"},
      "quodrel-cli filiais indices --database BANCO [--aplicar] [--user USUARIO]\n"

@@ -514,6 +514,7 @@ void TFormPrincipal::BtConfigClick() {
     if (coletando_) return;
     TFormConfig FormConfig(this);
     FormConfig.Preencher(sessao_->Parametros());
+    FormConfig.PermitirSimulacao(*sessao_);
     if (FormConfig.exec() != QDialog::Accepted) return;
     // The quarter selected now, which may not be the one the values came from.
     const int q = TrimestreSelecionado(), y = AnoSelecionado();
