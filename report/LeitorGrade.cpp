@@ -4,7 +4,10 @@
 #include <QPalette>
 
 #include "Cores.h"
+#include "Legenda.h"
 #include "data/TDataSetMemoria.h"
+#include "scoring/IndiceIndicador.h"
+#include "scoring/NomesCampos.h"
 
 namespace quodrel {
 
@@ -103,6 +106,19 @@ QString LeitorGrade::Legenda(int coluna) const {
     return QString::fromStdString(nome);
 }
 
+QString LeitorGrade::DicaDoTitulo(int coluna) const {
+    const DescricaoCampo* d = DescricaoDoCampo(campos_[static_cast<size_t>(coluna)]);
+    if (!d) return {};
+    QString t = QString::fromStdString(d->nome) + QLatin1Char('\n') + QString::fromStdString(d->descricao);
+    if (const ColunaGrade* g = Coluna(coluna)) {
+        if (g->papel == PapelColuna::Indicador)
+            t += QLatin1Char('\n') + QString::fromStdString(RegraDaCor(kIndicadores[static_cast<size_t>(g->indicador)]));
+        else if (g->papel == PapelColuna::Conceito)
+            t += QLatin1Char('\n') + QString::fromStdString(RegraDaCor(kConceito));
+    }
+    return t;
+}
+
 std::string LeitorGrade::Formato(int coluna) const {
     const TCampo* c = ds_.FindField(campos_[static_cast<size_t>(coluna)]);
     return c ? c->DisplayFormat() : std::string();
@@ -155,12 +171,58 @@ QString LeitorGrade::Texto(int linha, int coluna) const {
     }
 }
 
-std::optional<QString> LeitorGrade::Dica(int linha, int coluna) const {
+std::optional<QString> LeitorGrade::Dica(int linha, int coluna, const ResultadoLinha* resultado,
+                                         const TParametrosTrimestre* p) const {
+    if (const ColunaGrade* g = Coluna(coluna); g && resultado && p) {
+        const bool calculado = g->papel == PapelColuna::Indicador && campos_[static_cast<size_t>(coluna)] == g->campoCalculado;
+        if (calculado || g->papel == PapelColuna::Conceito) return DicaDaFaixa(linha, *g, *resultado, *p);
+    }
     if (!obs_[static_cast<size_t>(coluna)]) return std::nullopt;
     if (!resolvido_ || estrutura_ != ds_.Estrutura()) ResolverCampos();
     const int fisica = LinhaFisica(linha);
     if (indiceObs_ < 0 || static_cast<size_t>(indiceObs_) >= ds_.FieldCount() || fisica < 0) return std::nullopt;
     return QString::fromStdString(ds_.Celula(fisica, indiceObs_).ComoTexto());
+}
+
+double LeitorGrade::Figura(int fisica, std::string_view campo) const {
+    const TCampo* c = campo.empty() ? nullptr : ds_.FindField(std::string(campo));
+    return c ? ds_.Celula(fisica, c->Index()).ComoReal() : 0.0;
+}
+
+std::optional<QString> LeitorGrade::DicaDaFaixa(int linha, const ColunaGrade& g, const ResultadoLinha& r,
+                                                const TParametrosTrimestre& p) const {
+    const int fisica = LinhaFisica(linha);
+    if (fisica < 0) return std::nullopt;
+    auto numero = [this](double v) { return local_.toString(v, 'f', QLocale::FloatingPointShortest); };
+    const bool conceito = g.papel == PapelColuna::Conceito;
+    const size_t i = conceito ? kNumIndicadores : static_cast<size_t>(g.indicador);
+    const Indicador& ind = kIndicadores[i];
+    if (r.coloridos < i || (conceito && r.coloridos < kNumIndicadores))
+        return QStringLiteral("Sem cor: o cálculo da linha parou num indicador anterior (uma divisão por zero).");
+    // The index as the grid reads it for its colour, by the one formula.
+    double x = 0;
+    if (conceito) x = Figura(fisica, "CONCEITO");
+    else if (CalcularIndice(ind.formula, Figura(fisica, ind.colunaA), Figura(fisica, ind.colunaB), Leitura::Grade, x) !=
+             ResultadoIndice::Calculado)
+        return QStringLiteral("Sem cor: o índice não pôde ser calculado (divisão por zero); a linha para aqui.");
+    const int faixa = FaixaDaCelula(r, g);
+    QString t = (conceito ? QStringLiteral("Conceito: ")
+                          : ind.formula == Formula::Endividamento || ind.formula == Formula::Penalidade
+                                ? QStringLiteral("Valor que decide a cor: ")
+                                : QStringLiteral("Índice que decide a cor: ")) +
+                numero(x);
+    t += QStringLiteral("\nFaixa: ") +
+         (faixa == SemFaixa ? QStringLiteral("nenhuma (o valor fica fora de todas as faixas)") : NomeDaFaixa(faixa));
+    switch (ind.formula) {
+        case Formula::Endividamento:
+        case Formula::Penalidade: t += QLatin1Char('\n') + QString::fromStdString(RegraDaCor(ind)); break;
+        default:
+            t += (conceito ? QStringLiteral("\nLimites do conceito: ")
+                           : ind.direcao == Direcao::Crescente ? QStringLiteral("\nLimites do trimestre (maior é melhor): ")
+                                                               : QStringLiteral("\nLimites do trimestre (menor é melhor): ")) +
+                 DescreverFaixas(p.Limites(IndiceChave(ind.chave)), ind.direcao, local_);
+    }
+    return t;
 }
 
 bool LeitorGrade::TemObservacao(int linha) const {

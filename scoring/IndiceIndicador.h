@@ -60,11 +60,10 @@ constexpr bool LeituraDifereNaGrade(Formula f) {
     return ok ? ResultadoIndice::Calculado : ResultadoIndice::Falha;
 }
 
-// The formula above in the stored columns' names, as the scoring took it for
-// these figures (the balcão without a goal and the working capital that is
-// not positive are scored without dividing).
-inline std::string TextoFormula(const Indicador& ind, double a, double b) {
-    const std::string A(ind.colunaA), B(ind.colunaB);
+// The formula above with its two figures named A and B, as the scoring took
+// it for these figures (the balcão without a goal and the working capital
+// that is not positive are scored without dividing).
+inline std::string TextoFormula(const Indicador& ind, double a, double b, const std::string& A, const std::string& B) {
     switch (ind.formula) {
         case Formula::VendaSobreMeta: return A + " × 100 / " + B;
         case Formula::RazaoVezes100: return A + " / " + B + " × 100";
@@ -81,16 +80,25 @@ inline std::string TextoFormula(const Indicador& ind, double a, double b) {
     return {};
 }
 
+// The formula in the stored columns' names.
+inline std::string TextoFormula(const Indicador& ind, double a, double b) {
+    return TextoFormula(ind, a, b, std::string(ind.colunaA), std::string(ind.colunaB));
+}
+
 // What made the formula fail for these figures: the divisor that is zero,
-// or a result that is no number.
-inline std::string DescreverFalha(const Indicador& ind, double a, double b) {
-    const std::string B(ind.colunaB);
+// or a result that is no number; the figures named A and B.
+inline std::string DescreverFalha(const Indicador& ind, double a, double b, const std::string& A, const std::string& B) {
     const bool divisorZero = ind.formula == Formula::DespesasArredondado ? std::nearbyint(b) == 0 : b == 0;
-    if (divisorZero && !B.empty()) {
+    if (divisorZero && !ind.colunaB.empty()) {
         const std::string divisor = ind.formula == Formula::DespesasArredondado ? "arredondar(" + B + ")" : B;
-        return "divisão por zero em " + TextoFormula(ind, a, b) + ": " + divisor + " = 0";
+        return "divisão por zero em " + TextoFormula(ind, a, b, A, B) + ": " + divisor + " = 0";
     }
-    return "resultado que não é número em " + TextoFormula(ind, a, b);
+    return "resultado que não é número em " + TextoFormula(ind, a, b, A, B);
+}
+
+// The same in the stored columns' names.
+inline std::string DescreverFalha(const Indicador& ind, double a, double b) {
+    return DescreverFalha(ind, a, b, std::string(ind.colunaA), std::string(ind.colunaB));
 }
 
 }  // namespace quodrel

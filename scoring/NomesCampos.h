@@ -21,4 +21,21 @@ const DescricaoCampo* DescricaoDoCampo(std::string_view campo);
 // The field's name written out; the field's own name when it has none.
 std::string NomeDoCampo(std::string_view campo);
 
+struct Indicador;
+
+// An indicator's index written with the names of its figures ("Venda do
+// trimestre — Bike × 100 / Meta de venda — Bike"), as the scoring takes it
+// for figures that divide.
+std::string FormulaEmPalavras(const Indicador& ind);
+
+// How the results grid colours an indicator's cells, in one sentence.
+std::string RegraDaCor(const Indicador& ind);
+
+// The stored parameters in the manager's words, for the change history: a
+// column of CONFIG_QUODREL or PESOS_QUODREL ("AZUL" is "Limite azul",
+// "PESO1" is "Peso — Vendas Bike"), and a threshold key ("VENDAS_BIKE" is
+// "Vendas Bike", "PESOS" the weights' row). The name itself when it has none.
+std::string NomeDoParametro(std::string_view coluna);
+std::string NomeDaChave(std::string_view chave);
+
 }  // namespace quodrel

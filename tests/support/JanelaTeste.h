@@ -147,7 +147,12 @@ protected:
         QTableView* g = Grade1();
         const QModelIndex i = Modelo()->index(linha, coluna);
         g->scrollTo(i);
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+        // Where the user sees the cell: a view kept in sight over the grid's
+        // edge that shows its column, or the grid.
+        QTableView* v = g;
+        for (QTableView* f : g->findChildren<QTableView*>())
+            if (f->isVisible() && !f->isColumnHidden(coluna)) v = f;
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
     }
     int ColunaDoCampo(const std::string& campo) {
         const auto& c = Modelo()->Campos();

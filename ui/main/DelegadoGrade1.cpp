@@ -209,8 +209,11 @@ QSize DelegadoGrade1::sizeHint(const QStyleOptionViewItem& opcao, const QModelIn
 bool DelegadoGrade1::helpEvent(QHelpEvent* evento, QAbstractItemView* vista, const QStyleOptionViewItem& opcao,
                                const QModelIndex& indice) {
     if (evento && vista && evento->type() == QEvent::ToolTip && Cortado(opcao, indice)) {
-        QToolTip::showText(evento->globalPos(), modelo_.Texto(indice.row(), indice.column()), vista->viewport(),
-                           opcao.rect);
+        // The whole text first, then whatever the cell says of itself.
+        QString dica = modelo_.Texto(indice.row(), indice.column());
+        if (const QString propria = indice.data(Qt::ToolTipRole).toString(); !propria.isEmpty())
+            dica += QStringLiteral("\n\n") + propria;
+        QToolTip::showText(evento->globalPos(), dica, vista->viewport(), opcao.rect);
         return true;
     }
     return QStyledItemDelegate::helpEvent(evento, vista, opcao, indice);

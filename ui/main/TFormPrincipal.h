@@ -33,6 +33,7 @@ namespace quodrel {
 class DelegadoGrade1;
 class IMensageiro;
 class ModeloPremiacao;
+class PainelLegenda;
 class TPaginaEstatistica;
 class TPaginaGrafico;
 class TShape;
@@ -155,6 +156,13 @@ private:
     QAction* Posterior1;
 
     void MontarExplicacaoEExportacao();
+    // The columns kept in sight at the grid's edges.
+    void MontarColunasFixas();
+    // The "Legenda" button beside the summary panel and what it opens.
+    void MontarLegenda();
+    void BtLegendaClick();
+    QToolButton* BtLegenda = nullptr;
+    PainelLegenda* Legenda1 = nullptr;
     CoresResumo CoresDoResumo() const;
     std::unique_ptr<IExportacaoRanking> exportacao_;
     QToolButton* BtExportar;
