@@ -31,9 +31,10 @@ std::string FormulaEmPalavras(const Indicador& ind);
 // How the results grid colours an indicator's cells, in one sentence.
 std::string RegraDaCor(const Indicador& ind);
 
-// The stored parameters in the manager's words, for the change history: a
-// column of CONFIG_QUODREL or PESOS_QUODREL ("AZUL" is "Limite azul",
-// "PESO1" is "Peso — Vendas Bike"), and a threshold key ("VENDAS_BIKE" is
+// What the change history records besides the results' fields, in the
+// manager's words: a column of CONFIG_QUODREL or PESOS_QUODREL ("AZUL" is
+// "Limite azul", "PESO1" is "Peso — Vendas Bike"), the count of a key's rows
+// and a collection run's branches; and a threshold key ("VENDAS_BIKE" is
 // "Vendas Bike", "PESOS" the weights' row). The name itself when it has none.
 std::string NomeDoParametro(std::string_view coluna);
 std::string NomeDaChave(std::string_view chave);

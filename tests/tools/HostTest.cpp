@@ -35,7 +35,8 @@ protected:
 // Each way of showing the module: the screenshot is saved and the run ends well.
 TEST_F(HostTest, PassosAteOScreenshot) {
     const std::string casos[] = {"--visao Índices", "--pagina Estatistica", "--dialogo metas:ALFA",
-                                 "--dialogo obs:BETA --pagina Estatística", "--visao Pontos --dialogo obs:ALFA", "--pagina Grafico --indice 3"};
+                                 "--dialogo obs:BETA --pagina Estatística", "--visao Pontos --dialogo obs:ALFA", "--pagina Grafico --indice 3",
+                                 "--visao Índices --explicar BETA:CTRIMESTRE_ATUAL_BIKE"};
     for (const std::string& c : casos) {
         const std::string png = Png("host");
         const Saida s = Rodar(base_ + c + " --screenshot " + png);
@@ -63,6 +64,8 @@ TEST_F(HostTest, ValoresERamosErrados) {
         {"--indice 3", "não tem a lista Índice", 1},
         {"--dialogo metas:OMEGA", "a filial OMEGA não está no trimestre na tela", 1},
         {"--visao Pontos --dialogo metas:ALFA", "não mostra a coluna TRIMESTRE_ATUAL_BIKE", 1},
+        {"--explicar ALFA", "célula inválida: ALFA", 2},
+        {"--explicar OMEGA:TRIMESTRE_ATUAL_BIKE", "a filial OMEGA não está no trimestre na tela", 1},
     };
     for (const Caso& c : casos) {
         const Saida s = Rodar(base_ + c.argumentos + " --screenshot " + Png("erro"));
