@@ -2,6 +2,9 @@
 
 #include <QDate>
 #include <QPalette>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 
 #include "Cores.h"
 #include "Legenda.h"
@@ -148,26 +151,61 @@ const Valor& LeitorGrade::ValorDe(int linha, int coluna) const {
 }
 
 QString LeitorGrade::Texto(int linha, int coluna) const {
+    QString t;
+    EscreverTexto(linha, coluna, t);
+    return t;
+}
+
+namespace {
+// Digits of an integer as QString::number writes them.
+void EscreverInteiro(int64_t n, QString& destino) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, n);
+    destino.resize(0);
+    for (const char* c = buf; c != r.ptr; ++c) destino.append(QChar(static_cast<char16_t>(*c)));
+}
+// UTF-8 as QString::fromUtf8 reads it, ASCII without allocating.
+void EscreverUtf8(std::string_view s, QString& destino) {
+    if (!std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        destino = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+        return;
+    }
+    destino.resize(0);
+    for (const char c : s) destino.append(QChar(static_cast<char16_t>(c)));
+}
+}  // namespace
+
+void LeitorGrade::EscreverTexto(int linha, int coluna, QString& destino) const {
+    destino.resize(0);
     const TCampo* campo = CampoDaColuna(coluna);
-    if (!campo || linha < 0 || linha >= ds_.RecordCount()) return {};
+    if (!campo || linha < 0 || linha >= ds_.RecordCount()) return;
     const Valor& v = ds_.Celula(ds_.LinhaFisica(linha + 1), campo->Index());
-    if (v.Nulo()) return {};
+    if (v.Nulo()) return;
     switch (campo->DataType()) {
-        case TipoCampo::Real:
-            if (!campo->DisplayFormat().empty()) return FormatarNumero(v.ComoReal(), campo->DisplayFormat(), locais_);
-            return local_.toString(v.ComoReal(), 'g', 15);
+        case TipoCampo::Real: {
+            const double x = v.ComoReal();
+            if (!campo->DisplayFormat().empty()) return EscreverNumero(x, campo->DisplayFormat(), locais_, destino);
+            // Fifteen significant digits are every digit of a whole number below 10^15.
+            if (std::trunc(x) == x && std::fabs(x) < 1e15 && local_.numberOptions() == locais_.agrupado.numberOptions())
+                return EscreverNumero(x, "#,##0", locais_, destino);
+            destino = local_.toString(x, 'g', 15);
+            return;
+        }
         case TipoCampo::Inteiro:
             if (!campo->DisplayFormat().empty())
-                return FormatarNumero(static_cast<double>(v.ComoInteiro()), campo->DisplayFormat(), locais_);
-            return QString::number(v.ComoInteiro());
+                return EscreverNumero(static_cast<double>(v.ComoInteiro()), campo->DisplayFormat(), locais_, destino);
+            return EscreverInteiro(v.ComoInteiro(), destino);
         case TipoCampo::Data: {
             const auto c = Civil(v.ComoData());
-            return local_.toString(QDate(c.ano, c.mes, c.dia), QLocale::ShortFormat);
+            destino = local_.toString(QDate(c.ano, c.mes, c.dia), QLocale::ShortFormat);
+            return;
         }
         case TipoCampo::Memo:
-            return {};  // the cell's colour tells whether there is an observation
+            return;  // the cell's colour tells whether there is an observation
         default:
-            return QString::fromStdString(v.ComoTexto());
+            if (v.Texto()) return EscreverUtf8(v.TextoBruto(), destino);
+            destino = QString::fromStdString(v.ComoTexto());
+            return;
     }
 }
 

@@ -82,6 +82,9 @@ public:
     // The field's display format in the locale's separators, nothing for a
     // null or for an observation (whose colour says that there is one).
     QString Texto(int linha, int coluna) const;
+    // The same text written into destino, whose storage is kept: the grid
+    // writes every cell's text into one string without allocating for it.
+    void EscreverTexto(int linha, int coluna, QString& destino) const;
     // As the results hold it; a null outside the rows and for a field the rows lack.
     const Valor& ValorDe(int linha, int coluna) const;
     // What a pointer resting on the cell shows: the observation's whole text
