@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QPainter>
-#include <QTextLayout>
 #include <QToolTip>
 #include <cmath>
 
@@ -22,18 +21,8 @@ struct Medida {
 };
 
 Medida Medir(const QString& texto, const QFont& fonte) {
-    QTextLayout leiaute(texto, fonte);
-    leiaute.setCacheEnabled(true);
-    QTextOption opcoes;
-    opcoes.setWrapMode(QTextOption::ManualWrap);
-    opcoes.setFlags(QTextOption::IncludeTrailingSpaces);
-    leiaute.setTextOption(opcoes);
-    leiaute.beginLayout();
-    QTextLine linha = leiaute.createLine();
-    linha.setLineWidth(0x01000000);
-    linha.setPosition(QPointF(0, 0));
-    leiaute.endLayout();
-    return {linha.ascent() + linha.descent(), linha.naturalTextWidth(), linha.horizontalAdvance()};
+    const LinhaDisposta d = DisporLinha(texto, fonte);
+    return {d.ascendente + d.descendente, d.largura, d.avanco};
 }
 
 // Where that drawing puts the line aligned in a rectangle, so that the kept

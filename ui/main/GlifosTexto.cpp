@@ -11,42 +11,6 @@ namespace {
 constexpr uint8_t kNaoVisto = 0, kRecusado = 255;
 constexpr size_t kMaisNumeros = 253;
 
-// A single line laid out as the grid measures its texts: one glyph run, its
-// glyphs and their places, the line's advance, width and metrics.
-struct Disposicao {
-    bool umaCorrida = false;
-    QRawFont fonte;
-    QList<quint32> glifos;
-    QList<QPointF> posicoes;
-    qreal avanco = 0, largura = 0, ascendente = 0, descendente = 0;
-};
-
-Disposicao Dispor(const QString& texto, const QFont& fonte) {
-    QTextLayout leiaute(texto, fonte);
-    QTextOption opcoes;
-    opcoes.setWrapMode(QTextOption::ManualWrap);
-    opcoes.setFlags(QTextOption::IncludeTrailingSpaces);
-    leiaute.setTextOption(opcoes);
-    leiaute.beginLayout();
-    QTextLine linha = leiaute.createLine();
-    linha.setLineWidth(0x01000000);
-    linha.setPosition(QPointF(0, 0));
-    leiaute.endLayout();
-    Disposicao d;
-    d.avanco = linha.horizontalAdvance();
-    d.largura = linha.naturalTextWidth();
-    d.ascendente = linha.ascent();
-    d.descendente = linha.descent();
-    const QList<QGlyphRun> corridas = leiaute.glyphRuns();
-    if (corridas.size() == 1) {
-        d.umaCorrida = true;
-        d.fonte = corridas.front().rawFont();
-        d.glifos = corridas.front().glyphIndexes();
-        d.posicoes = corridas.front().positions();
-    }
-    return d;
-}
-
 // Whether a character may be placed by its advance alone: left to right,
 // of the Latin script or of none, no mark, no control, no surrogate half.
 bool Simples(char16_t ch) {
@@ -67,6 +31,33 @@ bool Simples(char16_t ch) {
 
 }  // namespace
 
+LinhaDisposta DisporLinha(const QString& texto, const QFont& fonte, bool comGlifos) {
+    QTextLayout leiaute(texto, fonte);
+    QTextOption opcoes;
+    opcoes.setWrapMode(QTextOption::ManualWrap);
+    opcoes.setFlags(QTextOption::IncludeTrailingSpaces);
+    leiaute.setTextOption(opcoes);
+    leiaute.beginLayout();
+    QTextLine linha = leiaute.createLine();
+    linha.setLineWidth(0x01000000);
+    linha.setPosition(QPointF(0, 0));
+    leiaute.endLayout();
+    LinhaDisposta d;
+    d.avanco = linha.horizontalAdvance();
+    d.largura = linha.naturalTextWidth();
+    d.ascendente = linha.ascent();
+    d.descendente = linha.descent();
+    if (!comGlifos) return d;
+    const QList<QGlyphRun> corridas = leiaute.glyphRuns();
+    if (corridas.size() == 1) {
+        d.umaCorrida = true;
+        d.fonte = corridas.front().rawFont();
+        d.glifos = corridas.front().glyphIndexes();
+        d.posicoes = corridas.front().positions();
+    }
+    return d;
+}
+
 GlifosTexto::GlifosTexto() : numeros_(65536, kNaoVisto), kerning_(256 * 256, 0) {
     caracteres_.reserve(kMaisNumeros);
     glifos_.reserve(kMaisNumeros);
@@ -83,7 +74,7 @@ void GlifosTexto::DefinirFonte(const QFont& fonte) {
     avancos_.clear();
     excessos_.clear();
     std::fill(kerning_.begin(), kerning_.end(), int16_t{0});
-    const Disposicao zero = Dispor(QStringLiteral("0"), fonte_);
+    const LinhaDisposta zero = DisporLinha(QStringLiteral("0"), fonte_, true);
     valida_ = zero.umaCorrida && zero.fonte.isValid();
     bruta_ = zero.fonte;
     ascendente_ = zero.ascendente;
@@ -103,7 +94,7 @@ int GlifosTexto::Aprender(char16_t ch) {
     numeros_[ch] = kRecusado;
     if (!valida_ || !Simples(ch) || caracteres_.size() >= kMaisNumeros) return -1;
     const QString so(QChar{ch});
-    const Disposicao d = Dispor(so, fonte_);
+    const LinhaDisposta d = DisporLinha(so, fonte_, true);
     // One glyph of the font itself, on the common baseline. Its width may
     // pass its advance (a glyph whose ink reaches past it): as the last of a
     // line it makes the line's width pass the line's advance as much.
@@ -123,7 +114,7 @@ int GlifosTexto::Aprender(char16_t ch) {
     for (int j = 0; j <= k; ++j)
         for (const bool antes : {true, false}) {
             const auto a = static_cast<size_t>(antes ? j : k), b = static_cast<size_t>(antes ? k : j);
-            const Disposicao p = Dispor(QString(QChar{caracteres_[a]}) + QChar{caracteres_[b]}, fonte_);
+            const LinhaDisposta p = DisporLinha(QString(QChar{caracteres_[a]}) + QChar{caracteres_[b]}, fonte_, true);
             int16_t& kerning = kerning_[a * 256 + b];
             kerning = kParSemSoma;
             if (!p.umaCorrida || p.fonte != bruta_ || p.glifos != QList<quint32>{glifos_[a], glifos_[b]} ||

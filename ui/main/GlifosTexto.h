@@ -19,6 +19,18 @@ class QPainter;
 
 namespace quodrel {
 
+// A single line of text as the painter's own text drawing lays it out: its
+// advance (trailing blanks included), width and metrics, and, when asked
+// and it is one, its glyph run.
+struct LinhaDisposta {
+    qreal avanco = 0, largura = 0, ascendente = 0, descendente = 0;
+    bool umaCorrida = false;
+    QRawFont fonte;
+    QList<quint32> glifos;
+    QList<QPointF> posicoes;
+};
+LinhaDisposta DisporLinha(const QString& texto, const QFont& fonte, bool comGlifos = false);
+
 class GlifosTexto {
 public:
     // The most characters a text placed here has.

@@ -81,13 +81,8 @@ protected:
     }
     // The tooltip a pointer resting on a cell shows, in the view the user sees it in.
     QString DicaDaCelula(int linha, int coluna) {
-        QTableView* g = Grade1();
-        const QModelIndex i = Modelo()->index(linha, coluna);
-        g->scrollTo(i);
-        QTableView* v = g;
-        for (QTableView* f : g->findChildren<QTableView*>())
-            if (f->isVisible() && !f->isColumnHidden(coluna)) v = f;
-        const QPoint centro = v->visualRect(i).center();
+        QTableView* v = VistaDaCelula(linha, coluna);
+        const QPoint centro = v->visualRect(Modelo()->index(linha, coluna)).center();
         QHelpEvent e(QEvent::ToolTip, centro, v->viewport()->mapToGlobal(centro));
         QApplication::sendEvent(v->viewport(), &e);
         const QString t = QToolTip::isVisible() ? QToolTip::text() : QString();
