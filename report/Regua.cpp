@@ -129,7 +129,18 @@ void DesenharReguaComValores(QPainter& p, const QRectF& area, const Regua& r, co
     const QRectF regua(area.left(), area.top() + linha, area.width(), std::max(8.0, area.height() - 2 * linha));
     DesenharRegua(p, regua, r);
     auto xDe = [&](double v) { return area.left() + r.Fracao(v) * area.width(); };
-    auto texto = [&](double v) { return local.toString(v, 'f', QLocale::FloatingPointShortest); };
+    // Six significant digits at most, without an exponent or trailing zeros:
+    // a picture's label, the full value being written beside it.
+    auto texto = [&](double v) {
+        const int ordem = v == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(v))));
+        QString t = local.toString(v, 'f', std::clamp(5 - ordem, 0, 12));
+        const QString ponto = local.decimalPoint();
+        if (t.contains(ponto)) {
+            while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+            if (t.endsWith(ponto)) t.chop(ponto.size());
+        }
+        return t;
+    };
     // A text centred at x, moved inside the area.
     auto caixa = [&](const QString& t, double x, double y) {
         const double w = m.horizontalAdvance(t);

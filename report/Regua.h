@@ -54,8 +54,8 @@ void DesenharRegua(QPainter& p, const QRectF& area, const Regua& r);
 
 // The ruler with its numbers, in the painter's font: the index's value over
 // the marker, the ruler, and each threshold's value under its tick (a value
-// that would overlap the one before it is left out: the ticks stay). Every
-// text stays inside area.
+// that would overlap the one before it is left out: the ticks stay), in six
+// significant digits at most. Every text stays inside area.
 void DesenharReguaComValores(QPainter& p, const QRectF& area, const Regua& r, const QLocale& local);
 
 }  // namespace quodrel
