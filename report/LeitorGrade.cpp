@@ -253,6 +253,9 @@ std::optional<QString> LeitorGrade::DicaDaFaixa(int linha, const ColunaGrade& g,
          (faixa == SemFaixa ? QStringLiteral("nenhuma (o valor fica fora de todas as faixas)") : NomeDaFaixa(faixa));
     switch (ind.formula) {
         case Formula::Endividamento:
+            t += QStringLiteral("\nLimites fixos (menor é melhor): ") +
+                 DescreverFaixas(kLimitesEndividamento, Direcao::Decrescente, local_);
+            break;
         case Formula::Penalidade: t += QLatin1Char('\n') + QString::fromStdString(RegraDaCor(ind)); break;
         default:
             t += (conceito ? QStringLiteral("\nLimites do conceito: ")

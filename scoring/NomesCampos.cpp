@@ -174,8 +174,7 @@ std::string FormulaEmPalavras(const Indicador& ind) {
 std::string RegraDaCor(const Indicador& ind) {
     switch (ind.formula) {
         case Formula::Endividamento:
-            return "A cor é a faixa do valor em faixas fixas: vermelho a partir de 155.000, amarelo a partir de "
-                   "150.000, verde a partir de 145.000, azul abaixo disso.";
+            return "A cor é a faixa do valor em limites fixos, os mesmos em todo trimestre (menor é melhor).";
         case Formula::Penalidade: return "A cor é vermelha quando há valor vencido (acima de 0), azul sem ele.";
         case Formula::Conceito:
             return "A cor é a faixa do conceito nos limites do conceito; a premiação é devida quando ele alcança o "

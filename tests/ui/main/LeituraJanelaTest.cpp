@@ -51,7 +51,7 @@ protected:
                                                {"VARIACAO3", 75}, {"VARIACAO4", 100}, {"SALARIO1", 10}});
         // D.Ped.: 0.004 (red), 0.003 (yellow) and 0.0005 (blue) of the sales.
         teste::InserirResultado(banco_, "ALFA", 2, 2024, Linha(120000, 4), "nota");
-        teste::InserirResultado(banco_, "BETA", 2, 2024, Linha(95000, 3));
+        teste::InserirResultado(banco_, "BETA", 2, 2024, Linha(95000, 3, {{"ENDIV_QUELVA", 152000.5}}));
         teste::InserirResultado(banco_, "GAMA", 2, 2024, Linha(85000, 1, {{"TRIMESTRE_ATUAL_GERAL", 200000}}));
         teste::Executar(banco_, "UPDATE QUODREL SET ATUALIZADO = '2024-06-25'");
     }
@@ -313,6 +313,11 @@ TEST_F(LeituraJanelaTest, DicaDaFaixaDizOValorInteiroEOsLimites) {
             EXPECT_TRUE(dica.contains(QStringLiteral("\nFaixa: ") + k.faixa + "\n")) << dica.toStdString();
             EXPECT_TRUE(dica.endsWith(limites)) << dica.toStdString();
         }
+        // The fixed bands of the debt towards the head branch, with their limits.
+        EXPECT_EQ(DicaDaCelula(LinhaDe("BETA"), ColunaDoCampo("CENDIV_QUELVA")),
+                  "Valor que decide a cor: 152.000,5\nFaixa: Amarelo\nLimites fixos (menor é melhor): vermelho a partir "
+                  "de 155.000; amarelo de 150.000 até antes de 155.000; verde de 145.000 até antes de 150.000; azul "
+                  "abaixo de 145.000");
     }
     Visao("Normal1");
     const QString conceito = DicaDaCelula(LinhaDe("ALFA"), ColunaDoCampo("CONCEITO"));
