@@ -13,6 +13,7 @@
 
 namespace quodrel {
 
+class SessaoTrimestre;
 class TDataSetMemoria;
 
 class ModeloPremiacao : public QAbstractTableModel {
@@ -38,6 +39,9 @@ public:
     TDataSetMemoria& DataSet() const { return ds_; }
     // What every cell shows, decided below the windows.
     const LeitorGrade& Leitor() const { return leitor_; }
+    // What the scoring found for the rows and the parameters it used, for the
+    // tooltips that explain a cell's colour; none: those tooltips are off.
+    void DefinirSessao(const SessaoTrimestre* sessao) { sessao_ = sessao; }
 
     int rowCount(const QModelIndex& pai = {}) const override;
     int columnCount(const QModelIndex& pai = {}) const override;
@@ -64,6 +68,7 @@ private:
     void LembrarOrdem();
 
     TDataSetMemoria& ds_;
+    const SessaoTrimestre* sessao_ = nullptr;
     int observador_ = 0;
     std::vector<std::string> primarios_, secundarios_;
     LeitorGrade leitor_;

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -30,6 +31,7 @@
 #include "FaixaConferencia.h"
 #include "FundoGrade1.h"
 #include "ModeloPremiacao.h"
+#include "PainelLegenda.h"
 #include "TShape.h"
 #include "data/Erros.h"
 #include "data/TDataSetMemoria.h"
@@ -37,6 +39,7 @@
 #include "data/Url.h"
 #include "data/Utilitarios.h"
 #include "platform/LogErros.h"
+#include "report/Legenda.h"
 #include "report/TabelaRanking.h"
 #include "report/TextoConferencia.h"
 #include "scoring/Aritmetica.h"
@@ -67,6 +70,12 @@ namespace {
 class TGrade : public QTableView {
 public:
     using QTableView::QTableView;
+    // Around the columns kept in sight at its edges.
+    void scrollTo(const QModelIndex& indice, ScrollHint dica = EnsureVisible) override {
+        const int antes = horizontalScrollBar()->value();
+        QTableView::scrollTo(indice, dica);
+        ColunasFixas::DepoisDeRolar(this, indice, antes);
+    }
 
 protected:
     bool event(QEvent* e) override {
@@ -109,6 +118,7 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     Grade1 = new TGrade(analise);
     Grade1->setObjectName(QStringLiteral("Grade1"));
     Modelo = new ModeloPremiacao(sessao_->Resultados(), this);
+    Modelo->DefinirSessao(sessao_.get());
     Modelo->DefinirCampos(CamposGrade1(0));
     Modelo->DefinirCamposSecundarios(TPaginaEstatistica::CamposGrade2());
     Grade1->setModel(Modelo);
@@ -160,6 +170,7 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     branca.setColor(QPalette::Window, Qt::white);
     Panel1->setPalette(branca);
     MontarBarraInferior(Panel1);
+    MontarLegenda();
     raiz->addWidget(Panel1);
 
     P1 = new QProgressBar(this);
@@ -263,6 +274,23 @@ void TFormPrincipal::MontarBarraInferior(QWidget* barra) {
     LConceito = Shape4->Valor();
     LPremiacao = Shape2->Valor();
     retangulosResumo_ = {Shape3, Shape1, Shape4, Shape2};
+}
+
+void TFormPrincipal::MontarLegenda() {
+    BtLegenda = new QToolButton(Panel1);
+    BtLegenda->setObjectName(QStringLiteral("BtLegenda"));
+    BtLegenda->setText(QStringLiteral("Legenda"));
+    BtLegenda->setToolTip(QStringLiteral("O que cada cor da grade quer dizer neste trimestre"));
+    BtLegenda->setMinimumWidth(70);
+    Legenda1 = new PainelLegenda(this);
+    ConectarProtegido(BtLegenda, &QToolButton::clicked, this, [this] { BtLegendaClick(); });
+    if (auto* l = qobject_cast<QHBoxLayout*>(Panel1->layout())) l->addWidget(BtLegenda);
+}
+
+void TFormPrincipal::BtLegendaClick() {
+    // The quarter on screen's band percentages and concept threshold, read now.
+    Legenda1->Preencher(Legenda(sessao_->Parametros()));
+    Legenda1->AbrirSobre(BtLegenda);
 }
 
 void TFormPrincipal::FormCreate() {
@@ -636,17 +664,7 @@ void TFormPrincipal::FormClose() {
 // Explaining a cell, exporting and printing the ranking.
 
 void TFormPrincipal::MontarExplicacaoEExportacao() {
-    // "Pos." and "Loja" stay in sight beside the awards at the right; their
-    // titles rank as the grid's own do.
-    auto* fixas = new ColunasFixas(Grade1, 2);
-    new FundoGrade1(fixas->Vista());
-    ConectarProtegido(fixas->Vista()->horizontalHeader(), &QHeaderView::sectionClicked, this,
-                      [this](int coluna) { Grade1TitleBtnClick(coluna); });
-    fixas->Vista()->setContextMenuPolicy(Qt::CustomContextMenu);
-    ConectarProtegido(fixas->Vista(), &QWidget::customContextMenuRequested, this, [this, fixas](const QPoint& p) {
-        PrepararMenuGrade1(fixas->Vista()->indexAt(p));
-        MenuGrade1->popup(fixas->Vista()->viewport()->mapToGlobal(p));
-    });
+    MontarColunasFixas();
 
     // The left click belongs to the goals and observation dialogs: the explanation is on the right button.
     // The grid's menu opens on the right button; the explanation comes first in it, then the row's statement.
@@ -713,6 +731,32 @@ void TFormPrincipal::MontarExplicacaoEExportacao() {
         dialogo.setWindowTitle(QStringLiteral("Imprimir ranking"));
         return dialogo.exec() == QDialog::Accepted;
     };
+}
+
+void TFormPrincipal::MontarColunasFixas() {
+    // "Pos." and "Loja" stay in sight at the left, the awards and "Obs" at
+    // the right when the window is too narrow for every column. Their titles
+    // rank, their cells click and explain, as the grid's own do.
+    int premios = Modelo->ColunasPrimarias();
+    for (int c = 0; c < Modelo->ColunasPrimarias(); ++c)
+        if (const ColunaGrade* g = Modelo->Coluna(c); g && g->papel == PapelColuna::Premio) {
+            premios = c;
+            break;
+        }
+    const std::pair<int, int> faixas[] = {{0, 2}, {premios, Modelo->ColunasPrimarias()}};
+    for (const LadoFixo lado : {LadoFixo::Esquerda, LadoFixo::Direita}) {
+        const auto [de, ate] = faixas[lado == LadoFixo::Esquerda ? 0 : 1];
+        QTableView* vista = (new ColunasFixas(Grade1, de, ate, lado))->Vista();
+        new FundoGrade1(vista);
+        ConectarProtegido(vista->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                          [this](int coluna) { Grade1TitleBtnClick(coluna); });
+        ConectarProtegido(vista, &QTableView::clicked, this, [this](const QModelIndex& i) { Grade1CellClick(i); });
+        vista->setContextMenuPolicy(Qt::CustomContextMenu);
+        ConectarProtegido(vista, &QWidget::customContextMenuRequested, this, [this, vista](const QPoint& p) {
+            PrepararMenuGrade1(vista->indexAt(p));
+            MenuGrade1->popup(vista->viewport()->mapToGlobal(p));
+        });
+    }
 }
 
 void TFormPrincipal::DefinirExportacao(std::unique_ptr<IExportacaoRanking> e) {

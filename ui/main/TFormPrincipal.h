@@ -34,6 +34,7 @@ class DelegadoGrade1;
 class FaixaConferencia;
 class IMensageiro;
 class ModeloPremiacao;
+class PainelLegenda;
 class TPaginaEstatistica;
 class TPaginaGrafico;
 class TShape;
@@ -166,6 +167,13 @@ private:
     QAction* Posterior1;
 
     void MontarExplicacaoEExportacao();
+    // The columns kept in sight at the grid's edges.
+    void MontarColunasFixas();
+    // The "Legenda" button beside the summary panel and what it opens.
+    void MontarLegenda();
+    void BtLegendaClick();
+    QToolButton* BtLegenda = nullptr;
+    PainelLegenda* Legenda1 = nullptr;
     CoresResumo CoresDoResumo() const;
     // The row in load order and the branch of a Grade1 cell; -1 for none.
     std::pair<int, QString> FilialDaCelula(const QModelIndex& indice) const;

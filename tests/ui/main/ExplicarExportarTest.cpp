@@ -16,6 +16,8 @@
 #include <filesystem>
 
 #include "host/ExportacaoJanela.h"
+#include "report/Cores.h"
+#include "scoring/CorCelula.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/Artefatos.h"
 #include "tests/support/BancoTeste.h"
@@ -114,13 +116,35 @@ TEST_F(ExplicarExportarTest, BotaoDireitoExplicaACelula) {
     TPainelExplicacao* painel = ExplicarPeloMenu(Celula("BETA", 2));
     ASSERT_NE(painel, nullptr);
     const QString t = Plano(painel);
-    for (const char* trecho : {"BETA", "Tri. Bike", "TRIMESTRE_ATUAL_BIKE = 50.000", "META_VENDA_BIKE = 100.000",
-                               "TRIMESTRE_ATUAL_BIKE × 100 / META_VENDA_BIKE", "Índice 50", "crescente",
+    // Figures and fields in words, each with its column's name under it.
+    for (const char* trecho : {"BETA", "Tri. Bike", "Venda do trimestre — Bike = 50.000 TRIMESTRE_ATUAL_BIKE",
+                               "Meta de venda — Bike = 100.000 META_VENDA_BIKE",
+                               "Campo Vendas Bike: índice ou pontos CTRIMESTRE_ATUAL_BIKE — chave VENDAS_BIKE",
+                               "Fórmula Venda do trimestre — Bike × 100 / Meta de venda — Bike "
+                               "TRIMESTRE_ATUAL_BIKE × 100 / META_VENDA_BIKE",
+                               "Índice 50", "crescente",
                                "AMARELO1 0 · AMARELO2 100", "Faixa AMARELO", "Peso 100", "Pontos 50,00",
                                "Valor 2.500,00", "Conceito 50,00 — AMARELO", "Total 2.500,00", "Premiação devida não"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(trecho))) << trecho << "\n" << t.toStdString();
     EXPECT_TRUE(painel->findChild<QWidget*>(QStringLiteral("TextoExplicacao"))->property("readOnly").toBool());
-    painel->resize(560, 560);
+    // Above the numbers, the indicator's band ruler as a picture: the
+    // thresholds 0 and 100 split it into yellow (below 100) and blue, the
+    // marker stands at the index 50.
+    const QImage regua = painel->ImagemRegua();
+    ASSERT_FALSE(regua.isNull());
+    EXPECT_EQ(regua.size(), QSize(TPainelExplicacao::kLarguraRegua, TPainelExplicacao::kAlturaRegua) *
+                                regua.devicePixelRatio());
+    EXPECT_LT(t.indexOf(QChar(0xFFFC)), t.indexOf(QStringLiteral("Valores lidos"))) << "the picture above the numbers";
+    auto tem = [&](uint32_t cor) {
+        for (int y = 0; y < regua.height(); ++y)
+            for (int x = 0; x < regua.width(); ++x)
+                if (CorWindows(regua.pixelColor(x, y)) == cor) return true;
+        return false;
+    };
+    EXPECT_TRUE(tem(kCorAmarela));
+    EXPECT_TRUE(tem(kCorAzul));
+    EXPECT_FALSE(tem(kCorVerde)) << "green lies beyond 1e9, past the ruler's end";
+    painel->resize(560, 600);
     QApplication::processEvents();
     EXPECT_TRUE(painel->grab().save(QString::fromStdString(Artefato("painel-explicacao.png"))));
     painel->close();
@@ -128,6 +152,7 @@ TEST_F(ExplicarExportarTest, BotaoDireitoExplicaACelula) {
     // A cell of no indicator lists every indicator of the row in short.
     TPainelExplicacao* resumo = ExplicarPeloMenu(Celula("ALFA", 21));
     ASSERT_NE(resumo, nullptr);
+    EXPECT_TRUE(resumo->ImagemRegua().isNull());
     EXPECT_TRUE(Plano(resumo).contains(QStringLiteral("E.V.Quelva"))) << Plano(resumo).toStdString();
     EXPECT_TRUE(Plano(resumo).contains(QStringLiteral("Premiação devida sim"))) << Plano(resumo).toStdString();
     EXPECT_TRUE(Plano(resumo).contains(QStringLiteral("soma dos pontos dos dezenove indicadores (peso × percentual")))
@@ -140,7 +165,9 @@ TEST_F(ExplicarExportarTest, LinhaQueParouDizQualDivisaoFalhou) {
     TPainelExplicacao* painel = ExplicarPeloMenu(Celula("PARADA", 3));
     ASSERT_NE(painel, nullptr);
     const QString t = Plano(painel);
-    EXPECT_TRUE(t.contains(QStringLiteral("divisão por zero em TRIMESTRE_ATUAL_BIKE × 100 / META_VENDA_BIKE: "
+    EXPECT_TRUE(t.contains(QStringLiteral("divisão por zero em Venda do trimestre — Bike × 100 / Meta de venda — Bike: "
+                                          "Meta de venda — Bike = 0 "
+                                          "divisão por zero em TRIMESTRE_ATUAL_BIKE × 100 / META_VENDA_BIKE: "
                                           "META_VENDA_BIKE = 0")))
         << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("parou antes deste indicador"))) << "Tri. Moto was never reached";
@@ -168,9 +195,10 @@ TEST_F(ExplicarExportarTest, PainelDizQuemAlterouMetaELimites) {
     ASSERT_NE(painel, nullptr);
     const QString t = Plano(painel);
     for (const char* trecho :
-         {"Meta alterada em 02/05/2024 09:30 por ANA (PC1): META_VENDA_BIKE 5.000 → 100.000",
-          "Limites alterados em 05/05/2024 12:00 por LIA (PC3): AZUL 90,5 → 100",
-          "Limites alterados em 07/05/2024 14:00 por RUI (PC2): VERDE1 vazio → 60 (copiado de outro trimestre)"})
+         {"Meta alterada em 02/05/2024 09:30 por ANA (PC1): Meta de venda — Bike 5.000 → 100.000 META_VENDA_BIKE",
+          "Limites alterados em 05/05/2024 12:00 por LIA (PC3): Limite azul 90,5 → 100 AZUL",
+          "Limites alterados em 07/05/2024 14:00 por RUI (PC2): Limite verde, início vazio → 60 (copiado de outro "
+          "trimestre) VERDE1"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(trecho))) << trecho << "\n" << t.toStdString();
     painel->close();
 
