@@ -4,6 +4,7 @@
 
 #include "ArquivoTemporario.h"
 #include "data/Erros.h"
+#include "session/SessaoTrimestre.h"
 
 namespace quodrel {
 
@@ -14,15 +15,16 @@ std::optional<FormatoExportacao> FormatoDoNome(std::string_view nome) {
     return std::nullopt;
 }
 
-void ExportarRanking(const QuadroRanking& quadro, FormatoExportacao formato, const std::string& caminho) {
+void ExportarRanking(SessaoTrimestre& sessao, FormatoExportacao formato, const std::string& caminho,
+                     const CoresResumo* cores) {
+    const QuadroRanking quadro = LerQuadro(sessao, cores);
     ArquivoTemporario arquivo(caminho);
     switch (formato) {
-        case FormatoExportacao::Xlsx: GravarXlsx(quadro, arquivo.Caminho()); break;
-        case FormatoExportacao::Pdf: GravarPdf(quadro, arquivo.Caminho()); break;
+        case FormatoExportacao::Xlsx: GravarXlsx(quadro, sessao, arquivo.Caminho()); break;
+        case FormatoExportacao::Pdf: GravarPdf(quadro, VisaoRanking(sessao), arquivo.Caminho()); break;
         case FormatoExportacao::Csv: {
-            const std::string texto = TextoCsv(quadro.EmVigor());
             std::ofstream saida(arquivo.Caminho(), std::ios::binary | std::ios::trunc);
-            saida.write(texto.data(), static_cast<std::streamsize>(texto.size()));
+            EscreverCsv(VisaoRanking(sessao), saida);
             saida.close();
             if (!saida) throw EErroArquivo("Não foi possível gravar o arquivo \"" + caminho + "\"");
             break;
