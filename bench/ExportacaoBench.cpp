@@ -1,40 +1,71 @@
-// Exporting a quarter of 200 branches: the workbook (three views) and the PDF,
-// against the CSV of the same rows and the reading of the three views that
-// every export starts from.
+// Exporting a quarter of 10,000 branches (the demo's five, each copied with
+// its sales spread so that every band and rank occurs), against the ranking's
+// own read in the same run:
+//  - LerTresVisoes: the three views read whole, every cell's text, value,
+//    colours, band and tooltip, each view calculated in turn: what the
+//    workbook reads, and what every export read before it streamed;
+//  - LerVisao: the view in force read whole, what the PDF and the CSV read;
+//  - ExportarXlsx, ExportarPdf, ExportarCsv: the files, written whole.
+// At the end the ratios from the repetitions' minimum and median, and the
+// CSV's peak of heap (above what the session held before it) against its
+// file's size, by the allocator's own counters.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 
+#include "ContadorAlocacoes.h"
 #include "export/ExportarRanking.h"
+#include "schema/Colunas.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/SessaoTeste.h"
-#include "tests/support/LinhasTeste.h"
+#include "tools/DadosDemo.h"
 
 namespace quodrel {
 namespace {
 
-double Minimo(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+constexpr int kFiliais = 10000;
+constexpr int kTrimestre = 4, kAno = 2026;
 
-SessaoTrimestre& Sessao200() {
+// The demo's quarter, its five branches copied until there are kFiliais.
+std::string BancoDezMil() {
+    demo::OpcoesDemo o;
+    o.pasta = teste::NovoCaminho("demo-exportacao");
+    o.pedidosPorAno = 400;
+    o.anos = 2;
+    o.trimestresColetados = 1;
+    o.hoje = DataDe(kAno, 11, 15);
+    const std::string central = demo::GerarDadosDemo(o);
+    std::string colunas, valores, nomes;
+    for (const std::string_view c : schema::kColunasQuodrel) {
+        if (c == "FILIAL") continue;
+        colunas += ", " + std::string(c);
+        // The sales spread from 84 % to 116 % of the original's.
+        valores += c.rfind("TRIMESTRE_ATUAL_", 0) == 0 ? ", " + std::string(c) + " * (0.84 + MOD(:I, 97) / 300e0)"
+                                                        : ", " + std::string(c);
+    }
+    for (const auto& n : demo::NomesFiliais()) nomes += (nomes.empty() ? "'" : ", '") + n + "'";
+    const int copias = kFiliais / static_cast<int>(demo::NomesFiliais().size());
+    teste::Executar(central, "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I < " + std::to_string(copias) +
+                                 ") DO BEGIN INSERT INTO QUODREL (FILIAL" + colunas + ") SELECT FILIAL || ' ' || :I" +
+                                 valores + " FROM QUODREL WHERE TRIMESTRE = " + std::to_string(kTrimestre) +
+                                 " AND ANO = " + std::to_string(kAno) + " AND FILIAL IN (" + nomes +
+                                 "); I = I + 1; END END");
+    return central;
+}
+
+SessaoTrimestre& Sessao() {
     static SessaoTrimestre* s = [] {
-        const auto b = teste::NovoBancoCentral();
-        teste::InserirLimites(b, 1, 2024, "VENDAS_BIKE", 100, 90, 100, 80, 90, 80);
-        teste::InserirLimites(b, 1, 2024, "CONCEITO", 10, 8, 10, 5, 8, 5);
-        teste::InserirPesos(b, 1, 2024, {{"PESO1", 10}, {"VARIACAO2", 50}, {"VARIACAO4", 100}, {"SALARIO1", 1}});
-        for (int i = 0; i < 200; ++i)
-            teste::InserirResultado(b, "FILIAL " + std::to_string(1000 + i), 1, 2024,
-                                    {{"TRIMESTRE_ATUAL_BIKE", 70000 + 250 * i}, {"META_VENDA_BIKE", 100000},
-                                     {"TRIMESTRE_ATUAL_MOTO", 1}, {"META_VENDA_MOTO", 1}, {"TRIMESTRE_ATUAL_GERAL", 1000},
-                                     {"META_VENDA", 1000}, {"VENDA_TOTAL", 1}, {"PERDIDOS_ANTERIOR", 1},
-                                     {"VARIEDADE_ANTERIOR", 1}, {"LINHAS", 1}, {"LINHAS_ANTERIOR", 1}},
-                                    i % 7 ? "" : "observação");
         auto* r = new SessaoTrimestre;
-        teste::Configurar(*r, b);
+        teste::Configurar(*r, BancoDezMil());
+        r->DefinirUsuario("SYSDBA");
         r->Conectar();
-        r->AbrirTrimestre(1, 2024);
+        r->AbrirTrimestre(kTrimestre, kAno);
+        if (r->Resultados().RecordCount() != kFiliais) std::fprintf(stderr, "ExportacaoBench: not %d rows\n", kFiliais);
         return r;
     }();
     return *s;
@@ -42,33 +73,90 @@ SessaoTrimestre& Sessao200() {
 
 std::string Saida(const char* ext) { return teste::PastaTemporaria() + "/bench-ranking." + ext; }
 
-void BM_LerAsTresVisoes200(benchmark::State& st) {
-    Sessao200();  // the database made before the clock runs
-    for (auto _ : st) benchmark::DoNotOptimize(MontarQuadro(Sessao200()).tabelas[2].linhas.size());
+void BM_LerTresVisoes(benchmark::State& st) {
+    Sessao();  // the database made before the clock runs
+    for (auto _ : st) benchmark::DoNotOptimize(LerTresVisoes(Sessao())[2].linhas.size());
 }
-BENCHMARK(BM_LerAsTresVisoes200)->Repetitions(3)->ComputeStatistics("min", Minimo)->Unit(benchmark::kMillisecond);
+void BM_LerVisao(benchmark::State& st) {
+    Sessao();
+    for (auto _ : st) benchmark::DoNotOptimize(LerTabela(Sessao()).linhas.size());
+}
+
+// What the last CSV export held at its peak above what was held before it, and its file's size.
+struct MemoriaCsv {
+    int64_t pico = 0, arquivo = 0;
+} gMemoriaCsv;
 
 void Exportar(benchmark::State& st, FormatoExportacao f, const char* ext) {
     const std::string caminho = Saida(ext);
-    Sessao200();
-    for (auto _ : st) ExportarRanking(MontarQuadro(Sessao200()), f, caminho);
-    st.counters["bytes"] = static_cast<double>(std::filesystem::file_size(caminho));
+    Sessao();
+    for (auto _ : st) {
+        const int64_t antes = bench::BytesEmUso();
+        bench::ReiniciarPico();
+        ExportarRanking(Sessao(), f, caminho);
+        if (f == FormatoExportacao::Csv) gMemoriaCsv.pico = std::max(gMemoriaCsv.pico, bench::PicoDeBytes() - antes);
+    }
+    const auto bytes = static_cast<int64_t>(std::filesystem::file_size(caminho));
+    st.counters["bytes"] = static_cast<double>(bytes);
+    if (f == FormatoExportacao::Csv) gMemoriaCsv.arquivo = bytes;
 }
-void BM_ExportarCsv200(benchmark::State& st) { Exportar(st, FormatoExportacao::Csv, "csv"); }
-void BM_ExportarXlsx200(benchmark::State& st) { Exportar(st, FormatoExportacao::Xlsx, "xlsx"); }
-void BM_ExportarPdf200(benchmark::State& st) { Exportar(st, FormatoExportacao::Pdf, "pdf"); }
-BENCHMARK(BM_ExportarCsv200)->Repetitions(3)->ComputeStatistics("min", Minimo)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportarXlsx200)->Repetitions(3)->ComputeStatistics("min", Minimo)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportarPdf200)->Repetitions(3)->ComputeStatistics("min", Minimo)->Unit(benchmark::kMillisecond);
+void BM_ExportarCsv(benchmark::State& st) { Exportar(st, FormatoExportacao::Csv, "csv"); }
+void BM_ExportarXlsx(benchmark::State& st) { Exportar(st, FormatoExportacao::Xlsx, "xlsx"); }
+void BM_ExportarPdf(benchmark::State& st) { Exportar(st, FormatoExportacao::Pdf, "pdf"); }
+
+// The console's report, then the ratios of the minima and of the medians.
+class Razoes : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs) {
+            if (r.run_type != Run::RT_Aggregate || r.error_occurred) continue;
+            auto& t = tempos_[r.run_name.function_name];
+            if (r.aggregate_name == "min") t.first = r.GetAdjustedRealTime();
+            if (r.aggregate_name == "median") t.second = r.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-40s %8s %8s\n", "razão (10.000 filiais)", "mínimo", "mediana");
+        const std::pair<const char*, const char*> pares[] = {{"BM_ExportarPdf", "BM_LerTresVisoes"},
+                                                             {"BM_ExportarPdf", "BM_LerVisao"},
+                                                             {"BM_ExportarXlsx", "BM_LerTresVisoes"},
+                                                             {"BM_ExportarCsv", "BM_LerVisao"}};
+        for (const auto& [a, b] : pares) {
+            const auto ia = tempos_.find(a), ib = tempos_.find(b);
+            if (ia == tempos_.end() || ib == tempos_.end() || ib->second.first <= 0) continue;
+            std::printf("%-40s %8.2f %8.2f\n", (std::string(a + 3) + " / " + (b + 3)).c_str(),
+                        ia->second.first / ib->second.first, ia->second.second / ib->second.second);
+        }
+        if (bench::ContandoAlocacoes() && gMemoriaCsv.arquivo > 0)
+            std::printf("%-40s %8.3f   (pico %.1f MiB, arquivo %.1f MiB)\n", "CSV: pico do heap / arquivo",
+                        static_cast<double>(gMemoriaCsv.pico) / static_cast<double>(gMemoriaCsv.arquivo),
+                        static_cast<double>(gMemoriaCsv.pico) / (1 << 20),
+                        static_cast<double>(gMemoriaCsv.arquivo) / (1 << 20));
+    }
+
+private:
+    std::map<std::string, std::pair<double, double>> tempos_;  // min, median
+};
 
 }  // namespace
 }  // namespace quodrel
 
 int main(int argc, char** argv) {
+    using namespace quodrel;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    const auto minimo = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+    for (auto* b : {benchmark::RegisterBenchmark("BM_LerTresVisoes", BM_LerTresVisoes),
+                    benchmark::RegisterBenchmark("BM_LerVisao", BM_LerVisao),
+                    benchmark::RegisterBenchmark("BM_ExportarCsv", BM_ExportarCsv),
+                    benchmark::RegisterBenchmark("BM_ExportarXlsx", BM_ExportarXlsx),
+                    benchmark::RegisterBenchmark("BM_ExportarPdf", BM_ExportarPdf)})
+        b->Repetitions(5)->Iterations(1)->ComputeStatistics("min", minimo)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    Razoes relatorio;
+    benchmark::RunSpecifiedBenchmarks(&relatorio);
     benchmark::Shutdown();
     return 0;
 }
