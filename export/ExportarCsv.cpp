@@ -78,25 +78,29 @@ void NumeroCsv(double v, std::string& saida) {
     }
 }
 
-void EscreverCsv(const VisaoRanking& visao, std::ostream& saida) {
-    std::string linha = "\xEF\xBB\xBF";
+void EscreverCsv(const VisaoRanking& visao, const std::function<void(std::string_view)>& escrever) {
+    // Handed over in blocks of lines: what is held is one block, whatever the rows.
+    constexpr size_t kBloco = 64 * 1024;
+    std::string bloco = "\xEF\xBB\xBF";
+    bloco.reserve(kBloco + 4096);
     const auto& colunas = visao.Colunas();
     for (size_t c = 0; c < colunas.size(); ++c) {
-        if (c) linha += ';';
-        CampoTexto(colunas[c].legenda.toStdString(), linha);
+        if (c) bloco += ';';
+        CampoTexto(colunas[c].legenda.toStdString(), bloco);
     }
-    linha += "\r\n";
-    saida.write(linha.data(), static_cast<std::streamsize>(linha.size()));
-    // A line at a time: what is held is one line, whatever the rows.
-    for (int r = 0; r < visao.Linhas() && saida; ++r) {
-        linha.clear();
+    bloco += "\r\n";
+    for (int r = 0; r < visao.Linhas(); ++r) {
         for (int c = 0; c < static_cast<int>(colunas.size()); ++c) {
-            if (c) linha += ';';
-            Celula(visao.ValorDe(r, c), linha);
+            if (c) bloco += ';';
+            Celula(visao.ValorDe(r, c), bloco);
         }
-        linha += "\r\n";
-        saida.write(linha.data(), static_cast<std::streamsize>(linha.size()));
+        bloco += "\r\n";
+        if (bloco.size() >= kBloco) {
+            escrever(bloco);
+            bloco.clear();
+        }
     }
+    if (!bloco.empty()) escrever(bloco);
 }
 
 }  // namespace quodrel

@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -345,14 +346,17 @@ void DesenharRanking(const QuadroRanking& q, const VisaoRanking& v, QPagedPaintD
     if (!p.end()) throw EErroArquivo("Não foi possível concluir o desenho do ranking");
 }
 
-void GravarPdf(const QuadroRanking& q, const VisaoRanking& v, const std::string& caminho) {
-    QPdfWriter pdf(QString::fromStdString(caminho));
+std::string PdfDoRanking(const QuadroRanking& q, const VisaoRanking& v) {
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&bytes);
     pdf.setTitle(q.Titulo());
     pdf.setCreator(QStringLiteral("Quodrel"));
     pdf.setResolution(300);
     pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
                                   QPageLayout::Millimeter));
     DesenharRanking(q, v, pdf);
+    return bytes.data().toStdString();
 }
 
 }  // namespace quodrel

@@ -1,9 +1,6 @@
 #include "ExportarRanking.h"
 
-#include <fstream>
-
 #include "ArquivoTemporario.h"
-#include "data/Erros.h"
 #include "session/SessaoTrimestre.h"
 
 namespace quodrel {
@@ -20,15 +17,13 @@ void ExportarRanking(SessaoTrimestre& sessao, FormatoExportacao formato, const s
     const QuadroRanking quadro = LerQuadro(sessao, cores);
     ArquivoTemporario arquivo(caminho);
     switch (formato) {
-        case FormatoExportacao::Xlsx: GravarXlsx(quadro, sessao, arquivo.Caminho()); break;
-        case FormatoExportacao::Pdf: GravarPdf(quadro, VisaoRanking(sessao), arquivo.Caminho()); break;
-        case FormatoExportacao::Csv: {
-            std::ofstream saida(arquivo.Caminho(), std::ios::binary | std::ios::trunc);
-            EscreverCsv(VisaoRanking(sessao), saida);
-            saida.close();
-            if (!saida) throw EErroArquivo("Não foi possível gravar o arquivo \"" + caminho + "\"");
+        case FormatoExportacao::Xlsx:
+            arquivo.Gravar([&](const std::string& temporario) { GravarXlsx(quadro, sessao, temporario); });
             break;
-        }
+        case FormatoExportacao::Pdf: arquivo.Escrever(PdfDoRanking(quadro, VisaoRanking(sessao))); break;
+        case FormatoExportacao::Csv:
+            EscreverCsv(VisaoRanking(sessao), [&](std::string_view bytes) { arquivo.Escrever(bytes); });
+            break;
     }
     arquivo.Concluir();
 }

@@ -3,8 +3,8 @@
 // legend, a CSV of the view in force, a PDF or a printout of the grid with the
 // summary panel, the totals and the legend. Every one reads the session's
 // rows where they are, a row (or a page of rows) at a time.
+#include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -25,19 +25,22 @@ std::optional<FormatoExportacao> FormatoDoNome(std::string_view nome);
 // turn, the view in force back afterwards), the summary rectangles in the
 // given colours or those an opening from white gives them. Writes the file
 // whole under a temporary name in its folder and gives it its name only when
-// complete; EErroArquivo when it cannot, leaving no file.
+// complete (ArquivoTemporario); EErroArquivo when it cannot, leaving what was
+// there as it was.
 void ExportarRanking(SessaoTrimestre& sessao, FormatoExportacao formato, const std::string& caminho,
                      const CoresResumo* cores = nullptr);
 
 // The CSV: UTF-8 with BOM, semicolons, comma decimals, one header row, then
-// a line per row as it is read.
-void EscreverCsv(const VisaoRanking& visao, std::ostream& saida);
+// the rows as they are read, handed to escrever a block at a time.
+void EscreverCsv(const VisaoRanking& visao, const std::function<void(std::string_view)>& escrever);
 void GravarXlsx(const QuadroRanking& quadro, SessaoTrimestre& sessao, const std::string& caminho);
 // The grid in colour at a legible size, the firm, the title, the summary
 // panel, the totals, the legend and a footer with the moment, the user and
 // the page number on every page. When the columns do not fit across the page
 // they go on as many pages side by side, each starting with "Pos." and "Loja".
 void DesenharRanking(const QuadroRanking& quadro, const VisaoRanking& visao, QPagedPaintDevice& dispositivo);
-void GravarPdf(const QuadroRanking& quadro, const VisaoRanking& visao, const std::string& caminho);
+// The PDF's bytes, drawn in memory: QPdfWriter says nothing of a write that
+// fails on a file, so the bytes reach the disk where every write is checked.
+std::string PdfDoRanking(const QuadroRanking& quadro, const VisaoRanking& visao);
 
 }  // namespace quodrel

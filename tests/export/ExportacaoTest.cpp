@@ -68,9 +68,9 @@ std::string IniComEmpresa() {
 
 // The CSV of the view as it is now.
 std::string TextoCsv(const SessaoTrimestre& s) {
-    std::ostringstream saida;
-    EscreverCsv(VisaoRanking(s), saida);
-    return saida.str();
+    std::string csv;
+    EscreverCsv(VisaoRanking(s), [&](std::string_view bytes) { csv += bytes; });
+    return csv;
 }
 
 // An entry of a zip file, as unzip gives it.

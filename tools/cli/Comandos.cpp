@@ -115,7 +115,8 @@ std::string Acoes(std::string_view grupo) {
 std::string TextoDeUso() {
     std::string uso;
     for (const Comando& c : kComandos) uso += std::string(uso.empty() ? "uso: " : "       ") + std::string(c.uso);
-    return uso + "     (usuário e senha também por ISC_USER e ISC_PASSWORD; ANO de 1900 a 9999)\n";
+    return uso + "     (usuário e senha também por ISC_USER e ISC_PASSWORD; ANO de " + std::to_string(kAnoMinimo) +
+           " a " + std::to_string(kAnoMaximo) + ")\n";
 }
 
 int Executar(int argc, char** argv) {
