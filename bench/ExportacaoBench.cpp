@@ -11,7 +11,14 @@
 // file's size, by the allocator's own counters.
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
+#include <QGlyphRun>
 #include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRawFont>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +26,7 @@
 
 #include "ContadorAlocacoes.h"
 #include "export/ExportarRanking.h"
+#include "report/Cores.h"
 #include "schema/Colunas.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
@@ -82,6 +90,94 @@ void BM_LerVisao(benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(LerTabela(Sessao()).linhas.size());
 }
 
+// The PDF writer's own floor: the same cells' texts and backgrounds (read
+// and laid out beforehand, outside the clock, each page's texts of a colour
+// as one glyph run, the cheapest way the writer takes glyphs) drawn with the
+// same writer on as many pages, two side by side for every block of rows:
+// no reading, no layout, no header, no legend.
+void BM_PdfNu(benchmark::State& st) {
+    struct Pagina {
+        std::vector<std::pair<QColor, std::vector<QRectF>>> fundos;
+        std::vector<std::pair<QColor, QGlyphRun>> textos;
+        std::vector<std::vector<quint32>> glifos;
+        std::vector<std::vector<QPointF>> posicoes;
+    };
+    QFont fonte(QStringLiteral("Arial"));
+    fonte.setPixelSize(9);
+    static const std::vector<Pagina> paginas = [&] {
+        const TabelaRanking t = LerTabela(Sessao());
+        const QRawFont bruta = QRawFont::fromFont(fonte);
+        constexpr int kLinhas = 30, kMeio = 14;
+        std::vector<Pagina> r;
+        for (size_t inicio = 0; inicio < t.linhas.size(); inicio += kLinhas)
+            for (int parte = 0; parte < 2; ++parte) {
+                Pagina& pagina = r.emplace_back();
+                std::map<uint32_t, size_t> fundos, textos;
+                for (size_t l = inicio; l < std::min(t.linhas.size(), inicio + kLinhas); ++l) {
+                    const double y = 80 + 17.0 * static_cast<double>(l - inicio);
+                    double x = 0;
+                    for (size_t c = 0; c < t.colunas.size(); ++c) {
+                        if (c >= 2 && (parte == 0) != (c < kMeio)) continue;
+                        const CelulaRanking& cel = t.linhas[l][c];
+                        if (cel.cores.fundo != kCorBranca) {
+                            auto [f, novo] = fundos.emplace(cel.cores.fundo, pagina.fundos.size());
+                            if (novo) pagina.fundos.emplace_back(CorQt(cel.cores.fundo), std::vector<QRectF>());
+                            pagina.fundos[f->second].second.emplace_back(x, y - 12, t.colunas[c].largura, 17);
+                        }
+                        auto [g, novo] = textos.emplace(cel.cores.fonte, pagina.glifos.size());
+                        if (novo) {
+                            pagina.glifos.emplace_back();
+                            pagina.posicoes.emplace_back();
+                        }
+                        const auto indices = bruta.glyphIndexesForString(cel.texto);
+                        const auto avancos = bruta.advancesForGlyphIndexes(indices, QRawFont::KernedAdvances);
+                        double gx = x + 2;
+                        for (qsizetype i = 0; i < indices.size(); ++i) {
+                            pagina.glifos[g->second].push_back(indices[i]);
+                            pagina.posicoes[g->second].emplace_back(gx, y);
+                            gx += avancos[i].x();
+                        }
+                        x += t.colunas[c].largura;
+                    }
+                }
+                for (const auto& [cor, i] : textos) {
+                    QGlyphRun corrida;
+                    corrida.setRawFont(bruta);
+                    corrida.setRawData(pagina.glifos[i].data(), pagina.posicoes[i].data(),
+                                       static_cast<int>(pagina.glifos[i].size()));
+                    pagina.textos.emplace_back(CorQt(cor), corrida);
+                }
+            }
+        return r;
+    }();
+    for (auto _ : st) {
+        QBuffer bytes;
+        bytes.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&bytes);
+        pdf.setResolution(300);
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
+                                      QPageLayout::Millimeter));
+        QPainter p(&pdf);
+        for (size_t i = 0; i < paginas.size(); ++i) {
+            if (i) pdf.newPage();
+            p.save();
+            p.scale(300 / 72.0 * 0.8, 300 / 72.0 * 0.8);
+            p.setPen(Qt::NoPen);
+            for (const auto& [cor, retangulos] : paginas[i].fundos) {
+                p.setBrush(cor);
+                p.drawRects(retangulos.data(), static_cast<int>(retangulos.size()));
+            }
+            for (const auto& [cor, corrida] : paginas[i].textos) {
+                p.setPen(cor);
+                p.drawGlyphRun(QPointF(0, 0), corrida);
+            }
+            p.restore();
+        }
+        p.end();
+        benchmark::DoNotOptimize(bytes.data().size());
+    }
+}
+
 // What the last CSV export held at its peak above what was held before it, and its file's size.
 struct MemoriaCsv {
     int64_t pico = 0, arquivo = 0;
@@ -121,6 +217,8 @@ public:
         std::printf("\n%-40s %8s %8s\n", "razão (10.000 filiais)", "mínimo", "mediana");
         const std::pair<const char*, const char*> pares[] = {{"BM_ExportarPdf", "BM_LerTresVisoes"},
                                                              {"BM_ExportarPdf", "BM_LerVisao"},
+                                                             {"BM_ExportarPdf", "BM_PdfNu"},
+                                                             {"BM_PdfNu", "BM_LerTresVisoes"},
                                                              {"BM_ExportarXlsx", "BM_LerTresVisoes"},
                                                              {"BM_ExportarCsv", "BM_LerVisao"}};
         for (const auto& [a, b] : pares) {
@@ -152,7 +250,8 @@ int main(int argc, char** argv) {
                     benchmark::RegisterBenchmark("BM_LerVisao", BM_LerVisao),
                     benchmark::RegisterBenchmark("BM_ExportarCsv", BM_ExportarCsv),
                     benchmark::RegisterBenchmark("BM_ExportarXlsx", BM_ExportarXlsx),
-                    benchmark::RegisterBenchmark("BM_ExportarPdf", BM_ExportarPdf)})
+                    benchmark::RegisterBenchmark("BM_ExportarPdf", BM_ExportarPdf),
+                    benchmark::RegisterBenchmark("BM_PdfNu", BM_PdfNu)})
         b->Repetitions(5)->Iterations(1)->ComputeStatistics("min", minimo)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     Razoes relatorio;

@@ -6,13 +6,11 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QStaticText>
-#include <QTextOption>
 #include <algorithm>
-#include <deque>
 
 #include "ExportarRanking.h"
 #include "PaginasRanking.h"
+#include "TextosImpressos.h"
 #include "data/Erros.h"
 #include "report/Cores.h"
 #include "report/TotaisRanking.h"
@@ -51,62 +49,71 @@ QFont Arial(bool negrito = false) {
 
 const QColor kCorGrade(192, 192, 192);
 const QColor kCorBordaTitulo(60, 90, 130);
+constexpr uint32_t kCorAzulTexto = 0xFF0000;  // the summary's Conceito and Premiação, as the window writes them
 
 // The legend's items laid out once for every page: the band or cell's colour,
 // its name in bold, what it means, wrapped within its share of the width.
 class Legenda {
 public:
-    Legenda(const std::vector<ItemLegenda>& itens, double largura) {
-        largura_ = largura / kItensLegendaPorLinha;
-        const double texto = largura_ - kAmostra - 8;
+    Legenda(const std::vector<ItemLegenda>& itens, double largura) : largura_(largura / kItensLegendaPorLinha) {
+        const QRectF caixa(0, 0, largura_ - kAmostra - 8, 1000);
         for (const ItemLegenda& i : itens) {
-            QStaticText t(QStringLiteral("<b>%1</b> — %2").arg(i.titulo.toHtmlEscaped(), i.texto.toHtmlEscaped()));
-            t.setTextFormat(Qt::RichText);
-            t.setTextWidth(texto);
-            t.prepare(QTransform(), Arial<kMenorFonte>());
-            altura_ = std::max(altura_, t.size().height());
-            itens_.push_back({CorQt(i.cor), std::move(t)});
+            const QString texto = i.titulo + QStringLiteral(" — ") + i.texto;
+            textos_.emplace_back(texto, Arial<kMenorFonte>(), caixa, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                                 kCorPreta, 0, static_cast<int>(i.titulo.size()));
+            cores_.push_back(CorQt(i.cor));
+            altura_ = std::max(altura_, textos_.back().Altura());
         }
     }
     double Altura() const {
-        const auto linhas = (itens_.size() + kItensLegendaPorLinha - 1) / kItensLegendaPorLinha;
+        const auto linhas = (textos_.size() + kItensLegendaPorLinha - 1) / kItensLegendaPorLinha;
         return static_cast<double>(linhas) * (altura_ + 3);
     }
     void Desenhar(QPainter& p, double y) const {
-        p.setFont(Arial<kMenorFonte>());
-        p.setPen(Qt::black);
-        for (size_t i = 0; i < itens_.size(); ++i) {
+        for (size_t i = 0; i < textos_.size(); ++i) {
             const double x = static_cast<double>(i % kItensLegendaPorLinha) * largura_;
             const double topo = y + static_cast<double>(i / kItensLegendaPorLinha) * (altura_ + 3);
             const QRectF amostra(x, topo + 1, kAmostra, 9);
-            p.fillRect(amostra, itens_[i].cor);
+            p.fillRect(amostra, cores_[i]);
             p.setPen(QColor(128, 128, 128));
             p.drawRect(amostra);
-            p.setPen(Qt::black);
-            p.drawStaticText(QPointF(x + kAmostra + 4, topo), itens_[i].texto);
+            p.save();
+            p.translate(x + kAmostra + 4, topo);
+            textos_[i].Desenhar(p);
+            p.restore();
         }
     }
 
 private:
     static constexpr double kAmostra = 16;
-    struct Item {
-        QColor cor;
-        QStaticText texto;
-    };
-    std::vector<Item> itens_;
-    double largura_ = 0, altura_ = 0;
+    double largura_;
+    std::vector<TextoFixo> textos_;
+    std::vector<QColor> cores_;
+    double altura_ = 0;
+};
+
+// What every page of a part repeats, laid out once: the firm, the title, the
+// summary panel, which part it is and the column captions.
+struct CabecaDaParte {
+    std::vector<TextoFixo> textos;
+    std::vector<std::pair<QRectF, QColor>> caixas;  // the summary's rectangles, then the captions'
+    size_t caixasResumo = 0;
 };
 
 class Desenho {
 public:
-    Desenho(QPainter& p, const QuadroRanking& q, const VisaoRanking& v, double largura, double altura)
+    Desenho(QPainter& p, const QuadroRanking& q, const VisaoRanking& v, double largura, double altura,
+            const std::vector<std::vector<int>>& partes)
         : p_(p), q_(q), v_(v), largura_(largura), altura_(altura), legenda_(q.legenda, largura),
-          celula_(Arial<kMenorFonte>()), negrito_(Arial<kMenorFonte>(true)), metrica_(celula_),
-          metricaNegrito_(negrito_) {
+          rodape_(q.Emissao(), Arial<kMenorFonte>(), QRectF(0, altura - kAlturaRodape, largura, kAlturaRodape),
+                  Qt::AlignLeft | Qt::AlignVCenter, kCorPreta),
+          textos_(Arial<kMenorFonte>()), negrito_(Arial<kMenorFonte>(true)) {
         topo_ = kMargem + (q.empresa.isEmpty() ? 0 : kAlturaEmpresa) + kAlturaTitulo + kAlturaResumo + kMargem;
-        base_ = metrica_.ascent() + (kAlturaLinha - metrica_.height()) / 2;
+        const QFontMetricsF m(Arial<kMenorFonte>());
+        base_ = m.ascent() + (kAlturaLinha - m.height()) / 2;
+        for (size_t i = 0; i < partes.size(); ++i)
+            cabecas_.push_back(Cabeca(partes[i], static_cast<int>(i + 1), static_cast<int>(partes.size())));
     }
-    double Topo() const { return topo_; }
     // Rows of the grid that a page holds below its header, above the legend and the footer.
     int Cabem() const {
         const double livre =
@@ -114,132 +121,106 @@ public:
         return std::max(3, static_cast<int>(livre / kAlturaLinha));
     }
 
-    void Pagina(const std::vector<int>& colunas, const std::vector<std::vector<CelulaRanking>>& linhas, size_t n,
-                const std::array<std::vector<CelulaRanking>, 2>* totais, int parte, int partes, int numero,
-                int total) {
-        Cabeca(parte, partes);
-        double y = topo_;
-        Titulos(colunas, y);
-        y += kAlturaCabecalho;
+    // parte: from 0.
+    void Pagina(const std::vector<int>& colunas, size_t parte, const std::vector<std::vector<CelulaRanking>>& linhas,
+                size_t n, const std::array<std::vector<CelulaRanking>, 2>* totais, int numero, int total) {
+        const CabecaDaParte& cabeca = cabecas_[parte];
+        for (size_t i = 0; i < cabeca.caixas.size(); ++i) {
+            p_.fillRect(cabeca.caixas[i].first, cabeca.caixas[i].second);
+            p_.setPen(i < cabeca.caixasResumo ? QColor(128, 128, 128) : kCorBordaTitulo);
+            p_.drawRect(cabeca.caixas[i].first);
+        }
+        for (const TextoFixo& t : cabeca.textos) t.Desenhar(p_);
+        double y = topo_ + kAlturaCabecalho;
         const double inicio = y;
         // The grid is drawn by kind rather than cell by cell: every
         // background of a colour at once, the lines, then the texts of a
         // colour at once, since each change of colour or font costs the page
         // more than a cell does.
-        Limpar();
-        for (size_t r = 0; r < n; ++r, y += kAlturaLinha) Linha(colunas, linhas[r], y, metrica_, false);
+        for (auto& [c, itens] : fundos_) itens.clear();
+        for (size_t r = 0; r < n; ++r, y += kAlturaLinha) Linha(colunas, linhas[r], y, textos_);
         if (totais)
             for (const auto& t : *totais) {
-                Linha(colunas, t, y, metricaNegrito_, true);
+                Linha(colunas, t, y, negrito_);
                 y += kAlturaLinha;
             }
         Fundos();
         Linhas(colunas, inicio, y);
-        Textos(false);
-        if (totais) Textos(true);
+        textos_.Desenhar(p_);
+        negrito_.Desenhar(p_);
         legenda_.Desenhar(p_, altura_ - kAlturaRodape - kMargem - legenda_.Altura());
-        Rodape(numero, total);
+        rodape_.Desenhar(p_);
+        p_.setFont(Arial<kMenorFonte>());
+        p_.setPen(Qt::black);
+        p_.drawText(QRectF(0, altura_ - kAlturaRodape, largura_, kAlturaRodape), Qt::AlignRight | Qt::AlignVCenter,
+                    QStringLiteral("Página %1 de %2").arg(numero).arg(total));
     }
 
 private:
-    void Cabeca(int parte, int partes) {
+    CabecaDaParte Cabeca(const std::vector<int>& colunas, int parte, int partes) const {
+        CabecaDaParte c;
         double y = kMargem;
         if (!q_.empresa.isEmpty()) {
-            p_.setFont(Arial<12>(true));
-            p_.setPen(Qt::black);
-            p_.drawText(QRectF(0, y, largura_, kAlturaEmpresa), Qt::AlignLeft | Qt::AlignVCenter, q_.empresa);
+            c.textos.emplace_back(q_.empresa, Arial<12>(true), QRectF(0, y, largura_, kAlturaEmpresa),
+                                  Qt::AlignLeft | Qt::AlignVCenter, kCorPreta);
             y += kAlturaEmpresa;
         }
         const QRectF titulo(0, y, largura_, kAlturaTitulo);
-        p_.setFont(Arial<15>(true));
-        p_.setPen(CorQt(kCorTitulo));
-        p_.drawText(titulo, Qt::AlignLeft | Qt::AlignVCenter, q_.Titulo(v_.Modo()));
-        if (partes > 1) {
-            // Which of the pages side by side this is.
-            p_.setFont(Arial<kMenorFonte>());
-            p_.setPen(Qt::black);
-            p_.drawText(titulo, Qt::AlignRight | Qt::AlignVCenter,
-                        QStringLiteral("Colunas: parte %1 de %2").arg(parte).arg(partes));
-        }
-        Resumo(y + kAlturaTitulo);
-    }
-
-    void Resumo(double y) {
+        c.textos.emplace_back(q_.Titulo(v_.Modo()), Arial<15>(true), titulo, Qt::AlignLeft | Qt::AlignVCenter,
+                              kCorTitulo);
+        // Which of the pages side by side this is.
+        if (partes > 1)
+            c.textos.emplace_back(QStringLiteral("Colunas: parte %1 de %2").arg(parte).arg(partes),
+                                  Arial<kMenorFonte>(), titulo, Qt::AlignRight | Qt::AlignVCenter, kCorPreta);
+        y += kAlturaTitulo;
+        // The summary panel: each caption, then its figure on the rectangle's colour.
         const auto r = q_.Resumo();
+        const QFontMetricsF m(Arial<11>(true));
         double x = 0;
-        p_.setFont(Arial<11>(true));
-        const QFontMetricsF m(p_.font());
         for (size_t i = 0; i < r.size(); ++i) {
-            p_.setPen(Qt::black);
             const double lLegenda = m.horizontalAdvance(r[i].legenda) + 6;
-            p_.drawText(QRectF(x, y, lLegenda, kAlturaResumo - 4), Qt::AlignLeft | Qt::AlignVCenter, r[i].legenda);
+            c.textos.emplace_back(r[i].legenda, Arial<11>(true), QRectF(x, y, lLegenda, kAlturaResumo - 4),
+                                  Qt::AlignLeft | Qt::AlignVCenter, kCorPreta);
             x += lLegenda;
             const QRectF caixa(x, y, kLarguraCaixaResumo, kAlturaResumo - 4);
-            p_.fillRect(caixa, CorQt(r[i].cor));
-            p_.setPen(QColor(128, 128, 128));
-            p_.drawRect(caixa);
-            p_.setPen(i >= 2 ? QColor(Qt::blue) : QColor(Qt::black));
-            p_.drawText(caixa.adjusted(2, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, r[i].texto);
+            c.caixas.emplace_back(caixa, CorQt(r[i].cor));
+            c.textos.emplace_back(r[i].texto, Arial<11>(true), caixa.adjusted(2, 0, -4, 0),
+                                  Qt::AlignRight | Qt::AlignVCenter, i >= 2 ? kCorAzulTexto : kCorPreta);
             x += kLarguraCaixaResumo + 14;
         }
-    }
-
-    void Titulos(const std::vector<int>& colunas, double y) {
-        p_.setFont(Arial<kMenorFonte>(true));
-        double x = 0;
-        for (const int c : colunas) {
-            const ColunaRanking& col = v_.Colunas()[static_cast<size_t>(c)];
-            const QRectF r(x, y, col.largura, kAlturaCabecalho);
-            p_.fillRect(r, CorQt(kCorTitulo));
-            p_.setPen(kCorBordaTitulo);
-            p_.drawRect(r);
-            p_.setPen(Qt::white);
-            p_.drawText(r.adjusted(1, 0, -1, 0), Qt::AlignCenter | Qt::TextWordWrap, col.legenda);
-            x += col.largura;
+        c.caixasResumo = c.caixas.size();
+        // The column captions, on the grid titles' colour.
+        x = 0;
+        for (const int col : colunas) {
+            const ColunaRanking& coluna = v_.Colunas()[static_cast<size_t>(col)];
+            const QRectF caixa(x, topo_, coluna.largura, kAlturaCabecalho);
+            c.caixas.emplace_back(caixa, CorQt(kCorTitulo));
+            c.textos.emplace_back(coluna.legenda, Arial<kMenorFonte>(true), caixa.adjusted(1, 0, -1, 0),
+                                  Qt::AlignCenter | Qt::TextWordWrap, kCorBranca);
+            x += coluna.largura;
         }
+        return c;
     }
 
     // A row's cells, put aside for the page: the background where it is not
     // the page's white, the text where it sits in its cell, cut to the cell's
     // width as the grid cuts it.
-    void Linha(const std::vector<int>& colunas, const std::vector<CelulaRanking>& linha, double y,
-               const QFontMetricsF& m, bool negrito) {
+    void Linha(const std::vector<int>& colunas, const std::vector<CelulaRanking>& linha, double y, TextosEmLote& textos) {
         double x = 0;
         for (const int c : colunas) {
             const double w = v_.Colunas()[static_cast<size_t>(c)].largura;
             const CelulaRanking& cel = linha[static_cast<size_t>(c)];
-            if (cel.cores.fundo != kCorBranca) DaCor(fundos_, cel.cores.fundo).push_back(QRectF(x, y, w, kAlturaLinha));
-            if (!cel.texto.isEmpty()) {
-                const double area = w - 4;
-                double avanco = m.horizontalAdvance(cel.texto);
-                const QString* texto = &cel.texto;
-                if (avanco > area) {
-                    cortados_.push_back(m.elidedText(cel.texto, Qt::ElideRight, area));
-                    texto = &cortados_.back();
-                    avanco = m.horizontalAdvance(*texto);
-                }
-                double tx = x + 2;
-                if (cel.alinhamento & Qt::AlignRight) tx = x + w - 2 - avanco;
-                else if (cel.alinhamento & Qt::AlignHCenter) tx = x + (w - avanco) / 2;
-                DaCor(negrito ? textosNegrito_ : textos_, cel.cores.fonte).push_back({QPointF(tx, y + base_), texto});
-            }
+            if (cel.cores.fundo != kCorBranca) DaCor(cel.cores.fundo).push_back(QRectF(x, y, w, kAlturaLinha));
+            textos.Colocar(cel.texto, x + 2, w - 4, y + base_, cel.alinhamento, cel.cores.fonte);
             x += w;
         }
     }
 
-    template <class T>
-    static std::vector<T>& DaCor(std::vector<std::pair<uint32_t, std::vector<T>>>& porCor, uint32_t cor) {
-        for (auto& [c, itens] : porCor)
+    std::vector<QRectF>& DaCor(uint32_t cor) {
+        for (auto& [c, itens] : fundos_)
             if (c == cor) return itens;
-        porCor.emplace_back(cor, std::vector<T>());
-        return porCor.back().second;
-    }
-
-    void Limpar() {
-        for (auto* porCor : {&textos_, &textosNegrito_})
-            for (auto& [c, itens] : *porCor) itens.clear();
-        for (auto& [c, itens] : fundos_) itens.clear();
-        cortados_.clear();
+        fundos_.emplace_back(cor, std::vector<QRectF>());
+        return fundos_.back().second;
     }
 
     void Fundos() {
@@ -250,15 +231,6 @@ private:
             p_.drawRects(retangulos.data(), static_cast<int>(retangulos.size()));
         }
         p_.setBrush(Qt::NoBrush);
-    }
-
-    void Textos(bool negrito) {
-        p_.setFont(negrito ? negrito_ : celula_);
-        for (const auto& [cor, textos] : negrito ? textosNegrito_ : textos_) {
-            if (textos.empty()) continue;
-            p_.setPen(CorQt(cor));
-            for (const Texto& t : textos) p_.drawText(t.ponto, *t.texto);
-        }
     }
 
     // The cells' lines, drawn once for the page over the backgrounds.
@@ -277,30 +249,18 @@ private:
         p_.drawLines(linhas_.data(), static_cast<int>(linhas_.size()));
     }
 
-    void Rodape(int numero, int total) {
-        p_.setFont(Arial<kMenorFonte>());
-        p_.setPen(Qt::black);
-        const QRectF r(0, altura_ - kAlturaRodape, largura_, kAlturaRodape);
-        p_.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, q_.Emissao());
-        p_.drawText(r, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Página %1 de %2").arg(numero).arg(total));
-    }
-
     QPainter& p_;
     const QuadroRanking& q_;
     const VisaoRanking& v_;
     double largura_, altura_;
     Legenda legenda_;
-    QFont celula_, negrito_;
-    QFontMetricsF metrica_, metricaNegrito_;
+    TextoFixo rodape_;
+    std::vector<CabecaDaParte> cabecas_;
     double topo_ = 0, base_ = 0;
-    // What a page's grid draws, by colour.
-    struct Texto {
-        QPointF ponto;
-        const QString* texto;
-    };
+    // What a page's grid draws: the backgrounds by colour, the cells' texts
+    // (the totals' in bold).
     std::vector<std::pair<uint32_t, std::vector<QRectF>>> fundos_;
-    std::vector<std::pair<uint32_t, std::vector<Texto>>> textos_, textosNegrito_;
-    std::deque<QString> cortados_;  // the texts cut to their cells, where the page's texts point
+    TextosEmLote textos_, negrito_;
     std::vector<QLineF> linhas_;
 };
 
@@ -322,7 +282,7 @@ void DesenharRanking(const QuadroRanking& q, const VisaoRanking& v, QPagedPaintD
         if (total > 0) escala = std::max(escala, dispositivo.width() / total);
     }
     const double largura = dispositivo.width() / escala, altura = dispositivo.height() / escala;
-    Desenho desenho(p, q, v, largura, altura);
+    Desenho desenho(p, q, v, largura, altura, partes);
     const auto blocos = DividirLinhas(v.Linhas(), desenho.Cabem(), 2);
     const auto totais = LinhasTotais(q, v.Colunas());
     const int paginas = static_cast<int>(blocos.size() * partes.size());
@@ -337,9 +297,8 @@ void DesenharRanking(const QuadroRanking& q, const VisaoRanking& v, QPagedPaintD
             ++numero;
             p.save();
             p.scale(escala, escala);
-            desenho.Pagina(partes[parte], linhas, static_cast<size_t>(fim - inicio),
-                           b + 1 == blocos.size() ? &totais : nullptr, static_cast<int>(parte + 1),
-                           static_cast<int>(partes.size()), numero, paginas);
+            desenho.Pagina(partes[parte], parte, linhas, static_cast<size_t>(fim - inicio),
+                           b + 1 == blocos.size() ? &totais : nullptr, numero, paginas);
             p.restore();
         }
     }

@@ -189,7 +189,7 @@ void GravarVisao(lxw_workbook* w, Formatos& formatos, const QuadroRanking& q, co
     };
     lxw_row_t row = kCabecalho + 1;
     for (int r = 0; r < v.Linhas(); ++r, ++row) {
-        v.LerLinha(r, linha);
+        v.LerLinha(r, linha, false);
         escrever(row, linha, false);
     }
     for (const auto& total : LinhasTotais(q, colunas)) escrever(row++, total, true);

@@ -33,12 +33,13 @@ VisaoRanking::VisaoRanking(const SessaoTrimestre& sessao, const CoresGrade& grad
     }
 }
 
-void VisaoRanking::LerLinha(int r, std::vector<CelulaRanking>& linha) const {
+void VisaoRanking::LerLinha(int r, std::vector<CelulaRanking>& linha, bool textos) const {
     const ResultadoLinha* resultado = sessao_.Resultado(leitor_.LinhaFisica(r));
     linha.resize(colunas_.size());
     for (int c = 0; c < leitor_.Colunas(); ++c) {
         CelulaRanking& celula = linha[static_cast<size_t>(c)];
-        celula.texto = leitor_.Texto(r, c);
+        if (textos) celula.texto = leitor_.Texto(r, c);
+        else celula.texto.clear();
         celula.valor = leitor_.ValorDe(r, c);
         celula.cores = leitor_.Cores(r, c, resultado, grade_);
         celula.faixa = leitor_.Faixa(c, resultado);

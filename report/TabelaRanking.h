@@ -56,8 +56,10 @@ public:
     const std::vector<ColunaRanking>& Colunas() const { return colunas_; }
     int Linhas() const { return leitor_.Linhas(); }
     // Every cell of row r (from 0) into linha, one per column; a caller that
-    // passes the same vector row after row reuses its storage.
-    void LerLinha(int r, std::vector<CelulaRanking>& linha) const;
+    // passes the same vector row after row reuses its storage. Without
+    // textos the cells' texts stay empty, for a reader that writes the
+    // values (formatting them is most of a row's reading).
+    void LerLinha(int r, std::vector<CelulaRanking>& linha, bool textos = true) const;
     // A cell's value alone, as the results hold it, for a reader that needs no more.
     const Valor& ValorDe(int r, int coluna) const { return leitor_.ValorDe(r, coluna); }
 
