@@ -253,11 +253,3 @@ BENCHMARK(BM_CorPorCelula);
 
 }  // namespace
 }  // namespace quodrel
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-}

@@ -55,6 +55,8 @@ private:
     void DesligarBanco() noexcept;
 
     void AbrirOuExecutarWeb(bool abrir);
+    // EErroDataSet for a statement a read-only connection does not send.
+    void RecusarEscritaSomenteLeitura(bool abrir) const;
 
     TStrings sql_;
     SqlAnalisado analisado_;

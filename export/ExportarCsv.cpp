@@ -1,4 +1,5 @@
 #include <charconv>
+#include <functional>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -78,21 +79,25 @@ void NumeroCsv(double v, std::string& saida) {
     }
 }
 
-void EscreverCsv(const VisaoRanking& visao, const std::function<void(std::string_view)>& escrever) {
-    // Handed over in blocks of lines: what is held is one block, whatever the rows.
+namespace {
+
+// The header, then every row's values as valor(r, c) gives them, handed to
+// escrever in blocks of lines: what is held is one block, whatever the rows.
+template <class ValorDe>
+void Escrever(const std::vector<ColunaRanking>& colunas, int linhas, const ValorDe& valor,
+              const std::function<void(std::string_view)>& escrever) {
     constexpr size_t kBloco = 64 * 1024;
     std::string bloco = "\xEF\xBB\xBF";
     bloco.reserve(kBloco + 4096);
-    const auto& colunas = visao.Colunas();
     for (size_t c = 0; c < colunas.size(); ++c) {
         if (c) bloco += ';';
         CampoTexto(colunas[c].legenda.toStdString(), bloco);
     }
     bloco += "\r\n";
-    for (int r = 0; r < visao.Linhas(); ++r) {
+    for (int r = 0; r < linhas; ++r) {
         for (int c = 0; c < static_cast<int>(colunas.size()); ++c) {
             if (c) bloco += ';';
-            Celula(visao.ValorDe(r, c), bloco);
+            Celula(valor(r, c), bloco);
         }
         bloco += "\r\n";
         if (bloco.size() >= kBloco) {
@@ -101,6 +106,26 @@ void EscreverCsv(const VisaoRanking& visao, const std::function<void(std::string
         }
     }
     if (!bloco.empty()) escrever(bloco);
+}
+
+}  // namespace
+
+void EscreverCsv(const VisaoRanking& visao, const std::function<void(std::string_view)>& escrever) {
+    Escrever(visao.Colunas(), visao.Linhas(), [&](int r, int c) -> const Valor& { return visao.ValorDe(r, c); },
+             escrever);
+}
+
+std::string TextoCsv(const TabelaRanking& tabela) {
+    static const Valor kNulo;
+    std::string csv;
+    Escrever(
+        tabela.colunas, static_cast<int>(tabela.linhas.size()),
+        [&](int r, int c) -> const Valor& {
+            const auto& linha = tabela.linhas[static_cast<size_t>(r)];
+            return static_cast<size_t>(c) < linha.size() ? linha[static_cast<size_t>(c)].valor : kNulo;
+        },
+        [&](std::string_view bytes) { csv += bytes; });
+    return csv;
 }
 
 }  // namespace quodrel

@@ -1,6 +1,7 @@
 #include "ExportarRanking.h"
 
 #include "ArquivoTemporario.h"
+#include "data/Erros.h"
 #include "session/SessaoTrimestre.h"
 
 namespace quodrel {
@@ -25,6 +26,17 @@ void ExportarRanking(SessaoTrimestre& sessao, FormatoExportacao formato, const s
             EscreverCsv(VisaoRanking(sessao), [&](std::string_view bytes) { arquivo.Escrever(bytes); });
             break;
     }
+    arquivo.Concluir();
+}
+
+void ExportarTabela(const TabelaRanking& tabela, const QString& titulo, const QStringList& notas,
+                    FormatoExportacao formato, const std::string& caminho) {
+    if (formato == FormatoExportacao::Pdf) throw EErroArquivo("Esta tabela é exportada como planilha (XLSX) ou CSV.");
+    ArquivoTemporario arquivo(caminho);
+    if (formato == FormatoExportacao::Xlsx)
+        arquivo.Gravar([&](const std::string& temporario) { GravarXlsxTabela(tabela, titulo, notas, temporario); });
+    else
+        arquivo.Escrever(TextoCsv(tabela));
     arquivo.Concluir();
 }
 

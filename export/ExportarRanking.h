@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include <QStringList>
+
 #include "report/TabelaRanking.h"
 
 class QPagedPaintDevice;
@@ -33,6 +35,8 @@ void ExportarRanking(SessaoTrimestre& sessao, FormatoExportacao formato, const s
 // The CSV: UTF-8 with BOM, semicolons, comma decimals, one header row, then
 // the rows as they are read, handed to escrever a block at a time.
 void EscreverCsv(const VisaoRanking& visao, const std::function<void(std::string_view)>& escrever);
+// The same of a table read whole, as one text.
+std::string TextoCsv(const TabelaRanking& tabela);
 void GravarXlsx(const QuadroRanking& quadro, SessaoTrimestre& sessao, const std::string& caminho);
 // The grid in colour at a legible size, the firm, the title, the summary
 // panel, the totals, the legend and a footer with the moment, the user and
@@ -42,5 +46,14 @@ void DesenharRanking(const QuadroRanking& quadro, const VisaoRanking& visao, QPa
 // The PDF's bytes, drawn in memory: QPdfWriter says nothing of a write that
 // fails on a file, so the bytes reach the disk where every write is checked.
 std::string PdfDoRanking(const QuadroRanking& quadro, const VisaoRanking& visao);
+
+// Any one table of cells (a simulation's comparison, say) with a title and
+// lines of notes above it: a workbook of one sheet, or the CSV of the table
+// alone (TextoCsv). Written whole as ExportarRanking writes; a
+// PDF is not offered for it (EErroArquivo).
+void ExportarTabela(const TabelaRanking& tabela, const QString& titulo, const QStringList& notas,
+                    FormatoExportacao formato, const std::string& caminho);
+void GravarXlsxTabela(const TabelaRanking& tabela, const QString& titulo, const QStringList& notas,
+                      const std::string& caminho);
 
 }  // namespace quodrel

@@ -1,5 +1,6 @@
 #include <xlsxwriter.h>
 
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -88,9 +89,12 @@ private:
 
 class Folha {
 public:
+    // An empty name: the workbook's own ("Sheet1").
     Folha(lxw_workbook* w, const std::string& nome, const std::string& caminho) : caminho_(caminho) {
-        ws_ = workbook_add_worksheet(w, nome.c_str());
-        if (!ws_) throw EErroArquivo("Não foi possível criar a folha \"" + nome + "\" da planilha \"" + caminho + "\"");
+        ws_ = workbook_add_worksheet(w, nome.empty() ? nullptr : nome.c_str());
+        if (!ws_)
+            throw EErroArquivo("Não foi possível criar a folha " + (nome.empty() ? "" : "\"" + nome + "\" ") +
+                               "da planilha \"" + caminho + "\"");
     }
     lxw_worksheet* operator->() const { return ws_; }
     operator lxw_worksheet*() const { return ws_; }
@@ -150,6 +154,49 @@ void Impressao(Folha& ws) {
     worksheet_set_paper(ws, 9);  // A4
 }
 
+// The columns' captions on the grid titles' colour, in row linha, and their
+// widths; the number format of each column, for EscreverLinha.
+std::vector<int> Titulos(Folha& ws, Formatos& formatos, const std::vector<ColunaRanking>& colunas, lxw_row_t linha) {
+    std::vector<int> numeros;
+    for (size_t c = 0; c < colunas.size(); ++c) {
+        const auto col = static_cast<lxw_col_t>(c);
+        worksheet_set_column(ws, col, col, colunas[c].largura / 6.0, nullptr);
+        ws.Texto(linha, col, colunas[c].legenda,
+                 formatos.Celula(kCorTitulo, kCorBranca, formatos.Numero(""), true, Qt::AlignHCenter));
+        numeros.push_back(formatos.Numero(colunas[c].formato));
+    }
+    return numeros;
+}
+
+// A row's cells, each on its colours and in its column's number format; a
+// total (negrito) is money whatever its column shows in the view.
+void EscreverLinha(Folha& ws, Formatos& formatos, lxw_row_t linha, const std::vector<CelulaRanking>& celulas,
+                   const std::vector<int>& numeros, bool negrito) {
+    for (size_t c = 0; c < celulas.size(); ++c) {
+        const CelulaRanking& cel = celulas[c];
+        const int numero = negrito && !cel.valor.Nulo() ? formatos.Numero(kFormatoMoeda) : numeros[c];
+        ws.Valor(linha, static_cast<lxw_col_t>(c), cel.valor,
+                 formatos.Celula(cel.cores.fundo, cel.cores.fonte, numero, negrito, cel.alinhamento));
+    }
+}
+
+// A workbook made by escrever, closed whole; EErroArquivo when it cannot be.
+void GravarLivro(const std::string& caminho, const std::function<void(lxw_workbook*, Formatos&)>& escrever) {
+    lxw_workbook* w = workbook_new(caminho.c_str());
+    if (!w) throw EErroArquivo("Não foi possível criar a planilha \"" + caminho + "\"");
+    try {
+        Formatos formatos(w);
+        escrever(w, formatos);
+        const lxw_error e = workbook_close(w);
+        w = nullptr;
+        if (e != LXW_NO_ERROR)
+            throw EErroArquivo("Não foi possível gravar a planilha \"" + caminho + "\": " + lxw_strerror(e));
+    } catch (...) {
+        if (w) workbook_close(w);
+        throw;
+    }
+}
+
 // Each of the three views on a sheet: the title, the summary panel, the
 // column captions, the rows as they are read, then the goal and the total.
 void GravarVisao(lxw_workbook* w, Formatos& formatos, const QuadroRanking& q, const VisaoRanking& v,
@@ -169,30 +216,14 @@ void GravarVisao(lxw_workbook* w, Formatos& formatos, const QuadroRanking& q, co
     }
     constexpr lxw_row_t kCabecalho = 3;
     const auto& colunas = v.Colunas();
-    std::vector<int> numeros;
-    for (size_t c = 0; c < colunas.size(); ++c) {
-        const auto col = static_cast<lxw_col_t>(c);
-        worksheet_set_column(ws, col, col, colunas[c].largura / 6.0, nullptr);
-        ws.Texto(kCabecalho, col, colunas[c].legenda,
-                 formatos.Celula(kCorTitulo, kCorBranca, semFormato, true, Qt::AlignHCenter));
-        numeros.push_back(formatos.Numero(colunas[c].formato));
-    }
+    const std::vector<int> numeros = Titulos(ws, formatos, colunas, kCabecalho);
     std::vector<CelulaRanking> linha;
-    auto escrever = [&](lxw_row_t row, const std::vector<CelulaRanking>& celulas, bool negrito) {
-        for (size_t c = 0; c < celulas.size(); ++c) {
-            const CelulaRanking& cel = celulas[c];
-            // A total is money whatever the column shows in this view.
-            const int numero = negrito && !cel.valor.Nulo() ? formatos.Numero(kFormatoMoeda) : numeros[c];
-            ws.Valor(row, static_cast<lxw_col_t>(c), cel.valor,
-                     formatos.Celula(cel.cores.fundo, cel.cores.fonte, numero, negrito, cel.alinhamento));
-        }
-    };
     lxw_row_t row = kCabecalho + 1;
     for (int r = 0; r < v.Linhas(); ++r, ++row) {
         v.LerLinha(r, linha, false);
-        escrever(row, linha, false);
+        EscreverLinha(ws, formatos, row, linha, numeros, false);
     }
-    for (const auto& total : LinhasTotais(q, colunas)) escrever(row++, total, true);
+    for (const auto& total : LinhasTotais(q, colunas)) EscreverLinha(ws, formatos, row++, total, numeros, true);
 
     // The header and the branch ("Pos.", "Loja") stay in sight, and on every printed page.
     worksheet_freeze_panes(ws, kCabecalho + 1, 2);
@@ -235,11 +266,8 @@ void GravarLegenda(lxw_workbook* w, Formatos& formatos, const QuadroRanking& q, 
 }  // namespace
 
 void GravarXlsx(const QuadroRanking& q, SessaoTrimestre& sessao, const std::string& caminho) {
-    lxw_workbook* w = workbook_new(caminho.c_str());
-    if (!w) throw EErroArquivo("Não foi possível criar a planilha \"" + caminho + "\"");
-    try {
-        Formatos formatos(w);
-        // Kept alive until the workbook is closed, which reads them.
+    GravarLivro(caminho, [&](lxw_workbook* w, Formatos& formatos) {
+        // The properties are copied by the workbook.
         const std::string titulo = q.Titulo().toStdString(), empresa = q.empresa.toStdString(),
                           autor = q.usuario.toStdString();
         lxw_doc_properties propriedades{};
@@ -249,14 +277,24 @@ void GravarXlsx(const QuadroRanking& q, SessaoTrimestre& sessao, const std::stri
         workbook_set_properties(w, &propriedades);
         PercorrerVisoes(sessao, [&](const VisaoRanking& v) { GravarVisao(w, formatos, q, v, caminho); });
         GravarLegenda(w, formatos, q, caminho);
-        const lxw_error e = workbook_close(w);
-        w = nullptr;
-        if (e != LXW_NO_ERROR)
-            throw EErroArquivo("Não foi possível gravar a planilha \"" + caminho + "\": " + lxw_strerror(e));
-    } catch (...) {
-        if (w) workbook_close(w);
-        throw;
-    }
+    });
+}
+
+void GravarXlsxTabela(const TabelaRanking& t, const QString& titulo, const QStringList& notas,
+                      const std::string& caminho) {
+    GravarLivro(caminho, [&](lxw_workbook* w, Formatos& formatos) {
+        Folha ws(w, {}, caminho);
+        ws.Texto(0, 0, titulo, formatos.Titulo());
+        lxw_row_t linha = 1;
+        for (const QString& n : notas) ws.Texto(linha++, 0, n, nullptr);
+        const lxw_row_t cabecalho = linha + 1;
+        const std::vector<int> numeros = Titulos(ws, formatos, t.colunas, cabecalho);
+        lxw_row_t row = cabecalho + 1;
+        for (const auto& celulas : t.linhas) EscreverLinha(ws, formatos, row++, celulas, numeros, false);
+        worksheet_freeze_panes(ws, cabecalho + 1, 1);
+        worksheet_set_landscape(ws);
+        worksheet_fit_to_pages(ws, 1, 0);
+    });
 }
 
 }  // namespace quodrel

@@ -14,6 +14,13 @@ public:
     void Imprimir(SessaoTrimestre& sessao, QPagedPaintDevice& impressora, const CoresResumo& cores) override {
         DesenharRanking(LerQuadro(sessao, &cores), VisaoRanking(sessao), impressora);
     }
+    std::vector<std::string> GravarExtratos(SessaoTrimestre& sessao, const std::vector<std::string>& filiais,
+                                            const std::string& pasta,
+                                            const std::function<void(const ProgressoExtratos&)>& progresso) override {
+        const LeitorExtratos leitor(sessao);
+        return quodrel::GravarExtratos(leitor, filiais.empty() ? leitor.Filiais() : filiais, pasta, OpcoesExtrato{},
+                                       progresso);
+    }
 };
 }  // namespace
 

@@ -3,7 +3,9 @@
 #include <QDate>
 #include <QPalette>
 
+#include "ConferenciaGrade.h"
 #include "Cores.h"
+#include "TextoConferencia.h"
 #include "data/TDataSetMemoria.h"
 
 namespace quodrel {
@@ -82,6 +84,8 @@ void LeitorGrade::ResolverCampos() const {
     }
     const TCampo* obs = ds_.FindField("OBS");
     indiceObs_ = obs ? obs->Index() : -1;
+    const TCampo* filial = ds_.FindField("FILIAL");
+    indiceFilial_ = filial ? filial->Index() : -1;
     estrutura_ = ds_.Estrutura();
     resolvido_ = true;
 }
@@ -156,6 +160,7 @@ QString LeitorGrade::Texto(int linha, int coluna) const {
 }
 
 std::optional<QString> LeitorGrade::Dica(int linha, int coluna) const {
+    if (auto d = DicaConferencia(linha, coluna)) return d;
     if (!obs_[static_cast<size_t>(coluna)]) return std::nullopt;
     if (!resolvido_ || estrutura_ != ds_.Estrutura()) ResolverCampos();
     const int fisica = LinhaFisica(linha);
@@ -185,6 +190,34 @@ CoresCelula LeitorGrade::Cores(int linha, int coluna, const ResultadoLinha* resu
 int LeitorGrade::Faixa(int coluna, const ResultadoLinha* resultado) const {
     const ColunaGrade* g = Coluna(coluna);
     return g && resultado ? FaixaDaCelula(*resultado, *g) : SemFaixa;
+}
+
+std::vector<const Sinalizacao*> LeitorGrade::SinalizacoesDe(int linha, int coluna) const {
+    const ColunaGrade* g = coluna >= 0 && coluna < Colunas() ? Coluna(coluna) : nullptr;
+    if (!conferencia_ || conferencia_->Vazia() || !g) return {};
+    if (!resolvido_ || estrutura_ != ds_.Estrutura()) ResolverCampos();
+    const int fisica = LinhaFisica(linha);
+    if (indiceFilial_ < 0 || static_cast<size_t>(indiceFilial_) >= ds_.FieldCount() || fisica < 0) return {};
+    return SinalizacoesDaCelula(*conferencia_, ds_.Celula(fisica, indiceFilial_).TextoBruto(), *g);
+}
+
+bool LeitorGrade::Sinalizada(int linha, int coluna) const { return !SinalizacoesDe(linha, coluna).empty(); }
+
+std::optional<QString> LeitorGrade::DicaConferencia(int linha, int coluna) const {
+    const auto sinalizacoes = SinalizacoesDe(linha, coluna);
+    if (sinalizacoes.empty()) return std::nullopt;
+    const ColunaGrade& g = *Coluna(coluna);
+    // A "parado" flag names the cell's own figure and its stored value.
+    std::string_view figura;
+    std::optional<double> valor;
+    if (g.papel == PapelColuna::Indicador) {
+        figura = kIndicadores[static_cast<size_t>(g.indicador)].colunaA;
+        if (const TCampo* c = ds_.FindField(figura); c && LinhaFisica(linha) >= 0)
+            if (const Valor& v = ds_.Celula(LinhaFisica(linha), c->Index()); !v.Nulo()) valor = v.ComoReal();
+    }
+    QStringList linhas;
+    for (const Sinalizacao* s : sinalizacoes) linhas << TextoSinalizacao(*s, locais_, local_, figura, valor);
+    return linhas.join(QLatin1Char('\n'));
 }
 
 }  // namespace quodrel

@@ -14,6 +14,7 @@
 #include "FormatoNumero.h"
 #include "data/Valor.h"
 #include "scoring/Catalogo.h"
+#include "scoring/ConferenciaFiguras.h"
 #include "scoring/CorCelula.h"
 
 class QPalette;
@@ -90,6 +91,14 @@ public:
     // The band whose colour the cell shows; SemFaixa for none.
     int Faixa(int coluna, const ResultadoLinha* resultado) const;
 
+    // The check of the rows' figures (nullptr: none), which the cells' marks
+    // and tooltips tell of; it must outlive this or be replaced.
+    void DefinirConferencia(const ConferenciaTrimestre* c) { conferencia_ = c; }
+    // Whether the cell carries a flag of the check (and so its mark).
+    bool Sinalizada(int linha, int coluna) const;
+    // Each of the cell's flags in words, one a line; nothing for none.
+    std::optional<QString> DicaConferencia(int linha, int coluna) const;
+
 private:
     // Where each column's field sits in the dataset's rows, found once per
     // load instead of by name for every cell; -1 where the field is absent.
@@ -110,11 +119,14 @@ private:
     std::vector<bool> obs_;  // the column shows the observation
     mutable std::vector<int> indiceCampo_;
     mutable int indiceObs_ = -1;
+    mutable int indiceFilial_ = -1;
     // The dataset's structure the indices above were found in.
     mutable unsigned estrutura_ = 0;
     mutable bool resolvido_ = false;
     QLocale local_;
     LocaisNumero locais_;
+    const ConferenciaTrimestre* conferencia_ = nullptr;
+    std::vector<const Sinalizacao*> SinalizacoesDe(int linha, int coluna) const;
 };
 
 }  // namespace quodrel

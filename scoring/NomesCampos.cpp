@@ -144,4 +144,8 @@ std::string NomeDoCampo(std::string_view campo) {
     return d ? d->nome : std::string(campo);
 }
 
+NomesFiguras NomesDasFiguras(const Indicador& ind) {
+    return {NomeDoCampo(ind.colunaA), ind.colunaB.empty() ? std::string() : NomeDoCampo(ind.colunaB)};
+}
+
 }  // namespace quodrel

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "IndiceIndicador.h"
+
 namespace quodrel {
 
 struct DescricaoCampo {
@@ -20,5 +22,9 @@ const DescricaoCampo* DescricaoDoCampo(std::string_view campo);
 
 // The field's name written out; the field's own name when it has none.
 std::string NomeDoCampo(std::string_view campo);
+
+// An indicator's two figures by their names written out, for a formula told
+// in the manager's words.
+NomesFiguras NomesDasFiguras(const Indicador& ind);
 
 }  // namespace quodrel

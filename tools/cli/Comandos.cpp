@@ -9,10 +9,13 @@ int Historico(const Argumentos& a);          // ComandoHistorico.cpp
 int AtualizarEsquema(const Argumentos& a);   // ComandoEsquema.cpp
 int Explicar(const Argumentos& a);           // ComandoExplicar.cpp
 int Exportar(const Argumentos& a);           // ComandoExportar.cpp
+int Extratos(const Argumentos& a);           // ComandoExtrato.cpp
 int ExportarParametros(const Argumentos& a); // ComandoParametros.cpp
 int ImportarParametros(const Argumentos& a);
 int CopiarParametros(const Argumentos& a);
 int FiliaisIndices(const Argumentos& a);     // ComandoFiliais.cpp
+int Conferir(const Argumentos& a);           // ComandoConferir.cpp
+int Simular(const Argumentos& a);            // ComandoSimular.cpp
 
 const std::vector<Comando> kComandos = {
     {"ranking",
@@ -48,6 +51,14 @@ const std::vector<Comando> kComandos = {
      "                         [--view Normal|Índices|Pontos] [--expectativas B,M,V,G] [--locale NOME]\n"
      "                         [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n",
      Exportar},
+    {"extrato",
+     {"database", "user", "password", "quarter", "year", "filial", "pasta", "locale"},
+     "quodrel-cli extrato --database BANCO --quarter 1..4 --year ANO (--filial NOME | --todas) --pasta PASTA\n"
+     "                         [--locale NOME] [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n",
+     Extratos,
+     true,
+     {},
+     {"todas"}},
     {"parametros exportar",
      {"database", "user", "password", "quarter", "year", "saida"},
      "quodrel-cli parametros exportar --database BANCO --quarter 1..4 --year ANO [--saida ARQUIVO]\n",
@@ -64,6 +75,12 @@ const std::vector<Comando> kComandos = {
      "                         [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n",
      CopiarParametros,
      false},
+    {"simular",
+     {"database", "user", "password", "quarter", "year", "entrada", "de", "orcamento", "formato"},
+     "quodrel-cli simular --database BANCO --quarter 1..4 --year ANO (--entrada ARQUIVO | --de TRIMESTRE/ANO)\n"
+     "                         [--orcamento VALOR] [--formato json|csv] [--user USUARIO]\n"
+     "                         [--password SENHA | --password-file ARQUIVO]\n",
+     Simular},
     {"filiais indices",
      {"database", "user", "password"},
      "quodrel-cli filiais indices --database BANCO [--aplicar] [--user USUARIO]\n"
@@ -72,6 +89,14 @@ const std::vector<Comando> kComandos = {
      true,
      "filiais pede: indices",
      {"aplicar"}},
+    {"conferir",
+     {"database", "user", "password", "quarter", "year"},
+     "quodrel-cli conferir --database BANCO --quarter 1..4 --year ANO [--falhar-se-houver] [--user USUARIO]\n"
+     "                         [--password SENHA | --password-file ARQUIVO]\n",
+     Conferir,
+     true,
+     {},
+     {"falhar-se-houver"}},
 };
 
 namespace {

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ModeloPremiacao.h"
+#include "report/ConferenciaGrade.h"
 #include "report/Cores.h"
 #include "session/SessaoTrimestre.h"
 
@@ -102,6 +103,10 @@ bool DelegadoGrade1::Cortado(const QStyleOptionViewItem& opcao, const QModelInde
     return !texto.isEmpty() && opcao.fontMetrics.elidedText(texto, Qt::ElideRight, largura) != texto;
 }
 
+bool DelegadoGrade1::Marcada(const QModelIndex& indice) const {
+    return indice.isValid() && modelo_.Leitor().Sinalizada(indice.row(), indice.column());
+}
+
 void DelegadoGrade1::Esquecer(int primeiraLinha, int ultimaLinha, int primeiraColuna, int ultimaColuna) {
     if (primeiraLinha < 0 || primeiraColuna < 0) return EsquecerTudo();
     for (int r = primeiraLinha; r <= ultimaLinha && r < linhas_; ++r)
@@ -149,6 +154,7 @@ void DelegadoGrade1::Preencher(Celula& c, QPainter* p, const QStyleOptionViewIte
         c.posicao = areaRelativa.topLeft() + l.canto;
         c.recortar = !areaRelativa.contains(l.limites);
     }
+    c.marca = Marcada(indice);
     c.tamanho = opcao.rect.size();
     c.pronta = true;
 }
@@ -184,6 +190,7 @@ void DelegadoGrade1::paint(QPainter* p, const QStyleOptionViewItem& opcao, const
     const Celula& c = Preparar(p, opcao, indice);
     const int s = (opcao.state & QStyle::State_Selected) ? 1 : 0;
     p->fillRect(opcao.rect, c.fundo[s]);
+    if (c.marca) DesenharMarcaConferencia(*p, opcao.rect);
     if (!c.temTexto) return;
     p->setPen(c.caneta[s]);
     const QPointF onde = QPointF(opcao.rect.topLeft()) + c.posicao;
@@ -208,7 +215,9 @@ QSize DelegadoGrade1::sizeHint(const QStyleOptionViewItem& opcao, const QModelIn
 
 bool DelegadoGrade1::helpEvent(QHelpEvent* evento, QAbstractItemView* vista, const QStyleOptionViewItem& opcao,
                                const QModelIndex& indice) {
-    if (evento && vista && evento->type() == QEvent::ToolTip && Cortado(opcao, indice)) {
+    // A tooltip of the cell's own says more than its text in full.
+    if (evento && vista && evento->type() == QEvent::ToolTip && Cortado(opcao, indice) &&
+        !indice.data(Qt::ToolTipRole).isValid()) {
         QToolTip::showText(evento->globalPos(), modelo_.Texto(indice.row(), indice.column()), vista->viewport(),
                            opcao.rect);
         return true;

@@ -40,6 +40,8 @@ public:
     void Cores(const QModelIndex& indice, bool selecionada, const QPalette& paleta, QColor& fundo, QColor& texto) const;
     // Whether the cell's text does not fit the cell and is cut.
     bool Cortado(const QStyleOptionViewItem& opcao, const QModelIndex& indice) const;
+    // Whether the cell carries the mark of a flag of the figures' check.
+    bool Marcada(const QModelIndex& indice) const;
 
     // The space kept free on each side of a cell's text.
     static constexpr int kMargem = 2;
@@ -49,6 +51,7 @@ private:
         bool pronta = false;
         bool temTexto = false;
         bool recortar = false;  // the text overflows the cell and is clipped to it
+        bool marca = false;     // a flag of the figures' check
         QSize tamanho;          // the cell's size the text was placed for
         QColor fundo[2];        // [0] plain, [1] selected
         QPen caneta[2];

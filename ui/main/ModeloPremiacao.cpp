@@ -80,6 +80,11 @@ void ModeloPremiacao::Reordenar() {
     emit layoutChanged();
 }
 
+void ModeloPremiacao::DefinirConferencia(const ConferenciaTrimestre* c) {
+    leitor_.DefinirConferencia(c);
+    if (rowCount() > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 int ModeloPremiacao::rowCount(const QModelIndex& pai) const {
     return pai.isValid() ? 0 : leitor_.Linhas();
 }

@@ -51,6 +51,9 @@ public:
     int Alinhamento(int coluna) const { return leitor_.Alinhamento(coluna); }
     // Whether the cell's row holds an observation.
     bool TemObservacao(int linha) const { return leitor_.TemObservacao(linha); }
+    // The check of the rows' figures whose flags the cells show (nullptr:
+    // none); also after it changed in place: every cell is told.
+    void DefinirConferencia(const ConferenciaTrimestre* c);
 
 private:
     void Reconstruir();

@@ -27,6 +27,7 @@
 #include "ColunasFixas.h"
 #include "DelegadoGrade1.h"
 #include "EstiloGrade1.h"
+#include "FaixaConferencia.h"
 #include "FundoGrade1.h"
 #include "ModeloPremiacao.h"
 #include "TShape.h"
@@ -37,6 +38,7 @@
 #include "data/Utilitarios.h"
 #include "platform/LogErros.h"
 #include "report/TabelaRanking.h"
+#include "report/TextoConferencia.h"
 #include "scoring/Aritmetica.h"
 #include "scoring/Catalogo.h"
 #include "scoring/CorCelula.h"
@@ -55,6 +57,7 @@
 #include "ui/growth/TPaginaEstatistica.h"
 #include "ui/history/TFormHistorico.h"
 #include "ui/parameters/TFormConfig.h"
+#include "ui/quality/TFormConferencia.h"
 
 namespace quodrel {
 
@@ -133,6 +136,9 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     Grade1->setShowGrid(true);
     for (int i = 0; i < Modelo->ColunasPrimarias(); ++i) Grade1->setColumnWidth(i, Modelo->Leitor().Largura(i));
     la->addWidget(Grade1);
+    PConferencia = new FaixaConferencia(analise);
+    la->addWidget(PConferencia);
+    Modelo->DefinirConferencia(&sessao_->Conferencia());
     MenuGrade1 = new QMenu(Grade1);
     MenuGrade1->setObjectName(QStringLiteral("MenuGrade1"));
     HistoricoAlteracoes = MenuGrade1->addAction(QStringLiteral("Histórico de alterações…"));
@@ -273,6 +279,7 @@ void TFormPrincipal::FormCreate() {
     ConectarProtegido(Grade1, &QWidget::customContextMenuRequested, this,
                       [this](const QPoint& p) { MenuGrade1->popup(Grade1->viewport()->mapToGlobal(p)); });
     ConectarProtegido(HistoricoAlteracoes, &QAction::triggered, this, [this] { AbrirHistorico(); });
+    ConectarProtegido(PConferencia, &FaixaConferencia::Ver, this, [this] { AbrirConferencia(); });
     ConectarProtegido(Grade1, &QTableView::clicked, this,
                       [this](const QModelIndex& indice) { Grade1CellClick(indice); });
     ConectarProtegido(Estatistica, &TPaginaEstatistica::ExpectativasAlteradas, this, [this] { ECrescimentoExit(); });
@@ -323,6 +330,8 @@ void TFormPrincipal::SincronizarEntradas() {
 
 void TFormPrincipal::AbrirTrimestre(int trimestre, int ano) {
     SincronizarEntradas();
+    // What was found in the quarter shown before is no longer in sight.
+    PConferencia->Mostrar({});
     const SessaoTrimestre::Abertura a = sessao_->AbrirTrimestre(trimestre, ano);
     const ResumoTrimestre& r = a.resumo;
     if (a.vazio) {
@@ -334,6 +343,7 @@ void TFormPrincipal::AbrirTrimestre(int trimestre, int ano) {
     // compare: its figures show 0 and the rectangles keep their colours.
     MostrarResumo(r, ColorirResumo(CoresDoResumo(), r, sessao_->Parametros()));
     Estatistica->DefinirValores(sessao_->ExpectativasAtuais());
+    ConferirTrimestre();
     if (a.desatualizado) mensageiro_->Informacao("Já faz 30(trinta) ou mais dias que a lista não foi atualizada.");
     Grade1->viewport()->update();
 }
@@ -354,6 +364,17 @@ void TFormPrincipal::MostrarTrimestreVazio(int trimestre, int ano) {
     if (vazioAvisado_ == std::pair{trimestre, ano}) return;
     vazioAvisado_ = {trimestre, ano};
     mensageiro_->Informacao("Trimestre sem dados. Clique em Atualizar para coletar.");
+}
+
+void TFormPrincipal::ConferirTrimestre() {
+    Modelo->DefinirConferencia(&sessao_->ConferirTrimestreAberto());
+    PConferencia->Mostrar(MensagemConferencia(sessao_->Conferencia()));
+}
+
+void TFormPrincipal::AbrirConferencia() {
+    if (coletando_) return;
+    TFormConferencia lista(*sessao_, this);
+    lista.exec();
 }
 
 void TFormPrincipal::CTrimestreClick() { AbrirTrimestre(TrimestreSelecionado(), AnoSelecionado()); }
@@ -493,6 +514,7 @@ void TFormPrincipal::BtConfigClick() {
     if (coletando_) return;
     TFormConfig FormConfig(this);
     FormConfig.Preencher(sessao_->Parametros());
+    FormConfig.PermitirSimulacao(*sessao_);
     if (FormConfig.exec() != QDialog::Accepted) return;
     // The quarter selected now, which may not be the one the values came from.
     const int q = TrimestreSelecionado(), y = AnoSelecionado();
@@ -622,24 +644,26 @@ void TFormPrincipal::MontarExplicacaoEExportacao() {
                       [this](int coluna) { Grade1TitleBtnClick(coluna); });
     fixas->Vista()->setContextMenuPolicy(Qt::CustomContextMenu);
     ConectarProtegido(fixas->Vista(), &QWidget::customContextMenuRequested, this, [this, fixas](const QPoint& p) {
-        celulaMenu_ = fixas->Vista()->indexAt(p);
-        ExplicarCelula1->setEnabled(celulaMenu_.isValid());
+        PrepararMenuGrade1(fixas->Vista()->indexAt(p));
         MenuGrade1->popup(fixas->Vista()->viewport()->mapToGlobal(p));
     });
 
     // The left click belongs to the goals and observation dialogs: the explanation is on the right button.
-    // The grid's menu opens on the right button; the explanation comes first in it.
+    // The grid's menu opens on the right button; the explanation comes first in it, then the row's statement.
     ExplicarCelula1 = new QAction(QStringLiteral("Explicar esta célula"), MenuGrade1);
     ExplicarCelula1->setObjectName(QStringLiteral("ExplicarCelula1"));
+    ExtratoFilial1 = new QAction(QStringLiteral("Extrato desta filial…"), MenuGrade1);
+    ExtratoFilial1->setObjectName(QStringLiteral("ExtratoFilial1"));
     QAction* primeira = MenuGrade1->actions().value(0);
-    MenuGrade1->insertAction(primeira, ExplicarCelula1);
+    MenuGrade1->insertActions(primeira, {ExplicarCelula1, ExtratoFilial1});
     if (primeira) MenuGrade1->insertSeparator(primeira);
-    ConectarProtegido(Grade1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        celulaMenu_ = Grade1->indexAt(p);
-        ExplicarCelula1->setEnabled(celulaMenu_.isValid());
-    });
+    ConectarProtegido(Grade1, &QWidget::customContextMenuRequested, this,
+                      [this](const QPoint& p) { PrepararMenuGrade1(Grade1->indexAt(p)); });
     ConectarProtegido(ExplicarCelula1, &QAction::triggered, this, [this] {
         if (celulaMenu_.isValid()) ExplicarCelula(celulaMenu_);
+    });
+    ConectarProtegido(ExtratoFilial1, &QAction::triggered, this, [this] {
+        if (celulaMenu_.isValid()) ExtratoDaFilial(celulaMenu_);
     });
 
     BtExportar = new QToolButton(PVendedores);
@@ -656,6 +680,9 @@ void TFormPrincipal::MontarExplicacaoEExportacao() {
         a->setObjectName(QStringLiteral("Exportar") + QString::fromUtf8(legenda));
         ConectarProtegido(a, &QAction::triggered, this, [this, f = formato] { Exportar(f); });
     }
+    QAction* extratos = MenuExportar->addAction(QStringLiteral("Extratos das filiais (PDF)…"));
+    extratos->setObjectName(QStringLiteral("ExtratosFiliais1"));
+    ConectarProtegido(extratos, &QAction::triggered, this, [this] { ExtratosDasFiliais(); });
     QAction* imprimir = MenuExportar->addAction(QStringLiteral("Imprimir…"));
     imprimir->setObjectName(QStringLiteral("Imprimir1"));
     ConectarProtegido(imprimir, &QAction::triggered, this, [this] { Imprimir(); });
@@ -680,6 +707,7 @@ void TFormPrincipal::MontarExplicacaoEExportacao() {
         if (!c.isEmpty() && !c.endsWith(extensao, Qt::CaseInsensitive)) c += extensao;
         return c;
     };
+    EscolherPasta = [this] { return QFileDialog::getExistingDirectory(this, QStringLiteral("Pasta dos extratos")); };
     ConfigurarImpressora = [this](QPrinter& impressora) {
         QPrintDialog dialogo(&impressora, this);
         dialogo.setWindowTitle(QStringLiteral("Imprimir ranking"));
@@ -712,12 +740,69 @@ void TFormPrincipal::Imprimir() {
     exportacao_->Imprimir(*sessao_, impressora, CoresDoResumo());
 }
 
-QWidget* TFormPrincipal::ExplicarCelula(const QModelIndex& indice) {
-    if (!indice.isValid() || indice.model() != Modelo || indice.row() >= Modelo->rowCount()) return nullptr;
+std::pair<int, QString> TFormPrincipal::FilialDaCelula(const QModelIndex& indice) const {
+    if (!indice.isValid() || indice.model() != Modelo || indice.row() >= Modelo->rowCount()) return {-1, {}};
     const TDataSetMemoria& ds = sessao_->Resultados();
     const int linha = ds.LinhaFisica(indice.row() + 1);
     const TCampo* filial = ds.FindField("FILIAL");
-    const QString nome = filial ? QString::fromStdString(ds.Celula(linha, filial->Index()).ComoTexto()) : QString();
+    return {linha, filial ? QString::fromStdString(ds.Celula(linha, filial->Index()).ComoTexto()) : QString()};
+}
+
+void TFormPrincipal::PrepararMenuGrade1(const QModelIndex& indice) {
+    celulaMenu_ = indice;
+    ExplicarCelula1->setEnabled(indice.isValid());
+    ExtratoFilial1->setEnabled(indice.isValid() && exportacao_ != nullptr);
+}
+
+QString TextoProgresso(const ProgressoExtratos& p) {
+    return QStringLiteral("Gravando o extrato de %1 (%2 de %3)")
+        .arg(QString::fromStdString(p.filial))
+        .arg(p.gravados + 1)
+        .arg(p.total);
+}
+
+void TFormPrincipal::ExtratoDaFilial(const QModelIndex& indice) {
+    const auto [linha, filial] = FilialDaCelula(indice);
+    if (linha >= 0) GravarExtratos({filial.toStdString()});
+}
+
+void TFormPrincipal::ExtratosDasFiliais() {
+    if (!sessao_->Resultados().Active() || sessao_->Resultados().RecordCount() == 0) {
+        mensageiro_->Informacao("O trimestre não tem resultados: não há extratos a gravar.");
+        return;
+    }
+    GravarExtratos({});
+}
+
+void TFormPrincipal::GravarExtratos(const std::vector<std::string>& filiais) {
+    if (!exportacao_ || coletando_) return;
+    const QString pasta = EscolherPasta ? EscolherPasta() : QString();
+    if (pasta.isEmpty()) return;
+    SincronizarEntradas();
+    // The bar is cleared however the writing ends.
+    struct Limpar {
+        QProgressBar* barra;
+        ~Limpar() {
+            barra->setTextVisible(false);
+            barra->reset();
+        }
+    } limpar{P1};
+    const auto mostrar = [this](const ProgressoExtratos& p) {
+        P1->setFormat(TextoProgresso(p).replace(QLatin1Char('%'), QStringLiteral("%%")));
+        P1->setTextVisible(!p.filial.empty());
+        P1->setMaximum(std::max(p.total, 1));
+        P1->setValue(p.gravados);
+        P1->repaint();
+    };
+    const auto gravados = exportacao_->GravarExtratos(*sessao_, filiais, pasta.toStdString(), mostrar);
+    mensageiro_->Informacao(gravados.size() == 1 ? "Extrato gravado em " + gravados.front() + "."
+                                                 : std::to_string(gravados.size()) + " extratos gravados em " +
+                                                       pasta.toStdString() + ".");
+}
+
+QWidget* TFormPrincipal::ExplicarCelula(const QModelIndex& indice) {
+    const auto [linha, nome] = FilialDaCelula(indice);
+    if (linha < 0) return nullptr;
     const ColunaGrade* coluna = Modelo->Coluna(indice.column());
     const int indicador = coluna && coluna->papel == PapelColuna::Indicador ? coluna->indicador : -1;
     SincronizarEntradas();

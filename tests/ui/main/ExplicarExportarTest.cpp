@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
@@ -190,7 +191,7 @@ TEST_F(ExplicarExportarTest, ExportarAoLadoDeConfiguracoesGravaOuAvisa) {
     EXPECT_EQ(barra->indexOf(botao), barra->indexOf(janela_->findChild<QWidget*>(QStringLiteral("BtConfig"))) + 1);
     QStringList itens;
     for (QAction* a : botao->menu()->actions()) itens << a->text();
-    EXPECT_EQ(itens, (QStringList{"Excel", "CSV", "PDF", "Imprimir…"}));
+    EXPECT_EQ(itens, (QStringList{"Excel", "CSV", "PDF", "Extratos das filiais (PDF)…", "Imprimir…"}));
 
     QString escolhido = QString::fromStdString(pasta_ + "/ranking.csv");
     std::vector<FormatoExportacao> pedidos;
@@ -220,6 +221,74 @@ TEST_F(ExplicarExportarTest, ExportarAoLadoDeConfiguracoesGravaOuAvisa) {
     EXPECT_EQ(dialogos.vistos.size(), 1u) << "nothing to say";
     EXPECT_EQ(pedidos, (std::vector<FormatoExportacao>{FormatoExportacao::Csv, FormatoExportacao::Csv,
                                                         FormatoExportacao::Xlsx}));
+}
+
+// A branch's statement from its row's menu, and every branch's under
+// "Exportar", into the folder the user picks, the bar naming each branch.
+TEST_F(ExplicarExportarTest, ExtratosPeloMenuDaGradeEPelaExportacao) {
+    const std::string pasta = pasta_ + "/extratos";
+    QString escolhida = QString::fromStdString(pasta);
+    int perguntas = 0;
+    janela_->EscolherPasta = [&] {
+        ++perguntas;
+        return escolhida;
+    };
+    teste::DialogosTeste dialogos;
+    auto* menu = janela_->findChild<QMenu*>(QStringLiteral("MenuGrade1"));
+    auto* extrato = janela_->findChild<QAction*>(QStringLiteral("ExtratoFilial1"));
+    ASSERT_NE(extrato, nullptr);
+    EXPECT_EQ(menu->actions().indexOf(extrato), 1) << "after the explanation";
+    EXPECT_EQ(extrato->text(), "Extrato desta filial…");
+    const QModelIndex beta = Celula("BETA", 5);
+    Grade()->scrollTo(beta);
+    emit Grade()->customContextMenuRequested(Grade()->visualRect(beta).center());
+    QApplication::processEvents();
+    EXPECT_TRUE(extrato->isEnabled());
+    menu->hide();
+    extrato->trigger();
+    for (int i = 0; i < 50 && dialogos.vistos.empty(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    const std::string arquivoBeta = pasta + "/Extrato 2-2024 BETA.pdf";
+    ASSERT_TRUE(fs::exists(arquivoBeta));
+    ASSERT_EQ(dialogos.vistos.size(), 1u);
+    EXPECT_EQ(dialogos.vistos[0].texto.toStdString(), "Extrato gravado em " + arquivoBeta + ".");
+    const auto texto = teste::Rodar("pdftotext", "-layout '" + arquivoBeta + "' -").texto;
+    EXPECT_NE(texto.find("Extrato da filial BETA"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("A filial não tem resultados no 1º trimestre de 2024."), std::string::npos);
+
+    // Every branch, the bar saying which one is being written.
+    auto* barra = janela_->findChild<QProgressBar*>(QStringLiteral("P1"));
+    QStringList vistos;
+    QObject::connect(barra, &QProgressBar::valueChanged, barra, [&] {
+        if (barra->isTextVisible()) vistos << barra->format();
+    });
+    auto* todos = janela_->findChild<QAction*>(QStringLiteral("ExtratosFiliais1"));
+    ASSERT_NE(todos, nullptr);
+    todos->trigger();
+    for (int i = 0; i < 50 && dialogos.vistos.size() < 2; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(dialogos.vistos.size(), 2u);
+    EXPECT_EQ(dialogos.vistos[1].texto.toStdString(), "3 extratos gravados em " + pasta + ".");
+    EXPECT_EQ(vistos, (QStringList{"Gravando o extrato de ALFA (1 de 3)", "Gravando o extrato de BETA (2 de 3)",
+                                   "Gravando o extrato de PARADA (3 de 3)"}));
+    EXPECT_FALSE(barra->isTextVisible());
+    std::vector<std::string> arquivos;
+    for (const auto& e : fs::directory_iterator(pasta)) arquivos.push_back(e.path().filename().string());
+    std::sort(arquivos.begin(), arquivos.end());
+    EXPECT_EQ(arquivos, (std::vector<std::string>{"Extrato 2-2024 ALFA.pdf", "Extrato 2-2024 BETA.pdf",
+                                                  "Extrato 2-2024 PARADA.pdf"}));
+
+    // A folder that cannot be made is said, and nothing is written; a
+    // dialog closed writes nothing either.
+    escolhida = QString::fromStdString(arquivoBeta + "/dentro");
+    todos->trigger();
+    for (int i = 0; i < 50 && dialogos.vistos.size() < 3; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(dialogos.vistos.size(), 3u);
+    EXPECT_TRUE(dialogos.vistos[2].texto.contains(QStringLiteral("Não foi possível criar a pasta")))
+        << dialogos.vistos[2].texto.toStdString();
+    escolhida.clear();
+    todos->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.vistos.size(), 3u);
+    EXPECT_EQ(perguntas, 4);
 }
 
 TEST_F(ExplicarExportarTest, ImprimirDesenhaOMesmoRanking) {
