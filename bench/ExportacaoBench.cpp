@@ -14,8 +14,6 @@
 #include <QBuffer>
 #include <QGlyphRun>
 #include <QGuiApplication>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRawFont>
@@ -154,9 +152,7 @@ void BM_PdfNu(benchmark::State& st) {
         QBuffer bytes;
         bytes.open(QIODevice::WriteOnly);
         QPdfWriter pdf(&bytes);
-        pdf.setResolution(300);
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
-                                      QPageLayout::Millimeter));
+        PrepararPaginasPdf(pdf);
         QPainter p(&pdf);
         for (size_t i = 0; i < paginas.size(); ++i) {
             if (i) pdf.newPage();

@@ -305,15 +305,19 @@ void DesenharRanking(const QuadroRanking& q, const VisaoRanking& v, QPagedPaintD
     if (!p.end()) throw EErroArquivo("Não foi possível concluir o desenho do ranking");
 }
 
+void PrepararPaginasPdf(QPdfWriter& pdf) {
+    pdf.setResolution(300);
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
+                                  QPageLayout::Millimeter));
+}
+
 std::string PdfDoRanking(const QuadroRanking& q, const VisaoRanking& v) {
     QBuffer bytes;
     bytes.open(QIODevice::WriteOnly);
     QPdfWriter pdf(&bytes);
     pdf.setTitle(q.Titulo());
     pdf.setCreator(QStringLiteral("Quodrel"));
-    pdf.setResolution(300);
-    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
-                                  QPageLayout::Millimeter));
+    PrepararPaginasPdf(pdf);
     DesenharRanking(q, v, pdf);
     return bytes.data().toStdString();
 }

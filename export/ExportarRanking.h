@@ -13,6 +13,7 @@
 #include "report/TabelaRanking.h"
 
 class QPagedPaintDevice;
+class QPdfWriter;
 
 namespace quodrel {
 
@@ -46,6 +47,8 @@ void DesenharRanking(const QuadroRanking& quadro, const VisaoRanking& visao, QPa
 // The PDF's bytes, drawn in memory: QPdfWriter says nothing of a write that
 // fails on a file, so the bytes reach the disk where every write is checked.
 std::string PdfDoRanking(const QuadroRanking& quadro, const VisaoRanking& visao);
+// The ranking PDF's pages: A4 landscape, 10 mm margins, drawn at 300 dpi.
+void PrepararPaginasPdf(QPdfWriter& pdf);
 
 // Any one table of cells (a simulation's comparison, say) with a title and
 // lines of notes above it: a workbook of one sheet, or the CSV of the table

@@ -76,9 +76,9 @@ const std::vector<Comando> kComandos = {
      CopiarParametros,
      false},
     {"simular",
-     {"database", "user", "password", "quarter", "year", "entrada", "de", "orcamento", "formato"},
+     {"database", "user", "password", "quarter", "year", "entrada", "de", "orcamento", "formato", "locale"},
      "quodrel-cli simular --database BANCO --quarter 1..4 --year ANO (--entrada ARQUIVO | --de TRIMESTRE/ANO)\n"
-     "                         [--orcamento VALOR] [--formato json|csv] [--user USUARIO]\n"
+     "                         [--orcamento VALOR] [--formato json|csv] [--locale NOME] [--user USUARIO]\n"
      "                         [--password SENHA | --password-file ARQUIVO]\n",
      Simular},
     {"filiais indices",
