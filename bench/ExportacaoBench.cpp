@@ -5,11 +5,14 @@
 //    colours, band and tooltip, each view calculated in turn: what the
 //    workbook reads, and what every export read before it streamed;
 //  - LerVisao: the view in force read whole, what the PDF and the CSV read;
-//  - ExportarXlsx, ExportarPdf, ExportarCsv: the files, written whole.
+//  - ExportarXlsx, ExportarPdf, ExportarCsv: the files, written whole;
+//  - PdfNu, XlsxNu: the writers' own floors, the same cells drawn or written
+//    with the same library and nothing else.
 // At the end the ratios from the repetitions' minimum and median, and the
 // CSV's peak of heap (above what the session held before it) against its
 // file's size, by the allocator's own counters.
 #include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
 
 #include <QBuffer>
 #include <QGlyphRun>
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <tuple>
 
 #include "ContadorAlocacoes.h"
 #include "export/ExportarRanking.h"
@@ -174,6 +178,41 @@ void BM_PdfNu(benchmark::State& st) {
     }
 }
 
+// The workbook writer's own floor: the three views' cells (read beforehand,
+// outside the clock) written with the same library as numbers, texts and
+// blanks on their fill and number format, one sheet per view: no reading,
+// no summary, no totals, no legend, no print settings.
+void BM_XlsxNu(benchmark::State& st) {
+    static const std::array<TabelaRanking, 3> visoes = LerTresVisoes(Sessao());
+    const std::string caminho = Saida("nu.xlsx");
+    for (auto _ : st) {
+        lxw_workbook* w = workbook_new(caminho.c_str());
+        std::map<std::tuple<uint32_t, uint32_t, std::string>, lxw_format*> formatos;
+        for (const TabelaRanking& t : visoes) {
+            lxw_worksheet* ws = workbook_add_worksheet(w, nullptr);
+            for (size_t r = 0; r < t.linhas.size(); ++r)
+                for (size_t c = 0; c < t.linhas[r].size(); ++c) {
+                    const CelulaRanking& cel = t.linhas[r][c];
+                    lxw_format*& f = formatos[{cel.cores.fundo, cel.cores.fonte, t.colunas[c].formato}];
+                    if (!f) {
+                        f = workbook_add_format(w);
+                        format_set_bg_color(f, cel.cores.fundo);
+                        format_set_pattern(f, LXW_PATTERN_SOLID);
+                        format_set_font_color(f, cel.cores.fonte);
+                        if (!t.colunas[c].formato.empty()) format_set_num_format(f, t.colunas[c].formato.c_str());
+                    }
+                    const auto linha = static_cast<lxw_row_t>(r);
+                    const auto coluna = static_cast<lxw_col_t>(c);
+                    if (cel.valor.Nulo()) worksheet_write_blank(ws, linha, coluna, f);
+                    else if (cel.valor.Inteiro() || cel.valor.Real())
+                        worksheet_write_number(ws, linha, coluna, cel.valor.ComoReal(), f);
+                    else worksheet_write_string(ws, linha, coluna, cel.valor.ComoTexto().c_str(), f);
+                }
+        }
+        workbook_close(w);
+    }
+}
+
 // What the last CSV export held at its peak above what was held before it, and its file's size.
 struct MemoriaCsv {
     int64_t pico = 0, arquivo = 0;
@@ -216,6 +255,7 @@ public:
                                                              {"BM_ExportarPdf", "BM_PdfNu"},
                                                              {"BM_PdfNu", "BM_LerTresVisoes"},
                                                              {"BM_ExportarXlsx", "BM_LerTresVisoes"},
+                                                             {"BM_ExportarXlsx", "BM_XlsxNu"},
                                                              {"BM_ExportarCsv", "BM_LerVisao"}};
         for (const auto& [a, b] : pares) {
             const auto ia = tempos_.find(a), ib = tempos_.find(b);
@@ -247,7 +287,8 @@ int main(int argc, char** argv) {
                     benchmark::RegisterBenchmark("BM_ExportarCsv", BM_ExportarCsv),
                     benchmark::RegisterBenchmark("BM_ExportarXlsx", BM_ExportarXlsx),
                     benchmark::RegisterBenchmark("BM_ExportarPdf", BM_ExportarPdf),
-                    benchmark::RegisterBenchmark("BM_PdfNu", BM_PdfNu)})
+                    benchmark::RegisterBenchmark("BM_PdfNu", BM_PdfNu),
+                    benchmark::RegisterBenchmark("BM_XlsxNu", BM_XlsxNu)})
         b->Repetitions(5)->Iterations(1)->ComputeStatistics("min", minimo)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     Razoes relatorio;

@@ -53,9 +53,9 @@ constexpr uint32_t kCorAzulTexto = 0xFF0000;  // the summary's Conceito and Prem
 
 // The legend's items laid out once for every page: the band or cell's colour,
 // its name in bold, what it means, wrapped within its share of the width.
-class Legenda {
+class LegendaDaPagina {
 public:
-    Legenda(const std::vector<ItemLegenda>& itens, double largura) : largura_(largura / kItensLegendaPorLinha) {
+    LegendaDaPagina(const std::vector<ItemLegenda>& itens, double largura) : largura_(largura / kItensLegendaPorLinha) {
         const QRectF caixa(0, 0, largura_ - kAmostra - 8, 1000);
         for (const ItemLegenda& i : itens) {
             const QString texto = i.titulo + QStringLiteral(" — ") + i.texto;
@@ -253,7 +253,7 @@ private:
     const QuadroRanking& q_;
     const VisaoRanking& v_;
     double largura_, altura_;
-    Legenda legenda_;
+    LegendaDaPagina legenda_;
     TextoFixo rodape_;
     std::vector<CabecaDaParte> cabecas_;
     double topo_ = 0, base_ = 0;
