@@ -271,12 +271,22 @@ Simulacao SessaoTrimestre::Simular(const TParametrosTrimestre& p) {
     if (!emVigor_ || estruturaEmVigor_ != ds.Estrutura() || emVigor_->hoje.size() != static_cast<size_t>(n)) {
         auto v = std::make_shared<PontuacaoEmVigor>();
         const int filial = ds.FieldByName("FILIAL").Index();
+        const int conceito = ds.FieldByName("CONCEITO").Index(), total = ds.FieldByName("PREMIACAO_TOTAL").Index();
+        auto valor = [&ds](int linha, int campo) {
+            const Valor& c = ds.Celula(linha, campo);
+            return c.Nulo() ? std::nullopt : std::optional<double>(c.ComoReal());
+        };
         const EntradasCalculo e{&parametros_, modo_, expectativas_};
         v->filiais.reserve(static_cast<size_t>(n));
         v->hoje.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
             v->filiais.push_back(ds.Celula(i, filial).ComoTexto());
-            v->hoje.push_back(PontuacaoDoRastro(calculadora_.Explicar(ds, i, e)));
+            // What the grid's own run kept of the row, or that run again for a
+            // row it has not calculated under this load.
+            const PontosLinha* pontos = calculadora_.Pontos(i);
+            const ResultadoLinha* cores = calculadora_.Resultado(i);
+            v->hoje.push_back(pontos && cores ? PontuacaoDaGrade(*pontos, *cores, valor(i, conceito), valor(i, total))
+                                              : PontuacaoDoRastro(calculadora_.Explicar(ds, i, e)));
         }
         NumerarPorConceito(v->hoje);
         emVigor_ = std::move(v);

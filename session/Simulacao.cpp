@@ -26,6 +26,18 @@ PontuacaoFilial PontuacaoDoRastro(const RastroLinha& r) {
     return p;
 }
 
+PontuacaoFilial PontuacaoDaGrade(const PontosLinha& pontos, const ResultadoLinha& cores,
+                                 std::optional<double> conceito, std::optional<double> total) {
+    PontuacaoFilial p;
+    p.conceito = conceito;
+    p.faixaConceito = FaixaDaCelula(cores, ColunaDoConceito());
+    p.premiacaoTotal = total;
+    p.premioDevido = cores.premioDevido;
+    for (size_t i = 0; i < kNumIndicadores; ++i)
+        if (pontos.Pontuado(i)) p.indicadores[i] = {pontos.faixa[i], pontos.pontos[i], pontos.valor[i]};
+    return p;
+}
+
 namespace {
 const PontuacaoEmVigor& Vazia() {
     static const PontuacaoEmVigor v;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "scoring/CalculoPremiacao.h"
 #include "scoring/RastroCalculo.h"
 
 namespace quodrel {
@@ -39,6 +40,11 @@ struct PontuacaoFilial : ResumoPontuacao {
 };
 
 PontuacaoFilial PontuacaoDoRastro(const RastroLinha& rastro);
+// The same from what the grid's own run of the calculation kept of the row:
+// each indicator's score, the colours' results, and the concept and the total
+// award it wrote (none where the row stopped before them).
+PontuacaoFilial PontuacaoDaGrade(const PontosLinha& pontos, const ResultadoLinha& cores,
+                                 std::optional<double> conceito, std::optional<double> total);
 
 // Numbers the branches by concept, highest first, as the grid's ranking does:
 // an empty concept counts as 0, and ties keep the order given (the rows' load

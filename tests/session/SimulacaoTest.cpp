@@ -137,6 +137,38 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Modos, SimulacaoTest, ::testing::Values(false, true),
                          [](const auto& i) { return i.param ? "ServidorWeb" : "Comum"; });
 
+// Today's side of a simulation is what the grid's own run of the calculation
+// kept of each row, and that is the calculation's own trace of it.
+void HojeComoORastro(SessaoTrimestre& sessao) {
+    const Simulacao s = sessao.Simular(sessao.Parametros());
+    ASSERT_EQ(s.Hoje().size(), static_cast<size_t>(sessao.Resultados().RecordCount()));
+    for (size_t i = 0; i < s.Hoje().size(); ++i) {
+        SCOPED_TRACE(s.Filiais()[i]);
+        const PontuacaoFilial rastro = PontuacaoDoRastro(sessao.Explicar(static_cast<int>(i)));
+        const PontuacaoFilial& hoje = s.Hoje()[i];
+        EXPECT_EQ(hoje.conceito, rastro.conceito);
+        EXPECT_EQ(hoje.premiacaoTotal, rastro.premiacaoTotal);
+        EXPECT_EQ(hoje.faixaConceito, rastro.faixaConceito);
+        EXPECT_EQ(hoje.premioDevido, rastro.premioDevido);
+        for (size_t k = 0; k < kNumIndicadores; ++k) {
+            EXPECT_EQ(hoje.indicadores[k].faixa, rastro.indicadores[k].faixa) << kIndicadores[k].nome;
+            EXPECT_EQ(hoje.indicadores[k].pontos, rastro.indicadores[k].pontos) << kIndicadores[k].nome;
+            EXPECT_EQ(hoje.indicadores[k].valor, rastro.indicadores[k].valor) << kIndicadores[k].nome;
+        }
+    }
+}
+
+TEST_P(SimulacaoTest, HojeEOQueAGradeCalculou) {
+    HojeComoORastro(sessao_);
+    // A row whose calculation stops at its first indicator, in every view.
+    teste::InserirResultado(banco_, "PARADA", 2, 2024, teste::LinhaSoBike(90000, 0));
+    for (const auto modo : {ModoVisualizacao::Normal, ModoVisualizacao::Indices, ModoVisualizacao::Pontos}) {
+        sessao_.DefinirModo(modo);
+        sessao_.AbrirTrimestre(2, 2024);
+        HojeComoORastro(sessao_);
+    }
+}
+
 TEST_P(SimulacaoTest, CadaMudancaComoSeGravadaEReaberta) {
     // Today, as the grid has it.
     const ComparacaoSimulacao igual = CompararSimulacao(sessao_.Simular(sessao_.Parametros()));
