@@ -2,6 +2,7 @@
 
 #include "ArquivoTemporario.h"
 #include "data/Erros.h"
+#include "session/SessaoTrimestre.h"
 
 namespace quodrel {
 
@@ -12,14 +13,18 @@ std::optional<FormatoExportacao> FormatoDoNome(std::string_view nome) {
     return std::nullopt;
 }
 
-void ExportarRanking(const QuadroRanking& quadro, FormatoExportacao formato, const std::string& caminho) {
+void ExportarRanking(SessaoTrimestre& sessao, FormatoExportacao formato, const std::string& caminho,
+                     const CoresResumo* cores) {
+    const QuadroRanking quadro = LerQuadro(sessao, cores);
     ArquivoTemporario arquivo(caminho);
     switch (formato) {
         case FormatoExportacao::Xlsx:
-            arquivo.Gravar([&](const std::string& temporario) { GravarXlsx(quadro, temporario); });
+            arquivo.Gravar([&](const std::string& temporario) { GravarXlsx(quadro, sessao, temporario); });
             break;
-        case FormatoExportacao::Pdf: arquivo.Escrever(PdfDoRanking(quadro)); break;
-        case FormatoExportacao::Csv: arquivo.Escrever(TextoCsv(quadro.EmVigor())); break;
+        case FormatoExportacao::Pdf: arquivo.Escrever(PdfDoRanking(quadro, VisaoRanking(sessao))); break;
+        case FormatoExportacao::Csv:
+            EscreverCsv(VisaoRanking(sessao), [&](std::string_view bytes) { arquivo.Escrever(bytes); });
+            break;
     }
     arquivo.Concluir();
 }

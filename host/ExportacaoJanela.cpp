@@ -9,10 +9,10 @@ class ExportacaoRanking : public IExportacaoRanking {
 public:
     void Exportar(SessaoTrimestre& sessao, FormatoExportacao formato, const std::string& caminho,
                   const CoresResumo& cores) override {
-        ExportarRanking(MontarQuadro(sessao, &cores), formato, caminho);
+        ExportarRanking(sessao, formato, caminho, &cores);
     }
     void Imprimir(SessaoTrimestre& sessao, QPagedPaintDevice& impressora, const CoresResumo& cores) override {
-        DesenharRanking(MontarQuadro(sessao, &cores), impressora);
+        DesenharRanking(LerQuadro(sessao, &cores), VisaoRanking(sessao), impressora);
     }
     std::vector<std::string> GravarExtratos(SessaoTrimestre& sessao, const std::vector<std::string>& filiais,
                                             const std::string& pasta,

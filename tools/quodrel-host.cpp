@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "RoteiroHost.h"
+#include "platform/LocaleModulo.h"
 #include "platform/Plataforma.h"
 #include "host/Quodrel.h"
 
@@ -237,15 +238,9 @@ int main(int argc, char** argv) {
     const auto passos = quodrel::host::PassosDados(p);
     gRegistro = p.value("registro");
 
-    QString locale = p.value("locale");
-    if (locale.isEmpty() && QLocale::system().language() == QLocale::C) locale = QStringLiteral("pt_BR");
-    if (!locale.isEmpty()) {
-        const QLocale escolhido(locale);
-        if (escolhido.language() == QLocale::C && locale != QLatin1String("C")) {
-            std::fprintf(stderr, "quodrel-host: locale desconhecido: %s\n", qPrintable(locale));
-            return 2;
-        }
-        QLocale::setDefault(escolhido);
+    if (!quodrel::plataforma::DefinirLocaleDoModulo(p.value("locale").toStdString())) {
+        std::fprintf(stderr, "quodrel-host: locale desconhecido: %s\n", qPrintable(p.value("locale")));
+        return 2;
     }
     Registrar(QStringLiteral("Locale %1").arg(QLocale().name()));
 

@@ -102,7 +102,7 @@ TEST_F(SimularCli, ArquivoEmJsonECsv) {
               R"("valor":{"hoje":1050,"simulado":787.5}}],"posicao":{"hoje":2,"simulado":2},)"
               R"("premiacao":{"hoje":1150,"simulado":0}})");
 
-    const Saida csv = Cli(Base() + " --entrada " + arquivo + " --formato csv --orcamento 1000,5");
+    const Saida csv = Cli(Base() + " --entrada " + arquivo + " --formato csv --orcamento 1000,5 --locale pt_BR");
     ASSERT_EQ(csv.codigo, 0) << csv.erros;
     EXPECT_EQ(csv.texto,
               "filial,posicao.hoje,posicao.simulado,conceito.hoje,conceito.simulado,premiacao.hoje,premiacao.simulado,"
@@ -113,7 +113,8 @@ TEST_F(SimularCli, ArquivoEmJsonECsv) {
               "DELTA,4,4,7,7,0,0,\r\n"
               "EPSILON,5,5,4.5,4.5,0,0,\r\n");
     EXPECT_NE(csv.erros.find("Premiação do trimestre: hoje R$ "), std::string::npos) << csv.erros;
-    EXPECT_NE(csv.erros.find("cabe com 83.4 % de cada premiação"), std::string::npos) << csv.erros;
+    // The summary for people in the locale; the CSV's machine values are the same in any.
+    EXPECT_NE(csv.erros.find("cabe com 83,4 % de cada premiação"), std::string::npos) << csv.erros;
 }
 
 // A file left incomplete gets exactly what "parametros importar" gives it:

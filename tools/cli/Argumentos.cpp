@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "data/TVumoIBDatabase.h"
+#include "platform/LocaleModulo.h"
 #include "session/SessaoTrimestre.h"
 
 namespace quodrel::cli {
@@ -120,6 +121,11 @@ Expectativas LerExpectativas(const std::string& s) {
         ini = fim + 1;
     }
     return e;
+}
+
+void AplicarLocale(const Argumentos& a) {
+    const std::string nome = Texto(a, "locale", nullptr, "");
+    if (!plataforma::DefinirLocaleDoModulo(nome)) throw ErroUso("locale desconhecido: " + nome);
 }
 
 std::string Usuario(const Argumentos& a) { return Texto(a, "user", "ISC_USER", "SYSDBA"); }

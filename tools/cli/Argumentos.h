@@ -54,6 +54,12 @@ std::string Texto(const Argumentos& a, const std::string& nome, const char* ambi
 // "B,M,V,G": four numbers.
 Expectativas LerExpectativas(const std::string& s);
 
+// The locale of what a command writes, by the host's rule: --locale NOME
+// where the command takes it, else the system's, and pt_BR where the system
+// has none (C/POSIX). Every command runs under it (Comandos.cpp); a name that
+// names no locale is a bad argument.
+void AplicarLocale(const Argumentos& a);
+
 std::string Usuario(const Argumentos& a);
 std::string Senha(const Argumentos& a);
 void Conectar(SessaoTrimestre& sessao, const Argumentos& a);

@@ -11,26 +11,13 @@
 
 namespace quodrel::cli {
 
-namespace {
-
-// Numbers and dates in the locale --locale names; pt_BR without it, as the
-// host runs the module where the system names none.
-QLocale LocalDoComando(const Argumentos& a) {
-    const std::string nome = Texto(a, "locale", nullptr, "pt_BR");
-    const QLocale local(QString::fromStdString(nome));
-    if (local.language() == QLocale::C && nome != "C") throw ErroUso("--locale desconhecido: " + nome);
-    return local;
-}
-
-}  // namespace
-
 int Extratos(const Argumentos& a) {
     const auto [q, y] = LerTrimestre(a);
     const bool todas = Bandeira(a, "todas");
     if (todas == (a.opcoes.count("filial") > 0)) throw ErroUso("extrato pede --filial NOME ou --todas");
     const std::string pasta = Texto(a, "pasta", nullptr, nullptr);
     OpcoesExtrato opcoes;
-    opcoes.local = LocalDoComando(a);
+    opcoes.local = QLocale();  // the command line's (AplicarLocale)
     Texto(a, "database", nullptr, nullptr);
 
     // Fonts and the PDF writer need Qt's graphics, with no screen; Qt is

@@ -46,10 +46,10 @@ const std::vector<Comando> kComandos = {
      "                         [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n",
      Explicar},
     {"export",
-     {"database", "user", "password", "quarter", "year", "view", "expectativas", "formato", "saida"},
+     {"database", "user", "password", "quarter", "year", "view", "expectativas", "formato", "saida", "locale"},
      "quodrel-cli export --database BANCO --quarter 1..4 --year ANO --formato xlsx|csv|pdf --saida ARQUIVO\n"
-     "                         [--view Normal|Índices|Pontos] [--expectativas B,M,V,G] [--user USUARIO]\n"
-     "                         [--password SENHA | --password-file ARQUIVO]\n",
+     "                         [--view Normal|Índices|Pontos] [--expectativas B,M,V,G] [--locale NOME]\n"
+     "                         [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n",
      Exportar},
     {"extrato",
      {"database", "user", "password", "quarter", "year", "filial", "pasta", "locale"},
@@ -76,9 +76,9 @@ const std::vector<Comando> kComandos = {
      CopiarParametros,
      false},
     {"simular",
-     {"database", "user", "password", "quarter", "year", "entrada", "de", "orcamento", "formato"},
+     {"database", "user", "password", "quarter", "year", "entrada", "de", "orcamento", "formato", "locale"},
      "quodrel-cli simular --database BANCO --quarter 1..4 --year ANO (--entrada ARQUIVO | --de TRIMESTRE/ANO)\n"
-     "                         [--orcamento VALOR] [--formato json|csv] [--user USUARIO]\n"
+     "                         [--orcamento VALOR] [--formato json|csv] [--locale NOME] [--user USUARIO]\n"
      "                         [--password SENHA | --password-file ARQUIVO]\n",
      Simular},
     {"filiais indices",
@@ -115,7 +115,9 @@ std::string_view Acao(const Comando& c) {
 
 int Rodar(const Comando& c, int argc, char** argv, int inicio) {
     try {
-        return c.executar(Ler(argc, argv, c.opcoes, inicio, c.bandeiras));
+        const Argumentos a = Ler(argc, argv, c.opcoes, inicio, c.bandeiras);
+        AplicarLocale(a);
+        return c.executar(a);
     } catch (const ErroUso& e) {
         if (c.comUso) throw;
         throw ErroPedido(e.what());

@@ -330,8 +330,9 @@ TEST_F(ExplicarExportarTest, ImprimirDesenhaOMesmoRanking) {
     QApplication::processEvents();
     const auto texto = teste::Rodar("pdftotext", "-layout '" + pdf + "' -");
     ASSERT_EQ(texto.codigo, 0) << texto.texto;
+    // The columns on two pages side by side, at the size the PDF prints them.
     for (const char* nome : {"ALFA", "BETA", "PARADA", "Ranking das filiais — 2º Trimestre de 2024 — Normal",
-                             "Página 1 de 1"})
+                             "Página 1 de 2", "Página 2 de 2"})
         EXPECT_NE(texto.texto.find(nome), std::string::npos) << nome << "\n" << texto.texto;
 }
 
