@@ -9,13 +9,16 @@
 //    style, the viewport's own fill): the grid as it was, the yardstick;
 //  - Guardada: the grid's delegate with what it kept from the paint before;
 //  - PrimeiraPintura: the grid's delegate after every cell was dropped, as
-//    after a recalculation;
+//    after a recalculation (the model's dataChanged);
+//  - PrimeiraPinturaNovaVisao: the same after the model's layout changed, as
+//    after a change of view or a ranking, which drops what was kept whole;
 //  - SoAGrade: cells that paint nothing: what the view itself costs (titles,
 //    lines, one option per cell), below which no delegate can go.
 // Each run checks that all 5200 cells (and the 400 of "Pos." and "Loja" kept
-// in sight over them) were painted at every iteration and that Direta and
-// Guardada give the same pixels. Allocations are counted
-// inside the cells' painting and over the whole paint.
+// in sight over them; the awards kept at the right are not, the grid being
+// wide enough for every column) were painted at every iteration and that
+// Direta and Guardada give the same pixels. Allocations are counted inside
+// the cells' painting and over the whole paint.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -105,7 +108,7 @@ struct Janela {
         FormatarTitulosGrade(grade);
         grade->setFixedSize(largura + 4, kFiliais * 17 + grade->horizontalHeader()->height() + 4);
         QApplication::processEvents();
-        fixa = janela->findChild<QTableView*>(QStringLiteral("Grade1Fixa"));
+        fixas = grade->findChildren<QTableView*>();
         guardada = std::make_unique<Contado<DelegadoGrade1>>(*modelo, janela->Sessao());
         direta = std::make_unique<Contado<teste::PinturaDireta>>(*guardada);
         vazia = std::make_unique<Contado<SemCelulas>>();
@@ -118,15 +121,16 @@ struct Janela {
     // The grid and the columns kept in sight over it paint with the same delegate.
     void Usar(QAbstractItemDelegate* d) {
         grade->setItemDelegate(d);
-        if (fixa) fixa->setItemDelegate(d);
+        for (QTableView* f : fixas) f->setItemDelegate(d);
     }
     // The grid's cells, and those of the columns kept in sight painted again over them.
     long CelulasPorPintura() const {
         // The model carries the growth page's columns too; the grid hides them.
         long n = 0;
         for (int c = 0; c < modelo->columnCount(); ++c) n += grade->isColumnHidden(c) ? 0 : kFiliais;
-        if (fixa)
-            for (int c = 0; c < modelo->columnCount(); ++c) n += fixa->isColumnHidden(c) ? 0 : kFiliais;
+        for (const QTableView* f : fixas)
+            if (!f->isHidden())
+                for (int c = 0; c < modelo->columnCount(); ++c) n += f->isColumnHidden(c) ? 0 : kFiliais;
         return n;
     }
     // The grid paints every one of its pixels; the image is cleared only
@@ -142,7 +146,7 @@ struct Janela {
     QWidget host;
     TFormPrincipal* janela;
     QTableView* grade;
-    QTableView* fixa = nullptr;
+    QList<QTableView*> fixas;
     ModeloPremiacao* modelo;
     std::unique_ptr<Contado<DelegadoGrade1>> guardada;
     std::unique_ptr<Contado<teste::PinturaDireta>> direta;
@@ -150,7 +154,7 @@ struct Janela {
     QImage imagem;
 };
 
-enum class Modo { Direta, Guardada, PrimeiraPintura, SoAGrade };
+enum class Modo { Direta, Guardada, PrimeiraPintura, PrimeiraPinturaNovaVisao, SoAGrade };
 
 void BM_PintarGrade200Filiais(benchmark::State& st, Modo modo) {
     Janela j;
@@ -193,7 +197,8 @@ void BM_PintarGrade200Filiais(benchmark::State& st, Modo modo) {
             colher = contarDe(j.direta);
             break;
         case Modo::Guardada:
-        case Modo::PrimeiraPintura: colher = contarDe(j.guardada); break;
+        case Modo::PrimeiraPintura:
+        case Modo::PrimeiraPinturaNovaVisao: colher = contarDe(j.guardada); break;
         case Modo::SoAGrade: colher = contarDe(j.vazia); break;
     }
     const QModelIndex primeira = j.modelo->index(0, 0);
@@ -202,6 +207,13 @@ void BM_PintarGrade200Filiais(benchmark::State& st, Modo modo) {
     long iteracoes = 0;
     for (auto _ : st) {
         if (modo == Modo::PrimeiraPintura) emit j.modelo->dataChanged(primeira, ultima);
+        if (modo == Modo::PrimeiraPinturaNovaVisao) {
+            // The views' and titles' own handling of the new layout is not the paint's.
+            st.PauseTiming();
+            emit j.modelo->layoutAboutToBeChanged();
+            emit j.modelo->layoutChanged();
+            st.ResumeTiming();
+        }
         const int64_t antes = bench::Alocacoes();
         benchmark::DoNotOptimize(j.Pintar().constBits());
         total += bench::Alocacoes() - antes;
@@ -226,6 +238,8 @@ BENCHMARK_CAPTURE(BM_PintarGrade200Filiais, Direta, Modo::Direta)
 BENCHMARK_CAPTURE(BM_PintarGrade200Filiais, Guardada, Modo::Guardada)
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Minimo);
 BENCHMARK_CAPTURE(BM_PintarGrade200Filiais, PrimeiraPintura, Modo::PrimeiraPintura)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Minimo);
+BENCHMARK_CAPTURE(BM_PintarGrade200Filiais, PrimeiraPinturaNovaVisao, Modo::PrimeiraPinturaNovaVisao)
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Minimo);
 BENCHMARK_CAPTURE(BM_PintarGrade200Filiais, SoAGrade, Modo::SoAGrade)
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Minimo);
@@ -253,11 +267,3 @@ BENCHMARK(BM_CorPorCelula);
 
 }  // namespace
 }  // namespace quodrel
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-}

@@ -39,30 +39,7 @@ namespace {
 const std::string& Banco200() {
     static const std::string banco = [] {
         const auto b = teste::NovoBancoCentral();
-        for (const char* k : {"VENDAS_BIKE", "VENDAS_MOTO", "VENDAS_GERAL", "RENTABILIDADE", "CAPITAL_GIRO"})
-            teste::InserirLimites(b, 1, 2024, k, 100, 90, 100, 80, 90, 80);
-        for (const char* k : {"INADIMPLENCIA", "DESPESAS", "DEV_ITENS"}) teste::InserirLimites(b, 1, 2024, k, 2, 2, 5, 5, 10, 10);
-        teste::Colunas pesos = {{"VARIACAO1", 25}, {"VARIACAO2", 50}, {"VARIACAO3", 75}, {"VARIACAO4", 100}};
-        for (int i = 1; i <= kNumSlots; ++i) {
-            pesos["PESO" + std::to_string(i)] = 5;
-            pesos["SALARIO" + std::to_string(i)] = 100;
-        }
-        teste::InserirPesos(b, 1, 2024, pesos);
-        for (int i = 0; i < 200; ++i) {
-            const double f = 1 + (i % 37) / 40.0;
-            teste::InserirResultado(
-                b, "FILIAL " + std::to_string(1000 + i), 1, 2024,
-                {{"TRIMESTRE_ATUAL_BIKE", 90000 * f}, {"META_VENDA_BIKE", 100000}, {"TRIMESTRE_ATUAL_MOTO", 50000 * f},
-                 {"META_VENDA_MOTO", 60000}, {"TRIMESTRE_ATUAL_GERAL", 140000 * f}, {"META_VENDA", 160000},
-                 {"TRIMESTRE_ATUAL_BALCAO", 9000}, {"META_VENDA_BALCAO", 10000}, {"RENTABILIDADE", 30000},
-                 {"INADIMPLENCIA_TRIMESTRE", 2000 * f}, {"INADIMPLENCIA_ACUMULADA", 9000}, {"VENDA_TOTAL", 900000},
-                 {"PERDIDOS", 300}, {"PERDIDOS_ANTERIOR", 280}, {"CAPITAL_GIRO", 70000}, {"CAPITAL_GIRO_ANTERIOR", 65000},
-                 {"DESPESAS", 5000}, {"VARIEDADE", 300}, {"VARIEDADE_ANTERIOR", 290}, {"LINHAS", 900},
-                 {"LINHAS_ANTERIOR", 850}, {"DEV_ITENS", 10}, {"DEV_PEDIDOS", 3}, {"DEV_TOTAL", 1200},
-                 {"ENDIV_QUELVA", 140000 + i * 100}, {"TRIMESTRE_ANTERIOR_BIKE", 85000}, {"TRIMESTRE_ANO_ANTERIOR_BIKE", 80000},
-                 {"TAAA_BIKE", 75000}, {"TRIMESTRE_ANTERIOR", 130000}, {"TRIMESTRE_ANO_ANTERIOR", 120000},
-                 {"TAAA_GERAL", 110000}, {"EXPECTATIVA_BIKE", 10}, {"EXPECTATIVA_GERAL", 8}});
-        }
+        teste::InserirTrimestreCompleto(b, 1, 2024, 200);
         return b;
     }();
     return banco;

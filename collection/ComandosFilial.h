@@ -2,8 +2,7 @@
 // Every statement a branch answers for a quarter, what each one answers, and
 // the one statement that asks them all at once, so that a branch far away
 // costs one round trip instead of one per figure.
-#include <array>
-#include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,29 +12,23 @@
 
 namespace quodrel {
 
-// What the branch statements answer, before any arithmetic.
-enum class Lido : uint8_t {
-    AtualMoto, AtualBike, AtualBalcao,
-    AnteriorMoto, AnteriorBike, AnteriorBalcao,
-    TrimestreAnoAnterior, AnoAnterior, AnoAtual, VendaTotal,
-    Rentabilidade, InadimplenciaTrimestre, InadimplenciaD2AU, InadimplenciaDPPR,
-    Estoque, Receber, PedidosAbertos, CaixaCreditos, CaixaDebitos, Antecipados, Pagar,
-    SaldoAnoAnterior, SaldoTrimestreAnterior,
-    Despesas, Variedade, VariedadeAnterior, Linhas, LinhasAnterior,
-    DevItens, DevTotal, DevPedidos,
-    Perdidos, PerdidosAnoAnterior, PerdidosTrimestreAnterior,
-    AnoAnteriorBike, AnoAnteriorMoto, AnoAnteriorBalcao,
-    TaaaMoto, TaaaBike, TaaaBalcao,
-    Endividamento, EndividamentoVencido,
-    Quantidade
-};
-inline constexpr size_t kQuantidadeLidos = static_cast<size_t>(Lido::Quantidade);
-// A null where a statement answered no row or a null.
-using ValoresLidos = std::array<Valor, kQuantidadeLidos>;
+// What a branch statement answers, before any arithmetic, by name: the
+// column of the collected figure (kColunasFiguras) that the statement alone
+// gives, or a part (one of kPartesFiguras) that CalcularFiguras combines with
+// others into a figure. A figure read by a statement of its own therefore
+// needs nothing here: its statement's row in ComandosFilial names its column.
+using ValoresLidos = std::map<std::string, Valor, std::less<>>;
+
+// The parts: what is no figure by itself.
+inline constexpr std::string_view kPartesFiguras[] = {
+    "VENDAS_ANO_ATUAL",      "INADIMPLENCIA_D2AU",   "INADIMPLENCIA_DPPR", "ESTOQUE",
+    "RECEBER",               "PEDIDOS_ABERTOS",      "CAIXA_CREDITOS",     "CAIXA_DEBITOS",
+    "ANTECIPADOS",           "PAGAR",                "SALDO_ANO_ANTERIOR", "SALDO_TRIMESTRE_ANTERIOR",
+    "PERDIDOS_ANO_ANTERIOR", "PERDIDOS_TRIMESTRE_ANTERIOR"};
 
 struct ComandoFilial {
     std::string sql;            // the text as it is sent on its own
-    std::vector<Lido> colunas;  // what the columns of its first row are
+    std::vector<std::string_view> colunas;  // what the columns of its first row are (see ValoresLidos)
     bool linhaUnica;            // an aggregate: one row, whatever the data
 };
 

@@ -1,5 +1,7 @@
 #include "ConsultasFilial.h"
 
+#include "ComandosFilial.h"
+
 #include <array>
 
 #include "Periodo.h"
@@ -188,3 +190,61 @@ const char* const kEndividamentoVencido =
     "(SELECT CURRENT_DATE FROM RDB$DATABASE))";
 
 }  // namespace quodrel::consulta
+
+namespace quodrel {
+
+// Every statement of a branch in the order the run sends them, each with
+// what its columns are: a figure read by a statement of its own names its
+// column of kColunasFiguras here, and that is all it takes.
+std::vector<ComandoFilial> ComandosFilial(const ValoresPeriodo& p, std::string_view rentCusto) {
+    using namespace consulta;
+    const Data a = DataDe(p.y - 2, p.pm1, DiasNoMes(p.y - 2, p.pm1));
+    const Data b = DataDe(p.py, p.pm2, DiasNoMes(p.py, p.pm2));
+    auto um = [](std::string sql, std::string_view nome) { return ComandoFilial{std::move(sql), {nome}, true}; };
+    return {
+        um(VendasLinha(p.y, p.q, Linha::Moto), "TRIMESTRE_ATUAL_MOTO"),
+        um(VendasLinha(p.y, p.q, Linha::Bike), "TRIMESTRE_ATUAL_BIKE"),
+        um(VendasBalcao(p.y, p.q), "TRIMESTRE_ATUAL_BALCAO"),
+        um(VendasLinha(p.py, p.pq, Linha::Moto), "TRIMESTRE_ANTERIOR_MOTO"),
+        um(VendasLinha(p.py, p.pq, Linha::Bike), "TRIMESTRE_ANTERIOR_BIKE"),
+        um(VendasBalcao(p.py, p.pq), "TRIMESTRE_ANTERIOR_BALCAO"),
+        um(VendasTrimestreAnoAnterior(p.y - 1, p.q), "TRIMESTRE_ANO_ANTERIOR"),
+        um(VendasAno(p.y - 1), "MEDIA_ANO_ANTERIOR"),
+        um(VendasAnoAtual(p.y), "VENDAS_ANO_ATUAL"),
+        um(kVendaTotal, "VENDA_TOTAL"),
+        um(Rentabilidade(rentCusto, p.y, p.q), "RENTABILIDADE"),
+        um(InadimplenciaTrimestre(p.S, Data{p.E.serial - 2}), "INADIMPLENCIA_TRIMESTRE"),
+        um(InadimplenciaD2AU(a, b), "INADIMPLENCIA_D2AU"),
+        um(InadimplenciaDPPR(a, b), "INADIMPLENCIA_DPPR"),
+        um(kEstoque, "ESTOQUE"),
+        um(kReceber, "RECEBER"),
+        um(kPedidosAbertos, "PEDIDOS_ABERTOS"),
+        um(kCaixaCreditos, "CAIXA_CREDITOS"),
+        um(kCaixaDebitos, "CAIXA_DEBITOS"),
+        um(kAntecipados, "ANTECIPADOS"),
+        um(kPagar, "PAGAR"),
+        // A balance sheet row is no aggregate: its first row, as a one-value query reads it.
+        {Balancete("SALDO", p.y - 1, p.q), {"SALDO_ANO_ANTERIOR"}, false},
+        {Balancete("SALDO", p.py, p.pq), {"SALDO_TRIMESTRE_ANTERIOR"}, false},
+        um(Despesas(p.q, p.y), "DESPESAS"),
+        um(Variedade(p.q, p.y), "VARIEDADE"),
+        um(Variedade(p.pq, p.py), "VARIEDADE_ANTERIOR"),
+        um(Linhas(p.q, p.y), "LINHAS"),
+        um(Linhas(p.pq, p.py), "LINHAS_ANTERIOR"),
+        {Devolucoes(p.q, p.y), {"DEV_ITENS", "DEV_TOTAL"}, true},
+        um(PedidosDevolvidosPorInteiro(p.q, p.y), "DEV_PEDIDOS"),
+        um(kPerdidos, "PERDIDOS"),
+        {Balancete("TOTAL_PERDIDOS", p.y - 1, p.q), {"PERDIDOS_ANO_ANTERIOR"}, false},
+        {Balancete("TOTAL_PERDIDOS", p.py, p.pq), {"PERDIDOS_TRIMESTRE_ANTERIOR"}, false},
+        um(VendasLinha(p.y - 1, p.q, Linha::Bike), "TRIMESTRE_ANO_ANTERIOR_BIKE"),
+        um(VendasLinha(p.y - 1, p.q, Linha::Moto), "TRIMESTRE_ANO_ANTERIOR_MOTO"),
+        um(VendasBalcao(p.y - 1, p.q), "TRIMESTRE_ANO_ANTERIOR_BALCAO"),
+        um(VendasLinha(p.ty, p.tq, Linha::Moto), "TAAA_MOTO"),
+        um(VendasLinha(p.ty, p.tq, Linha::Bike), "TAAA_BIKE"),
+        um(VendasBalcao(p.ty, p.tq), "TAAA_BALCAO"),
+        um(kEndividamento, "ENDIV_QUELVA"),
+        um(kEndividamentoVencido, "ENDIV__VENCIDO_QUELVA"),
+    };
+}
+
+}  // namespace quodrel

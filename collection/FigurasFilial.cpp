@@ -1,6 +1,8 @@
 #include "FigurasFilial.h"
 
 #include <limits>
+#include <type_traits>
+#include <variant>
 
 #include "data/Erros.h"
 #include "data/Isc.h"
@@ -86,18 +88,21 @@ private:
 };
 
 // A value read as the one-value queries read it: a null (or no row) as 0.
-double Real(const ValoresLidos& v, Lido l) { return v[static_cast<size_t>(l)].ComoReal(); }
+double Real(const ValoresLidos& v, std::string_view nome) {
+    const auto it = v.find(nome);
+    return it == v.end() ? 0 : it->second.ComoReal();
+}
 
-int32_t Inteiro(const ValoresLidos& v, Lido l, const char* coluna) {
-    const int64_t x = v[static_cast<size_t>(l)].ComoInteiro();
+int32_t Inteiro(const Valor& v, std::string_view coluna) {
+    const int64_t x = v.ComoInteiro();
     if (x < std::numeric_limits<int32_t>::min() || x > std::numeric_limits<int32_t>::max())
-        throw EErroDataSet(std::string("Valor fora da faixa de inteiros no campo ") + coluna);
+        throw EErroDataSet("Valor fora da faixa de inteiros no campo " + std::string(coluna));
     return static_cast<int32_t>(x);
 }
 
 // The balance sheet of the same quarter last year, or of the previous quarter
 // when that one is not above zero.
-double BalanceteComRecurso(const ValoresLidos& v, Lido primeiro, Lido recurso) {
+double BalanceteComRecurso(const ValoresLidos& v, std::string_view primeiro, std::string_view recurso) {
     const double x = Real(v, primeiro);
     return x > 0 ? x : Real(v, recurso);
 }
@@ -111,43 +116,27 @@ double ProjetarAnoAtual(double totalAno, int ano, Data hoje) {
 }
 
 FigurasFilial CalcularFiguras(const ValoresLidos& v, const ValoresPeriodo& p, Data hoje) {
-    auto F = [&v](Lido l) { return Real(v, l); };
     FigurasFilial f;
-    f.trimestreAtualMoto = F(Lido::AtualMoto);
-    f.trimestreAtualBike = F(Lido::AtualBike);
-    f.trimestreAtualBalcao = F(Lido::AtualBalcao);
-    f.trimestreAnteriorMoto = F(Lido::AnteriorMoto);
-    f.trimestreAnteriorBike = F(Lido::AnteriorBike);
-    f.trimestreAnteriorBalcao = F(Lido::AnteriorBalcao);
-    f.trimestreAnoAnterior = F(Lido::TrimestreAnoAnterior);
-    f.mediaAnoAnterior = F(Lido::AnoAnterior);
-    f.mediaAnoAtual = ProjetarAnoAtual(F(Lido::AnoAtual), p.y, hoje);
-    f.vendaTotal = F(Lido::VendaTotal);
-    f.rentabilidade = F(Lido::Rentabilidade);
-    f.inadimplenciaTrimestre = F(Lido::InadimplenciaTrimestre);
-    f.inadimplenciaAcumulada = F(Lido::InadimplenciaDPPR) + F(Lido::InadimplenciaD2AU);
-    f.capitalGiro = F(Lido::Estoque) + F(Lido::Receber) + F(Lido::PedidosAbertos) +
-                    (F(Lido::CaixaCreditos) - F(Lido::CaixaDebitos)) + F(Lido::Antecipados) - F(Lido::Pagar);
-    f.capitalGiroAnterior = BalanceteComRecurso(v, Lido::SaldoAnoAnterior, Lido::SaldoTrimestreAnterior);
-    f.despesas = F(Lido::Despesas);
-    f.variedade = Inteiro(v, Lido::Variedade, "VARIEDADE");
-    f.variedadeAnterior = Inteiro(v, Lido::VariedadeAnterior, "VARIEDADE_ANTERIOR");
-    f.linhas = Inteiro(v, Lido::Linhas, "LINHAS");
-    f.linhasAnterior = Inteiro(v, Lido::LinhasAnterior, "LINHAS_ANTERIOR");
-    f.devItens = Inteiro(v, Lido::DevItens, "QTD_ITENS");
-    f.devTotal = F(Lido::DevTotal);
-    f.devPedidos = Inteiro(v, Lido::DevPedidos, "DEV_PEDIDOS");
-    f.perdidos = F(Lido::Perdidos);
-    f.perdidosAnterior = BalanceteComRecurso(v, Lido::PerdidosAnoAnterior, Lido::PerdidosTrimestreAnterior);
-    f.trimestreAnoAnteriorBike = F(Lido::AnoAnteriorBike);
-    f.trimestreAnoAnteriorMoto = F(Lido::AnoAnteriorMoto);
-    f.trimestreAnoAnteriorBalcao = F(Lido::AnoAnteriorBalcao);
-    f.taaaMoto = F(Lido::TaaaMoto);
-    f.taaaBike = F(Lido::TaaaBike);
-    f.taaaBalcao = F(Lido::TaaaBalcao);
-    f.endividamento = F(Lido::Endividamento);
-    f.endividamentoVencido = F(Lido::EndividamentoVencido);
-
+    // Every figure a statement of its own gives, into its member.
+    for (const ColunaFigura& c : kColunasFiguras) {
+        const auto lido = v.find(c.coluna);
+        if (lido == v.end()) continue;
+        std::visit(
+            [&](auto membro) {
+                if constexpr (std::is_same_v<decltype(membro), double FigurasFilial::*>) f.*membro = lido->second.ComoReal();
+                else f.*membro = Inteiro(lido->second, c.coluna);
+            },
+            c.membro);
+    }
+    // The figures made of several answers (kFigurasCalculadas).
+    auto F = [&v](std::string_view nome) { return Real(v, nome); };
+    f.mediaAnoAtual = ProjetarAnoAtual(F("VENDAS_ANO_ATUAL"), p.y, hoje);
+    f.inadimplenciaAcumulada = F("INADIMPLENCIA_DPPR") + F("INADIMPLENCIA_D2AU");
+    f.capitalGiro = F("ESTOQUE") + F("RECEBER") + F("PEDIDOS_ABERTOS") + (F("CAIXA_CREDITOS") - F("CAIXA_DEBITOS")) +
+                    F("ANTECIPADOS") - F("PAGAR");
+    f.capitalGiroAnterior = BalanceteComRecurso(v, "SALDO_ANO_ANTERIOR", "SALDO_TRIMESTRE_ANTERIOR");
+    f.perdidosAnterior = BalanceteComRecurso(v, "PERDIDOS_ANO_ANTERIOR", "PERDIDOS_TRIMESTRE_ANTERIOR");
+    // The bike and motorcycle lines together; counter sales are in none of these.
     f.trimestreAtualGeral = f.trimestreAtualBike + f.trimestreAtualMoto;
     f.trimestreAnterior = f.trimestreAnteriorBike + f.trimestreAnteriorMoto;
     f.taaaGeral = f.taaaBike + f.taaaMoto;
@@ -166,7 +155,7 @@ FigurasFilial LerFigurasFilial(TVumoIBDatabase& db, TVumoIBQuery& q, const Valor
         for (const auto& c : comandos) {
             linha = leitura.PrimeiraLinha(c.sql);
             for (size_t i = 0; i < c.colunas.size(); ++i)
-                v[static_cast<size_t>(c.colunas[i])] = i < linha.size() ? linha[i] : Valor();
+                v[std::string(c.colunas[i])] = i < linha.size() ? linha[i] : Valor();
         }
     }
     leitura.Concluir();

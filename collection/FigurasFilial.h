@@ -99,9 +99,15 @@ static_assert(FigurasNaTabela(), "a collected figure has no column of its own in
 FigurasFilial LerFigurasFilial(TVumoIBDatabase& DBFiliais, TVumoIBQuery& Qry_GFiliais, const ValoresPeriodo& p,
                                const std::string& rentCusto, Data hoje);
 
-// The arithmetic of the figures over what the statements answered, a null
-// read as 0 (a real is read as an integer halves to even, as the platform does).
+// The figures over what the statements answered: each figure a statement
+// gives by itself as it came, the others by their arithmetic; a null read as
+// 0 (a real is read as an integer halves to even, as the platform does).
 FigurasFilial CalcularFiguras(const ValoresLidos& v, const ValoresPeriodo& p, Data hoje);
+// The figures CalcularFiguras makes from several answers (or other figures);
+// every other figure has a statement of its own.
+inline constexpr std::string_view kFigurasCalculadas[] = {
+    "MEDIA_ANO_ATUAL",  "INADIMPLENCIA_ACUMULADA", "CAPITAL_GIRO",       "CAPITAL_GIRO_ANTERIOR",
+    "PERDIDOS_ANTERIOR", "TRIMESTRE_ATUAL_GERAL",  "TRIMESTRE_ANTERIOR", "TAAA_GERAL"};
 
 // Year ano's sales projected to a quarter: T / d × 365 / 4. While today is
 // in that year (or before it), d is the whole days since 1 January of today's

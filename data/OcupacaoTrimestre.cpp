@@ -34,10 +34,6 @@ const std::string kPrazoVencido =
     "DATEADD(-" + std::to_string(kSegundosPrazoOcupacao) + " SECOND TO CURRENT_TIMESTAMP)";
 }  // namespace
 
-std::string NomeTrimestre(int trimestre, int ano) {
-    return std::to_string(trimestre) + "º Trimestre de " + std::to_string(ano);
-}
-
 std::string FraseOcupante(const Ocupante& o, int trimestre, int ano) {
     if (o.modo == "ANONIMA") return FraseSemOcupante(trimestre, ano);
     std::string andamento = "O " + NomeTrimestre(trimestre, ano) + " está sendo gravado por outra operação";

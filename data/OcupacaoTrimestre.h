@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "NomeTrimestre.h"
 #include "Valor.h"
 
 namespace quodrel {
@@ -65,8 +66,6 @@ struct Ocupante {
     DataHora desde, renovada;
 };
 
-// "4º Trimestre de 2026".
-std::string NomeTrimestre(int trimestre, int ano);
 // "A coleta do 4º Trimestre de 2026 já está em andamento (ANA, estação PC1,
 // desde 09:30).", and for a lease when it would be free if its holder died.
 std::string FraseOcupante(const Ocupante& o, int trimestre, int ano);

@@ -32,6 +32,10 @@ public:
     bool AlwaysConnected = false;
     // Where LerConfiguracaoIni looks; the host's fixed path unless set.
     std::string CaminhoIni;
+    // A reading that must change nothing (a simulation): while set, every
+    // transaction starts read-only, and no statement but a SELECT goes out
+    // (ExecSQL is refused in both modes, before anything is sent).
+    bool SomenteLeitura = false;
 
     TVumoMultiTierProps& VumoMultiTierProps() { return props_; }
     const TVumoMultiTierProps& VumoMultiTierProps() const { return props_; }

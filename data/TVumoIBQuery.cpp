@@ -4,6 +4,7 @@
 #include "Mensageiro.h"
 #include "TVumoIBDatabase.h"
 #include "TVumoIBTransaction.h"
+#include "Texto.h"
 #include "Utilitarios.h"
 
 namespace quodrel {
@@ -110,12 +111,34 @@ TipoCampo TipoCampoDe(isc::TipoColuna t) {
 }
 }  // namespace
 
+namespace {
+// The statement's first word: SELECT, UPDATE, ...
+std::string PrimeiraPalavra(const std::string& texto) {
+    const size_t i = texto.find_first_not_of(" \t\r\n(");
+    if (i == std::string::npos) return {};
+    return texto.substr(i, texto.find_first_of(" \t\r\n(", i) - i);
+}
+}  // namespace
+
+// Where the server commits every statement by itself, a connection that only
+// reads sends nothing but a SELECT; in a read-only transaction the server
+// refuses a write itself, but none is even tried.
+void TVumoIBQuery::RecusarEscritaSomenteLeitura(bool abrir, const std::string* montado) const {
+    if (!db_ || !db_->SomenteLeitura) return;
+    const std::string palavra = PrimeiraPalavra(montado ? *montado : sql_.Text());
+    if (!abrir || (db_->ModoServidorWeb() && !IguaisSemCaixa(palavra, "SELECT")))
+        throw EErroDataSet("Esta conexão só lê: o comando " + palavra + " não foi enviado.");
+}
+
 void TVumoIBQuery::Open() { Abrir(true); }
 
 void TVumoIBQuery::AbrirNaTransacao() { Abrir(false); }
 
 void TVumoIBQuery::Abrir(bool terminar) {
-    if (ConectarEEscolherModo()) return AbrirOuExecutarWeb(true);
+    if (ConectarEEscolherModo()) {
+        RecusarEscritaSomenteLeitura(true);
+        return AbrirOuExecutarWeb(true);
+    }
     TDataSetMemoria::Close();
     isc::Transacao& tr = tr_->TransacaoIsc();
     isc::Comando& cmd = ComandoPreparado(tr);
@@ -134,7 +157,9 @@ void TVumoIBQuery::Abrir(bool terminar) {
 }
 
 void TVumoIBQuery::ExecSQL() {
-    if (ConectarEEscolherModo()) return AbrirOuExecutarWeb(false);
+    const bool web = ConectarEEscolherModo();
+    RecusarEscritaSomenteLeitura(false);
+    if (web) return AbrirOuExecutarWeb(false);
     isc::Transacao& tr = tr_->TransacaoIsc();
     isc::Comando& cmd = ComandoPreparado(tr);
     cmd.Executar(tr, ValoresParametros());
@@ -142,7 +167,10 @@ void TVumoIBQuery::ExecSQL() {
 }
 
 void TVumoIBQuery::ExecutarMontado(const std::string& texto) {
-    if (ConectarEEscolherModo()) return AbrirOuExecutarWeb(false, &texto);
+    if (ConectarEEscolherModo()) {
+        RecusarEscritaSomenteLeitura(false, &texto);
+        return AbrirOuExecutarWeb(false, &texto);
+    }
     SetSQL(texto);
     ExecSQL();
 }

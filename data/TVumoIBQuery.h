@@ -66,6 +66,8 @@ private:
 
     void AbrirOuExecutarWeb(bool abrir, const std::string* montado = nullptr);
     void Abrir(bool terminar);
+    // EErroDataSet for a statement a read-only connection does not send.
+    void RecusarEscritaSomenteLeitura(bool abrir, const std::string* montado = nullptr) const;
 
     TStrings sql_;
     SqlAnalisado analisado_;

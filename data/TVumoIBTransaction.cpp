@@ -22,6 +22,11 @@ void TVumoIBTransaction::SetDefaultDatabase(TVumoIBDatabase* db) {
 
 bool TVumoIBTransaction::ModoWeb() const { return db_ && db_->ModoServidorWeb(); }
 
+isc::Transacao TVumoIBTransaction::Nova() {
+    return db_->SomenteLeitura ? isc::Transacao::IniciarLeitura(db_->ConexaoIsc())
+                               : isc::Transacao::Iniciar(db_->ConexaoIsc());
+}
+
 bool TVumoIBTransaction::Active() const { return !ModoWeb() && tr_.Ativa(); }
 
 void TVumoIBTransaction::SetActive(bool v) {
@@ -33,7 +38,7 @@ void TVumoIBTransaction::SetActive(bool v) {
     if (v) {
         db_->SetConnected(true);
         if (ModoWeb()) return;  // the connect may have switched the mode
-        if (!tr_.Ativa()) tr_ = isc::Transacao::Iniciar(db_->ConexaoIsc());
+        if (!tr_.Ativa()) tr_ = Nova();
     } else if (tr_.Ativa()) {
         if (DefaultAction == Acao::Commit) tr_.Confirmar();
         else tr_.Desfazer();
@@ -46,7 +51,7 @@ void TVumoIBTransaction::StartTransaction() {
     if (tr_.Ativa()) throw EErroDataSet("A transação já está ativa");
     db_->SetConnected(true);
     if (ModoWeb()) return;
-    tr_ = isc::Transacao::Iniciar(db_->ConexaoIsc());
+    tr_ = Nova();
 }
 
 void TVumoIBTransaction::Commit() {
@@ -65,7 +70,7 @@ isc::Transacao& TVumoIBTransaction::TransacaoIsc() {
     if (!tr_.Ativa()) {
         if (!db_) throw EErroDataSet("Transação sem banco de dados");
         db_->SetConnected(true);
-        tr_ = isc::Transacao::Iniciar(db_->ConexaoIsc());
+        tr_ = Nova();
     }
     return tr_;
 }

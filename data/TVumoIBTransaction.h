@@ -34,6 +34,8 @@ public:
 private:
     friend class TVumoIBDatabase;
     bool ModoWeb() const;
+    // Read-only while the connection is (TVumoIBDatabase::SomenteLeitura).
+    isc::Transacao Nova();
     void Encerrar() noexcept;  // the connection is going away
 
     TVumoIBDatabase* db_ = nullptr;

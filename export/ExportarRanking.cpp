@@ -1,9 +1,8 @@
 #include "ExportarRanking.h"
 
-#include <fstream>
-
 #include "ArquivoTemporario.h"
 #include "data/Erros.h"
+#include "session/SessaoTrimestre.h"
 
 namespace quodrel {
 
@@ -14,20 +13,30 @@ std::optional<FormatoExportacao> FormatoDoNome(std::string_view nome) {
     return std::nullopt;
 }
 
-void ExportarRanking(const QuadroRanking& quadro, FormatoExportacao formato, const std::string& caminho) {
+void ExportarRanking(SessaoTrimestre& sessao, FormatoExportacao formato, const std::string& caminho,
+                     const CoresResumo* cores) {
+    const QuadroRanking quadro = LerQuadro(sessao, cores);
     ArquivoTemporario arquivo(caminho);
     switch (formato) {
-        case FormatoExportacao::Xlsx: GravarXlsx(quadro, arquivo.Caminho()); break;
-        case FormatoExportacao::Pdf: GravarPdf(quadro, arquivo.Caminho()); break;
-        case FormatoExportacao::Csv: {
-            const std::string texto = TextoCsv(quadro.EmVigor());
-            std::ofstream saida(arquivo.Caminho(), std::ios::binary | std::ios::trunc);
-            saida.write(texto.data(), static_cast<std::streamsize>(texto.size()));
-            saida.close();
-            if (!saida) throw EErroArquivo("Não foi possível gravar o arquivo \"" + caminho + "\"");
+        case FormatoExportacao::Xlsx:
+            arquivo.Gravar([&](const std::string& temporario) { GravarXlsx(quadro, sessao, temporario); });
             break;
-        }
+        case FormatoExportacao::Pdf: arquivo.Escrever(PdfDoRanking(quadro, VisaoRanking(sessao))); break;
+        case FormatoExportacao::Csv:
+            EscreverCsv(VisaoRanking(sessao), [&](std::string_view bytes) { arquivo.Escrever(bytes); });
+            break;
     }
+    arquivo.Concluir();
+}
+
+void ExportarTabela(const TabelaRanking& tabela, const QString& titulo, const QStringList& notas,
+                    FormatoExportacao formato, const std::string& caminho) {
+    if (formato == FormatoExportacao::Pdf) throw EErroArquivo("Esta tabela é exportada como planilha (XLSX) ou CSV.");
+    ArquivoTemporario arquivo(caminho);
+    if (formato == FormatoExportacao::Xlsx)
+        arquivo.Gravar([&](const std::string& temporario) { GravarXlsxTabela(tabela, titulo, notas, temporario); });
+    else
+        arquivo.Escrever(TextoCsv(tabela));
     arquivo.Concluir();
 }
 

@@ -9,10 +9,17 @@ class ExportacaoRanking : public IExportacaoRanking {
 public:
     void Exportar(SessaoTrimestre& sessao, FormatoExportacao formato, const std::string& caminho,
                   const CoresResumo& cores) override {
-        ExportarRanking(MontarQuadro(sessao, &cores), formato, caminho);
+        ExportarRanking(sessao, formato, caminho, &cores);
     }
     void Imprimir(SessaoTrimestre& sessao, QPagedPaintDevice& impressora, const CoresResumo& cores) override {
-        DesenharRanking(MontarQuadro(sessao, &cores), impressora);
+        DesenharRanking(LerQuadro(sessao, &cores), VisaoRanking(sessao), impressora);
+    }
+    std::vector<std::string> GravarExtratos(SessaoTrimestre& sessao, const std::vector<std::string>& filiais,
+                                            const std::string& pasta,
+                                            const std::function<void(const ProgressoExtratos&)>& progresso) override {
+        const LeitorExtratos leitor(sessao);
+        return quodrel::GravarExtratos(leitor, filiais.empty() ? leitor.Filiais() : filiais, pasta, OpcoesExtrato{},
+                                       progresso);
     }
 };
 }  // namespace

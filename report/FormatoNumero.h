@@ -33,8 +33,16 @@ struct LocaisNumero {
     explicit LocaisNumero(const QLocale& local = QLocale());
     QLocale agrupado;
     QLocale simples;
+    // Its signs, read once, and whether its numbers are plain ones (the
+    // digits 0 to 9, groups of three) that can be written without asking the
+    // locale for each: checked against the locale on a set of numbers.
+    QString ponto, grupo, menos;
+    bool escritaDireta = false;
 };
 QString FormatarNumero(double valor, std::string_view formato, const LocaisNumero& locais);
+// The same text written into destino, whose storage is kept: once it has
+// grown enough, a number of a plain locale is written without allocating.
+void EscreverNumero(double valor, std::string_view formato, const LocaisNumero& locais, QString& destino);
 
 // Exact from the ten-thousandths: every digit kept, extra decimals written as
 // zeros, fewer decimals rounded half away from zero (1.0050 with two decimals

@@ -20,6 +20,15 @@ QString NomeDaFaixa(int faixa) {
     }
 }
 
+QString DescreverFaixas(const TLimitesIndicador& l, Direcao d, const QLocale& local) {
+    auto n = [&](double v) { return local.toString(v, 'f', QLocale::FloatingPointShortest); };
+    const bool sobe = d == Direcao::Crescente;
+    return QStringLiteral("vermelho %1 %2; amarelo de %3 até antes de %4; verde de %5 até antes de %6; azul %7 %8")
+        .arg(sobe ? QStringLiteral("abaixo de") : QStringLiteral("a partir de"), n(l.VERMELHO), n(l.AMARELO1),
+             n(l.AMARELO2), n(l.VERDE1), n(l.VERDE2), sobe ? QStringLiteral("a partir de") : QStringLiteral("abaixo de"),
+             n(l.AZUL));
+}
+
 std::vector<ItemLegenda> LegendaDasFaixas(const TParametrosTrimestre& p, const QLocale& local) {
     std::vector<ItemLegenda> r;
     for (const int f : {Azul, Verde, Amarela, Vermelha}) {

@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "scoring/Catalogo.h"
+
 namespace quodrel {
 
 struct TParametrosTrimestre;
+struct TLimitesIndicador;
 
 struct ItemLegenda {
     uint32_t cor;      // Windows colour value
@@ -29,5 +32,9 @@ std::vector<ItemLegenda> LegendaDasFaixas(const TParametrosTrimestre& p, const Q
 // A band's name as a manager reads it: "Azul", "Verde", "Amarelo",
 // "Vermelho"; "Sem faixa" for none.
 QString NomeDaFaixa(int faixa);
+
+// Where each band lies under a key's thresholds, in the order the band rule
+// tests them: "vermelho abaixo de 80; amarelo de 80 até antes de 95; …".
+QString DescreverFaixas(const TLimitesIndicador& limites, Direcao direcao, const QLocale& local = QLocale());
 
 }  // namespace quodrel

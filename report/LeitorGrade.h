@@ -14,6 +14,7 @@
 #include "FormatoNumero.h"
 #include "data/Valor.h"
 #include "scoring/Catalogo.h"
+#include "scoring/ConferenciaFiguras.h"
 #include "scoring/CorCelula.h"
 
 class QPalette;
@@ -64,6 +65,10 @@ public:
 
     // The field's display label (what the column's title shows).
     QString Legenda(int coluna) const;
+    // What the column's title shows when the pointer rests on it: the field's
+    // name written out and what it is, then, for a column the scoring
+    // colours, how its colour is decided.
+    QString DicaDoTitulo(int coluna) const;
     // The field's display format; empty for none.
     std::string Formato(int coluna) const;
     // The catalogue's initial width of a results grid column, in the grid's
@@ -78,11 +83,20 @@ public:
     // The field's display format in the locale's separators, nothing for a
     // null or for an observation (whose colour says that there is one).
     QString Texto(int linha, int coluna) const;
+    // The same text written into destino, whose storage is kept: the grid
+    // writes every cell's text into one string without allocating for it.
+    void EscreverTexto(int linha, int coluna, QString& destino) const;
     // As the results hold it; a null outside the rows and for a field the rows lack.
     const Valor& ValorDe(int linha, int coluna) const;
     // What a pointer resting on the cell shows: the observation's whole text
-    // in the "Obs" column; nothing for the other cells.
-    std::optional<QString> Dica(int linha, int coluna) const;
+    // in the "Obs" column; for an indicator's cell in the Índices and Pontos
+    // views, and for the concept, whose two decimals may hide what decided
+    // the colour, the full value the colour was decided by, the band and the
+    // band's limits (resultado and p: what the scoring found for the row and
+    // the quarter's parameters; without them, nothing); nothing for the
+    // other cells.
+    std::optional<QString> Dica(int linha, int coluna, const ResultadoLinha* resultado = nullptr,
+                                const TParametrosTrimestre* p = nullptr) const;
     bool TemObservacao(int linha) const;
     // resultado is what the scoring found for the row (nullptr: nothing; the
     // cell then keeps its column's colours).
@@ -90,7 +104,20 @@ public:
     // The band whose colour the cell shows; SemFaixa for none.
     int Faixa(int coluna, const ResultadoLinha* resultado) const;
 
+    // The check of the rows' figures (nullptr: none), which the cells' marks
+    // and tooltips tell of; it must outlive this or be replaced.
+    void DefinirConferencia(const ConferenciaTrimestre* c) { conferencia_ = c; }
+    // Whether the cell carries a flag of the check (and so its mark).
+    bool Sinalizada(int linha, int coluna) const;
+    // Each of the cell's flags in words, one a line; nothing for none.
+    std::optional<QString> DicaConferencia(int linha, int coluna) const;
+
 private:
+    std::optional<QString> DicaDaFaixa(int linha, const ColunaGrade& g, const ResultadoLinha& r,
+                                       const TParametrosTrimestre& p) const;
+    // A stored or calculated figure of a row by its field's name; 0 for a null or a field the rows lack.
+    double Figura(int fisica, std::string_view campo) const;
+
     // Where each column's field sits in the dataset's rows, found once per
     // load instead of by name for every cell; -1 where the field is absent.
     void ResolverCampos() const;
@@ -110,11 +137,14 @@ private:
     std::vector<bool> obs_;  // the column shows the observation
     mutable std::vector<int> indiceCampo_;
     mutable int indiceObs_ = -1;
+    mutable int indiceFilial_ = -1;
     // The dataset's structure the indices above were found in.
     mutable unsigned estrutura_ = 0;
     mutable bool resolvido_ = false;
     QLocale local_;
     LocaisNumero locais_;
+    const ConferenciaTrimestre* conferencia_ = nullptr;
+    std::vector<const Sinalizacao*> SinalizacoesDe(int linha, int coluna) const;
 };
 
 }  // namespace quodrel

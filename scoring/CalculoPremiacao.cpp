@@ -69,12 +69,19 @@ void CalculadoraPremiacao::Vincular(TDataSetMemoria& ds) {
 
 namespace {
 
-// The dataset's own run: reads and writes the current row, keeps no steps.
+// The dataset's own run: reads and writes the current row, keeps each
+// indicator's score and no other step.
 struct PassosNoDataSet {
+    PontosLinha& pontos;
     static double Ler(const TCampo* c) { return c->AsFloat(); }
     static void Escrever(TCampo* c, double v) { c->SetAsFloat(v); }
     static void Lido(size_t, double, double, ResultadoIndice, double) {}
-    static void Pontuado(size_t, int, double, double, const double*, const TLimitesIndicador*) {}
+    void Pontuado(size_t i, int faixa, double p, double valor, const double*, const TLimitesIndicador*) {
+        pontos.faixa[i] = static_cast<uint8_t>(faixa);
+        pontos.pontuados |= 1u << i;
+        pontos.pontos[i] = p;
+        pontos.valor[i] = valor;
+    }
     static void Falhou(size_t, double, double) {}
 };
 
@@ -84,7 +91,7 @@ struct PassosNoRastro {
     const TDataSetMemoria& ds;
     int linha;
     RastroLinha& rastro;
-    std::vector<std::optional<double>> escritos;
+    std::vector<std::optional<double>>& escritos;
 
     double Ler(const TCampo* c) const {
         if (c->Calculated()) {
@@ -128,10 +135,13 @@ void CalculadoraPremiacao::Qry_PremiacaoCalcFields(TDataSetMemoria& ds, const En
     if (fisica >= resultados_.size()) {
         resultados_.resize(static_cast<size_t>(ds.RecordCount()) > fisica ? static_cast<size_t>(ds.RecordCount())
                                                                           : fisica + 1);
+        pontos_.resize(resultados_.size());
         calculados_.resize(resultados_.size(), ~0u);
     }
     ResultadoLinha& r = resultados_[fisica];
-    PassosNoDataSet passos;
+    PontosLinha& pl = pontos_[fisica];
+    pl.pontuados = 0;
+    PassosNoDataSet passos{pl};
     Calcular(e, r, passos);
     calculados_[fisica] = estrutura_;
 }
@@ -140,7 +150,9 @@ RastroLinha CalculadoraPremiacao::Explicar(TDataSetMemoria& ds, int linhaFisica,
     if (ds_ != &ds || estrutura_ != ds.Estrutura()) Vincular(ds);
     if (linhaFisica < 0 || linhaFisica >= ds.RecordCount()) throw EErroDataSet("Linha inexistente nos resultados");
     RastroLinha rastro;
-    PassosNoRastro passos{ds, linhaFisica, rastro, std::vector<std::optional<double>>(ds.FieldCount())};
+    // One buffer for every row explained: a simulation explains them all.
+    escritos_.assign(ds.FieldCount(), std::nullopt);
+    PassosNoRastro passos{ds, linhaFisica, rastro, escritos_};
     Calcular(e, rastro.cores, passos);
     auto escrito = [&](const TCampo* c) { return passos.escritos[static_cast<size_t>(c->Index())]; };
     rastro.conceito = escrito(conceito_);

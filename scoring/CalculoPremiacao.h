@@ -3,6 +3,7 @@
 // bands, points and amounts, the concept, the awards, the growth figures and
 // the forecast goals.
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,16 @@ double CalcularMetaPrevista(double m, double e, double c, double TA, double TAA,
 // division by zero) ends the row silently, leaving the fields after it empty;
 // Posicao is always set. It keeps the positions of the fields between rows and
 // allocates nothing once it has seen as many rows.
+// Each indicator of a row as the calculation scored it: its band, points and
+// money, and whether the row's scoring reached it (a fault ends the row).
+struct PontosLinha {
+    uint32_t pontuados = 0;  // bit i: the scoring reached indicator i (the rest is then set)
+    std::array<uint8_t, kNumIndicadores> faixa;
+    std::array<double, kNumIndicadores> pontos, valor;
+    bool Pontuado(size_t i) const { return (pontuados >> i) & 1u; }
+};
+static_assert(kNumIndicadores <= 32, "one bit per indicator in PontosLinha::pontuados");
+
 class CalculadoraPremiacao {
 public:
     void Qry_PremiacaoCalcFields(TDataSetMemoria& ds, const EntradasCalculo& e);
@@ -52,6 +63,13 @@ public:
                        calculados_[static_cast<size_t>(linhaFisica)] == estrutura_
                    ? &resultados_[static_cast<size_t>(linhaFisica)]
                    : nullptr;
+    }
+
+    // Each indicator's score of a row (in load order) as the same run found
+    // it, for what sets the scores in force beside others (a simulation);
+    // nullptr for a row it has not calculated.
+    const PontosLinha* Pontos(int linhaFisica) const {
+        return Resultado(linhaFisica) ? &pontos_[static_cast<size_t>(linhaFisica)] : nullptr;
     }
 
 private:
@@ -81,6 +99,8 @@ private:
     TCampo* conceito_ = nullptr;
     TCampo *financeiro_ = nullptr, *administrador_ = nullptr, *total_ = nullptr;
     std::vector<ResultadoLinha> resultados_;
+    std::vector<PontosLinha> pontos_;
+    std::vector<std::optional<double>> escritos_;  // what an explained row's run wrote
     std::vector<unsigned> calculados_;  // the load each result belongs to
 };
 

@@ -60,11 +60,19 @@ constexpr bool LeituraDifereNaGrade(Formula f) {
     return ok ? ResultadoIndice::Calculado : ResultadoIndice::Falha;
 }
 
-// The formula above in the stored columns' names, as the scoring took it for
-// these figures (the balcão without a goal and the working capital that is
-// not positive are scored without dividing).
-inline std::string TextoFormula(const Indicador& ind, double a, double b) {
-    const std::string A(ind.colunaA), B(ind.colunaB);
+// The names a formula's text gives its two figures: the stored columns'
+// (for the explanation and the command line) or the manager's words (for
+// the statements).
+struct NomesFiguras {
+    std::string A, B;
+};
+inline NomesFiguras NomesDasColunas(const Indicador& ind) { return {std::string(ind.colunaA), std::string(ind.colunaB)}; }
+
+// The formula above in those names, as the scoring took it for these figures
+// (the balcão without a goal and the working capital that is not positive are
+// scored without dividing).
+inline std::string TextoFormula(const Indicador& ind, double a, double b, const NomesFiguras& n) {
+    const std::string &A = n.A, &B = n.B;
     switch (ind.formula) {
         case Formula::VendaSobreMeta: return A + " × 100 / " + B;
         case Formula::RazaoVezes100: return A + " / " + B + " × 100";
@@ -80,17 +88,22 @@ inline std::string TextoFormula(const Indicador& ind, double a, double b) {
     }
     return {};
 }
+inline std::string TextoFormula(const Indicador& ind, double a, double b) {
+    return TextoFormula(ind, a, b, NomesDasColunas(ind));
+}
 
 // What made the formula fail for these figures: the divisor that is zero,
 // or a result that is no number.
-inline std::string DescreverFalha(const Indicador& ind, double a, double b) {
-    const std::string B(ind.colunaB);
+inline std::string DescreverFalha(const Indicador& ind, double a, double b, const NomesFiguras& n) {
     const bool divisorZero = ind.formula == Formula::DespesasArredondado ? std::nearbyint(b) == 0 : b == 0;
-    if (divisorZero && !B.empty()) {
-        const std::string divisor = ind.formula == Formula::DespesasArredondado ? "arredondar(" + B + ")" : B;
-        return "divisão por zero em " + TextoFormula(ind, a, b) + ": " + divisor + " = 0";
+    if (divisorZero && !ind.colunaB.empty()) {
+        const std::string divisor = ind.formula == Formula::DespesasArredondado ? "arredondar(" + n.B + ")" : n.B;
+        return "divisão por zero em " + TextoFormula(ind, a, b, n) + ": " + divisor + " = 0";
     }
-    return "resultado que não é número em " + TextoFormula(ind, a, b);
+    return "resultado que não é número em " + TextoFormula(ind, a, b, n);
+}
+inline std::string DescreverFalha(const Indicador& ind, double a, double b) {
+    return DescreverFalha(ind, a, b, NomesDasColunas(ind));
 }
 
 }  // namespace quodrel

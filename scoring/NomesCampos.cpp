@@ -1,8 +1,10 @@
 #include "NomesCampos.h"
 
+#include <charconv>
 #include <map>
 
 #include "Catalogo.h"
+#include "IndiceIndicador.h"
 
 namespace quodrel {
 
@@ -102,6 +104,15 @@ std::string DaLinhaProduto(const LinhaProduto& l) {
     return "da linha " + Minusculas(l.nome);
 }
 
+std::string NomeEm(const Tabela& t, std::string_view campo) {
+    const auto it = t.find(campo);
+    return it != t.end() ? it->second.nome : Texto(campo);
+}
+
+std::string FormulaDe(const Tabela& t, const Indicador& ind) {
+    return TextoFormula(ind, 1, 1, NomesFiguras{NomeEm(t, ind.colunaA), ind.colunaB.empty() ? std::string() : NomeEm(t, ind.colunaB)});
+}
+
 Tabela Montar() {
     Tabela t;
     for (size_t i = 0; i < kLinhasProduto.size(); ++i) {
@@ -118,11 +129,10 @@ Tabela Montar() {
     // What an indicator's calculated field shows depends on the view.
     for (size_t i = 0; i < kNumIndicadores; ++i) {
         const Indicador& ind = kIndicadores[i];
-        const auto figura = t.find(ind.colunaA);
-        const std::string base = figura != t.end() ? figura->second.nome : Texto(ind.nome);
         t[Texto(ind.campoCalculado)] = {Texto(ind.nome) + ": índice ou pontos",
-                                        "Na visão Índices, o índice de " + base +
-                                            " que decide a faixa; na visão Pontos, os pontos que ela rende."};
+                                        "Na visão Índices, o índice que decide a faixa (" + FormulaDe(t, ind) +
+                                            "); na visão Pontos, os pontos que a faixa rende (peso × percentual da "
+                                            "faixa)."};
     }
     return t;
 }
@@ -132,7 +142,69 @@ const Tabela& Campos() {
     return t;
 }
 
+// The stored parameters' columns that are not numbered per slot.
+constexpr Linha kParametros[] = {
+    {"AZUL", "Limite azul", ""},
+    {"VERDE1", "Limite verde, início", ""},
+    {"VERDE2", "Limite verde, fim", ""},
+    {"AMARELO1", "Limite amarelo, início", ""},
+    {"AMARELO2", "Limite amarelo, fim", ""},
+    {"VERMELHO", "Limite vermelho", ""},
+    {"LINHAS", "Linhas gravadas da chave", ""},
+    {"FILIAIS", "Filiais coletadas", ""},
+};
+
+// "PESO12" read as ("PESO", 12); no number: 0.
+std::pair<std::string_view, int> Numerada(std::string_view coluna) {
+    size_t i = coluna.size();
+    while (i > 0 && coluna[i - 1] >= '0' && coluna[i - 1] <= '9') --i;
+    int n = 0;
+    if (i == coluna.size() || std::from_chars(coluna.data() + i, coluna.data() + coluna.size(), n).ec != std::errc())
+        return {coluna, 0};
+    return {coluna.substr(0, i), n};
+}
+
 }  // namespace
+
+std::string FormulaEmPalavras(const Indicador& ind) {
+    if (ind.formula == Formula::Conceito) return "soma dos pontos dos indicadores";
+    return FormulaDe(Campos(), ind);
+}
+
+std::string RegraDaCor(const Indicador& ind) {
+    switch (ind.formula) {
+        case Formula::Endividamento:
+            return "A cor é a faixa do valor em limites fixos, os mesmos em todo trimestre (menor é melhor).";
+        case Formula::Penalidade: return "A cor é vermelha quando há valor vencido (acima de 0), azul sem ele.";
+        case Formula::Conceito:
+            return "A cor é a faixa do conceito nos limites do conceito; a premiação é devida quando ele alcança o "
+                   "limite azul.";
+        default:
+            return "A cor é a faixa do índice " + FormulaEmPalavras(ind) + " nos limites do trimestre (" +
+                   (ind.direcao == Direcao::Crescente ? "maior é melhor" : "menor é melhor") + ").";
+    }
+}
+
+std::string NomeDoParametro(std::string_view coluna) {
+    for (const Linha& l : kParametros)
+        if (l.campo == coluna) return Texto(l.nome);
+    const auto [base, n] = Numerada(coluna);
+    if (n >= 1 && n <= kNumSlots && (base == "PESO" || base == "SALARIO")) {
+        const std::string nome(IndicadorDoSlot(n).nome);
+        return (base == "PESO" ? "Peso — " : "Base salarial — ") + nome;
+    }
+    constexpr std::string_view kFaixas[] = {"vermelha", "amarela", "verde", "azul"};
+    if (base == "VARIACAO" && n >= 1 && n <= 4) return "Percentual da faixa " + Texto(kFaixas[n - 1]);
+    if (base == "MODIFICADOR" && n >= 1) return "Modificador " + std::to_string(n);
+    return Texto(coluna);
+}
+
+std::string NomeDaChave(std::string_view chave) {
+    if (chave == "PESOS") return "Pesos, percentuais das faixas e bases salariais";
+    for (const Indicador& i : kIndicadores)
+        if (!i.chave.empty() && i.chave == chave) return Texto(i.nome);
+    return Texto(chave);
+}
 
 const DescricaoCampo* DescricaoDoCampo(std::string_view campo) {
     const auto it = Campos().find(campo);
@@ -142,6 +214,10 @@ const DescricaoCampo* DescricaoDoCampo(std::string_view campo) {
 std::string NomeDoCampo(std::string_view campo) {
     const DescricaoCampo* d = DescricaoDoCampo(campo);
     return d ? d->nome : std::string(campo);
+}
+
+NomesFiguras NomesDasFiguras(const Indicador& ind) {
+    return {NomeDoCampo(ind.colunaA), ind.colunaB.empty() ? std::string() : NomeDoCampo(ind.colunaB)};
 }
 
 }  // namespace quodrel

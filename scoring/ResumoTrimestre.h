@@ -20,6 +20,9 @@ struct ResumoTrimestre {
     double trimestre = 0;   // Σ TRIMESTRE_ATUAL_GERAL
     double conceito = 0;    // Σ CONCEITO
     double premiacao = 0;   // Σ PREMIACAO_TOTAL of rows whose concept reaches the concept's blue
+    // Its two shares, summed over the same rows.
+    double premiacaoFinanceiro = 0;     // Σ PREMIACAO_FINANCEIRO
+    double premiacaoAdministrador = 0;  // Σ PREMIACAO_ADMINISTRADOR
 
     // The average concept the panel shows; 0 for a quarter without rows.
     double ConceitoMedio() const { return linhas ? DividirVerificado(conceito, linhas) : 0; }

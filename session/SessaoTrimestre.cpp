@@ -1,8 +1,10 @@
 #include "SessaoTrimestre.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
+#include "LimitesConferenciaIni.h"
 #include "collection/Periodo.h"
 #include "data/Erros.h"
 #include "data/LeitorIni.h"
@@ -23,6 +25,21 @@ bool EhCampoDePremio(std::string_view campo) {
            campo == "PREMIACAO_TOTAL";
 }
 
+// Each row's standing by the trace of its calculation.
+std::vector<ColocacaoFilial> Colocar(TDataSetMemoria& ds, CalculadoraPremiacao& calculadora, const EntradasCalculo& e) {
+    std::vector<ColocacaoFilial> r;
+    std::vector<std::optional<double>> conceitos;
+    const int filial = ds.FieldByName("FILIAL").Index();
+    for (int i = 0; i < ds.RecordCount(); ++i) {
+        const RastroLinha t = calculadora.Explicar(ds, i, e);
+        r.push_back({ds.Celula(i, filial).ComoTexto(), 0, t.conceito, t.total, t.conceito && t.cores.premioDevido});
+        conceitos.push_back(t.conceito);
+    }
+    const std::vector<int> posicoes = PosicoesPorConceito(conceitos);
+    for (size_t i = 0; i < r.size(); ++i) r[i].posicao = posicoes[i];
+    return r;
+}
+
 // Display updates come back on however the ranking ends.
 struct ControlesDesligados {
     explicit ControlesDesligados(TDataSetMemoria& d) : ds(d) { ds.DisableControls(); }
@@ -34,7 +51,7 @@ struct ControlesDesligados {
 SessaoTrimestre::SessaoTrimestre(Relogio hoje)
     : hoje_(hoje ? std::move(hoje) : Relogio(HojeLocal)), historico_(AIBKIV), resultados_(AIBKIV),
       parametrosCentral_(AIBKIV, historico_), lancamentos_(AIBKIV, historico_), coletaCentral_(AIBKIV, historico_),
-      grafico_(AIBKIV) {
+      grafico_(AIBKIV), conferenciaCentral_(AIBKIV) {
     auto& ds = resultados_.Dados();
     DefinirCamposPremiacao(ds);
     ds.OnCalcFields = [this](TDataSetMemoria& d) {
@@ -68,10 +85,14 @@ void SessaoTrimestre::Desconectar() { AIBKIV.SetConnected(false); }
 void SessaoTrimestre::AbrirResultados(int q, int y) {
     trimestre_ = q;
     ano_ = y;
+    // Flags belong to the rows they were found on.
+    conferencia_ = {};
+    emVigor_.reset();
     parametrosCentral_.CarregarIndices(parametros_, q, y);
     parametrosCentral_.CarregarPesos(parametros_, q, y);
     resultados_.CarregarTrimestre(q, y);
-    if (resultados_.Dados().RecordCount() == 0 && coletaCentral_.ConcluirTrocaInterrompida(q, y))
+    if (resultados_.Dados().RecordCount() == 0 && !AIBKIV.SomenteLeitura &&
+        coletaCentral_.ConcluirTrocaInterrompida(q, y))
         resultados_.CarregarTrimestre(q, y);
 }
 
@@ -165,6 +186,23 @@ int SessaoTrimestre::LinhaDaFilial(std::string_view filial) const {
     return -1;
 }
 
+std::vector<ColocacaoFilial> SessaoTrimestre::Colocacoes() {
+    auto& ds = resultados_.Dados();
+    if (!ds.Active()) return {};
+    return Colocar(ds, calculadora_, EntradasCalculo{&parametros_, modo_, expectativas_});
+}
+
+std::vector<ColocacaoFilial> SessaoTrimestre::ColocacoesDoTrimestre(int q, int y) {
+    TParametrosTrimestre p{};
+    parametrosCentral_.CarregarIndices(p, q, y);
+    parametrosCentral_.CarregarPesos(p, q, y);
+    ResultadosCentral outro(AIBKIV);
+    DefinirCamposPremiacao(outro.Dados());
+    outro.CarregarTrimestre(q, y);
+    CalculadoraPremiacao calculadora;
+    return Colocar(outro.Dados(), calculadora, EntradasCalculo{&p, ModoVisualizacao::Normal, expectativas_});
+}
+
 void SessaoTrimestre::Recalcular() { resultados_.Dados().Recalcular(); }
 
 void SessaoTrimestre::Coletar(int q, int y, const OpcoesColeta& opcoes) {
@@ -208,6 +246,16 @@ std::vector<std::string> SessaoTrimestre::AtualizarEsquema() {
     return schema::AtualizarBancoCentral(AIBKIV);
 }
 
+ConferenciaTrimestre SessaoTrimestre::Conferir(int q, int y) {
+    const LimitesConferencia limites = LerLimitesConferencia(AIBKIV.CaminhoIni);
+    return ConferirFiguras(conferenciaCentral_.LerLinhas(TrimestresDaConferencia(q, y, limites)), q, y, limites);
+}
+
+const ConferenciaTrimestre& SessaoTrimestre::ConferirTrimestreAberto() {
+    conferencia_ = trimestre_ ? Conferir(trimestre_, ano_) : ConferenciaTrimestre();
+    return conferencia_;
+}
+
 TDataSetMemoria& SessaoTrimestre::AbrirGraficos() {
     return grafico_.AbrirDesde(Civil(Hoje()).ano - 5);
 }
@@ -225,6 +273,69 @@ void SessaoTrimestre::CopiarIndices(int q, int y, Sentido para) {
 
 ParametrosArmazenados SessaoTrimestre::LerParametrosArmazenados(int q, int y) {
     return parametrosCentral_.LerParametrosArmazenados(q, y);
+}
+
+// ---- Simulation ----------------------------------------------------------------------
+
+Simulacao SessaoTrimestre::Simular(const TParametrosTrimestre& p) {
+    auto& ds = resultados_.Dados();
+    Simulacao s;
+    s.trimestre = trimestre_;
+    s.ano = ano_;
+    if (!ds.Active()) return s;
+    const int n = ds.RecordCount();
+    // The scores in force come from the grid's calculator, as the grid has them.
+    if (!emVigor_ || estruturaEmVigor_ != ds.Estrutura() || emVigor_->hoje.size() != static_cast<size_t>(n)) {
+        auto v = std::make_shared<PontuacaoEmVigor>();
+        const int filial = ds.FieldByName("FILIAL").Index();
+        const int conceito = ds.FieldByName("CONCEITO").Index(), total = ds.FieldByName("PREMIACAO_TOTAL").Index();
+        auto valor = [&ds](int linha, int campo) {
+            const Valor& c = ds.Celula(linha, campo);
+            return c.Nulo() ? std::nullopt : std::optional<double>(c.ComoReal());
+        };
+        const EntradasCalculo e{&parametros_, modo_, expectativas_};
+        v->filiais.reserve(static_cast<size_t>(n));
+        v->hoje.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            v->filiais.push_back(ds.Celula(i, filial).ComoTexto());
+            // What the grid's own run kept of the row, or that run again for a
+            // row it has not calculated under this load.
+            const PontosLinha* pontos = calculadora_.Pontos(i);
+            const ResultadoLinha* cores = calculadora_.Resultado(i);
+            v->hoje.push_back(pontos && cores ? PontuacaoDaGrade(*pontos, *cores, valor(i, conceito), valor(i, total))
+                                              : PontuacaoDoRastro(calculadora_.Explicar(ds, i, e)));
+        }
+        NumerarPorConceito(v->hoje);
+        emVigor_ = std::move(v);
+        estruturaEmVigor_ = ds.Estrutura();
+    }
+    s.emVigor = emVigor_;
+    s.simulado.reserve(static_cast<size_t>(n));
+    const EntradasCalculo e{&p, modo_, expectativas_};
+    for (int i = 0; i < n; ++i) s.simulado.push_back(PontuacaoDoRastro(calculadoraSimulacao_.Explicar(ds, i, e)));
+    NumerarPorConceito(s.simulado);
+    return s;
+}
+
+TParametrosTrimestre SessaoTrimestre::ParametrosParaSimular(int q, int y) {
+    // Read-only for these reads alone, whatever the session is.
+    struct SoLeitura {
+        TVumoIBDatabase& db;
+        bool antes;
+        explicit SoLeitura(TVumoIBDatabase& d) : db(d), antes(d.SomenteLeitura) { db.SomenteLeitura = true; }
+        ~SoLeitura() { db.SomenteLeitura = antes; }
+    } soLeitura(AIBKIV);
+    const ParametrosArmazenados gravados = parametrosCentral_.LerParametrosArmazenados(q, y);
+    const bool algum = gravados.pesos || std::any_of(gravados.limites.begin(), gravados.limites.end(),
+                                                     [](const auto& l) { return l.has_value(); });
+    if (!algum)
+        throw EErroEntrada("O " + std::to_string(q) + "º trimestre de " + std::to_string(y) +
+                           " não tem parâmetros gravados.");
+    // Loaded as an opening loads them, over the set in force.
+    TParametrosTrimestre p = parametros_;
+    parametrosCentral_.CarregarIndices(p, q, y);
+    parametrosCentral_.CarregarPesos(p, q, y);
+    return p;
 }
 
 // ---- what the manager types for the quarter on screen ----

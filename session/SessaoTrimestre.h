@@ -13,7 +13,9 @@
 #include "FichaMetas.h"
 #include "Historico.h"
 #include "ParametrosArmazenados.h"
+#include "Simulacao.h"
 #include "central/ColetaCentral.h"
+#include "central/ConferenciaCentral.h"
 #include "central/GraficoCentral.h"
 #include "central/HistoricoCentral.h"
 #include "central/LancamentosCentral.h"
@@ -23,6 +25,8 @@
 #include "data/Mensageiro.h"
 #include "data/TVumoIBDatabase.h"
 #include "scoring/CalculoPremiacao.h"
+#include "scoring/Colocacao.h"
+#include "scoring/ConferenciaFiguras.h"
 #include "scoring/ResumoTrimestre.h"
 #include "scoring/TParametrosTrimestre.h"
 #include "scoring/TrimestreVizinho.h"
@@ -87,6 +91,13 @@ public:
     RastroLinha Explicar(int linhaFisica);
     // The row of a branch in load order; -1 when the quarter has none.
     int LinhaDaFilial(std::string_view filial) const;
+    // Every branch's standing in the quarter loaded, in load order, from the
+    // calculation Explicar runs (the position as the opening ranks them).
+    std::vector<ColocacaoFilial> Colocacoes();
+    // Every branch's standing in another quarter, scored as a first opening
+    // of it would (with its stored parameters alone, nothing carried over
+    // from the quarter loaded); reading only, the quarter loaded unchanged.
+    std::vector<ColocacaoFilial> ColocacoesDoTrimestre(int trimestre, int ano);
 
     // Takes effect at the next calculation (an opening, a ranking or Recalcular).
     void DefinirModo(ModoVisualizacao m) { modo_ = m; }
@@ -121,6 +132,20 @@ public:
     // was added, one line per part; nothing when it was up to date.
     std::vector<std::string> AtualizarEsquema();
 
+    // ---- the check of the collected figures ----
+    // Every branch's collected figures of a quarter against the same branch's
+    // own in the quarters before, all read in one statement, with the numbers
+    // of the host ini's [Quodrel] (read at each call). The flags of one
+    // branch are DaFilial's: what a branch's statement mentions and what the
+    // closing of a quarter asks about.
+    ConferenciaTrimestre Conferir(int trimestre, int ano);
+    // The quarter whose rows are loaded, checked and kept for its grid and
+    // list, until the next load (which empties what was kept).
+    const ConferenciaTrimestre& ConferirTrimestreAberto();
+    const ConferenciaTrimestre& Conferencia() const { return conferencia_; }
+    // The statement of the last check, line by line.
+    const std::vector<std::string>& ComandoConferencia() const { return conferenciaCentral_.Comando(); }
+
     // The user the host or the command line names, as the change history and
     // the quarters this session takes record it; none named: the connection's.
     void DefinirUsuario(std::string usuario) { historico_.Usuario = std::move(usuario); }
@@ -144,6 +169,24 @@ public:
     // The stored parameters of one quarter copied onto its neighbour, all or nothing.
     void CopiarIndices(int trimestre, int ano, Sentido para);
     ParametrosArmazenados LerParametrosArmazenados(int trimestre, int ano);
+
+    // ---- Simulation: another rulebook tried on the quarter's figures ----
+    // The rows of the quarter on screen, as loaded, scored under p by the
+    // grid's own calculation (a calculator of its own, reading the rows and
+    // writing nothing) beside the scores in force, and both ranked as the
+    // grid ranks. Reads nothing from the database and stores nothing: no
+    // row, no IDX_GERAL, no history.
+    Simulacao Simular(const TParametrosTrimestre& p);
+    // What opening the quarter on screen would score with had a stored
+    // quarter's parameters been copied onto it: that quarter's rows over the
+    // set in force (a key it has no row for keeps its threshold). Read in
+    // read-only transactions (only SELECTs in the web-server mode);
+    // EErroEntrada when that quarter has no parameters stored.
+    TParametrosTrimestre ParametrosParaSimular(int trimestre, int ano);
+    // From now on the session only reads: every transaction read-only, no
+    // statement but a SELECT sent, and an opening does not finish a
+    // collection's interrupted swap (which writes). A write raises EErroDataSet.
+    void DefinirSomenteLeitura(bool sim) { AIBKIV.SomenteLeitura = sim; }
 
     // ---- what the manager types for the quarter on screen ----
     // Each writes the quarter whose rows are loaded (not what a control shows
@@ -177,7 +220,14 @@ private:
     LancamentosCentral lancamentos_;
     ColetaCentral coletaCentral_;
     GraficoCentral grafico_;
+    ConferenciaCentral conferenciaCentral_;
+    ConferenciaTrimestre conferencia_;
     CalculadoraPremiacao calculadora_;
+    // The simulations' own calculator, and the scores in force it is set
+    // beside, kept while the same rows stay loaded.
+    CalculadoraPremiacao calculadoraSimulacao_;
+    std::shared_ptr<const PontuacaoEmVigor> emVigor_;
+    unsigned estruturaEmVigor_ = ~0u;
     TColeta coleta_;
 };
 

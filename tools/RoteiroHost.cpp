@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCommandLineParser>
 #include <QComboBox>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -62,8 +63,10 @@ QString Reabrir(QWidget& janela, int trimestre, const int* ano) {
     return {};
 }
 
-// The cell of a branch in a column, clicked as the grid reports a click.
-QString ClicarCelula(QWidget& janela, const QString& filial, const QString& campo) {
+// The cell of a branch in a column of the grid as it shows now: empty when
+// found (celula set), else why not.
+QString AcharCelula(QWidget& janela, const QString& filial, const QString& campo, QTableView*& grade,
+                    QModelIndex& celula) {
     auto* g = Achar<QTableView>(janela, "Grade1");
     if (!g || !g->model()) return Sem("Grade1");
     const QAbstractItemModel& m = *g->model();
@@ -78,12 +81,42 @@ QString ClicarCelula(QWidget& janela, const QString& filial, const QString& camp
     if (coluna < 0) return QStringLiteral("a grade não mostra a coluna %1 nesta visão").arg(campo);
     for (int r = 0; r < m.rowCount(); ++r)
         if (m.index(r, colunaFilial).data().toString() == filial) {
-            const QModelIndex i = m.index(r, coluna);
-            g->setCurrentIndex(i);
-            emit g->clicked(i);
+            grade = g;
+            celula = m.index(r, coluna);
             return {};
         }
     return QStringLiteral("a filial %1 não está no trimestre na tela").arg(filial);
+}
+
+// The cell of a branch in a column, clicked as the grid reports a click.
+QString ClicarCelula(QWidget& janela, const QString& filial, const QString& campo) {
+    QTableView* g = nullptr;
+    QModelIndex i;
+    if (QString erro = AcharCelula(janela, filial, campo, g, i); !erro.isEmpty()) return erro;
+    g->setCurrentIndex(i);
+    emit g->clicked(i);
+    return {};
+}
+
+// The cell's explanation, opened from the grid's menu as the right button opens it.
+QString ExplicarCelula(QWidget& janela, const QString& filial, const QString& campo) {
+    QTableView* g = nullptr;
+    QModelIndex i;
+    if (QString erro = AcharCelula(janela, filial, campo, g, i); !erro.isEmpty()) return erro;
+    auto* acao = Achar<QAction>(janela, "ExplicarCelula1");
+    auto* menu = Achar<QMenu>(janela, "MenuGrade1");
+    if (!acao || !menu) return Sem("ExplicarCelula1");
+    g->scrollTo(i);
+    emit g->customContextMenuRequested(g->visualRect(i).center());
+    menu->hide();
+    acao->trigger();
+    return {};
+}
+
+// "FILIAL:CAMPO" with both parts.
+bool FilialECampo(const QString& v) {
+    const int dois = v.lastIndexOf(u':');
+    return dois > 0 && dois + 1 < v.size();
 }
 
 }  // namespace
@@ -155,6 +188,17 @@ const std::vector<PassoRoteiro>& PassosRoteiro() {
              // Any of the four current-sales columns opens the goals.
              return ClicarCelula(j, v.mid(dois + 1),
                                  metas ? QStringLiteral("TRIMESTRE_ATUAL_BIKE") : QStringLiteral("OBS"));
+         }},
+        {QStringLiteral("explicar"),
+         QStringLiteral("Abre a explicação da célula de uma filial numa coluna (o campo que a coluna mostra na visão "
+                        "na tela, como DEV_PEDIDOS ou CDEV_PEDIDOS), como o botão direito a abre."),
+         QStringLiteral("FILIAL:CAMPO"),
+         [](const QString& v) {
+             return FilialECampo(v) ? QString() : QStringLiteral("célula inválida: %1 (FILIAL:CAMPO)").arg(v);
+         },
+         [](QWidget& j, const QString& v) {
+             const int dois = v.lastIndexOf(u':');
+             return ExplicarCelula(j, v.left(dois), v.mid(dois + 1));
          }},
     };
     return passos;

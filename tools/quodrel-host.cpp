@@ -10,7 +10,9 @@
 //                [--dialogo metas:FILIAL|obs:FILIAL]
 //                [--locale NOME] [--indice N]
 // It plays a Brazilian ERP: without a locale of the system (C/POSIX) the
-// module runs in pt_BR unless --locale names another.
+// module runs in pt_BR unless --locale names another. --help needs no
+// display; without one, --screenshot renders offscreen and anything else is
+// refused in one line (exit 2) instead of Qt's abort.
 #include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
@@ -29,10 +31,14 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "RoteiroHost.h"
+#include "platform/LocaleModulo.h"
 #include "platform/Plataforma.h"
 #include "host/Quodrel.h"
 
@@ -157,11 +163,59 @@ QImage Tela(QWidget& janela) {
     return imagem;
 }
 
+bool Pedido(int argc, char** argv, std::initializer_list<const char*> opcoes) {
+    for (int i = 1; i < argc; ++i)
+        for (const char* o : opcoes)
+            if (std::strcmp(argv[i], o) == 0 || (std::strncmp(argv[i], o, std::strlen(o)) == 0 && argv[i][std::strlen(o)] == '='))
+                return true;
+    return false;
+}
+
+bool Definida(const char* variavel) {
+    const char* v = std::getenv(variavel);
+    return v && *v;
+}
+
+// Whether Qt will find a screen: a display server, or a platform that needs
+// none (offscreen, minimal, a framebuffer) chosen by the environment or by
+// -platform.
+bool TemTela(int argc, char** argv) {
+#if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
+    if (Pedido(argc, argv, {"-platform", "--platform"})) return true;
+    if (Definida("QT_QPA_PLATFORM")) {
+        const QByteArray plataforma = qgetenv("QT_QPA_PLATFORM");
+        if (!plataforma.startsWith("xcb") && !plataforma.startsWith("wayland")) return true;
+    }
+    return Definida("DISPLAY") || Definida("WAYLAND_DISPLAY");
+#else
+    (void)argc;
+    (void)argv;
+    return true;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // The usage is printed before any window system is asked for.
+    const bool ajuda = Pedido(argc, argv, {"--help", "-h", "-?", "--help-all"});
+    if (!ajuda && !TemTela(argc, argv)) {
+        if (!Pedido(argc, argv, {"--screenshot"})) {
+            std::fprintf(stderr,
+                         "quodrel-host: sem tela (DISPLAY e WAYLAND_DISPLAY vazios); use --screenshot ARQUIVO.png "
+                         "para salvar a janela sem tela, ou QT_QPA_PLATFORM=offscreen\n");
+            return 2;
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    std::unique_ptr<QCoreApplication> aplicacao;
+    if (ajuda) aplicacao = std::make_unique<QCoreApplication>(argc, argv);
+    else aplicacao = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication& app = *aplicacao;
     QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral(
+        "O hospedeiro de teste do módulo: abre o módulo na sua janela, com o banco e as credenciais dados, "
+        "e pode escolher um trimestre, uma visão, uma página ou um diálogo e salvar a tela."));
     p.addHelpOption();
     const QString padraoModulo = QCoreApplication::applicationDirPath() + "/../host/libQuodrel.so";
     p.addOptions({{"modulo", "A biblioteca do módulo.", "arquivo", padraoModulo},
@@ -184,15 +238,9 @@ int main(int argc, char** argv) {
     const auto passos = quodrel::host::PassosDados(p);
     gRegistro = p.value("registro");
 
-    QString locale = p.value("locale");
-    if (locale.isEmpty() && QLocale::system().language() == QLocale::C) locale = QStringLiteral("pt_BR");
-    if (!locale.isEmpty()) {
-        const QLocale escolhido(locale);
-        if (escolhido.language() == QLocale::C && locale != QLatin1String("C")) {
-            std::fprintf(stderr, "quodrel-host: locale desconhecido: %s\n", qPrintable(locale));
-            return 2;
-        }
-        QLocale::setDefault(escolhido);
+    if (!quodrel::plataforma::DefinirLocaleDoModulo(p.value("locale").toStdString())) {
+        std::fprintf(stderr, "quodrel-host: locale desconhecido: %s\n", qPrintable(p.value("locale")));
+        return 2;
     }
     Registrar(QStringLiteral("Locale %1").arg(QLocale().name()));
 

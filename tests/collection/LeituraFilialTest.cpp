@@ -7,6 +7,9 @@
 // asked the statements one at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include <atomic>
 #include <map>
 #include <memory>
@@ -265,10 +268,29 @@ TEST(ComandoUnico, UmaLinhaComOsTextosDosComandos) {
     EXPECT_EQ(sql.rfind("SELECT ", 0), 0u);
     for (const auto& c : comandos) EXPECT_NE(sql.find(c.sql), std::string::npos) << c.sql;
     const size_t colunas = ColunasDosComandos(comandos);
-    EXPECT_EQ(colunas, kQuantidadeLidos);
     EXPECT_NE(sql.find(" AS V" + std::to_string(colunas) + "\n"), std::string::npos);
     ValoresLidos v;
     EXPECT_THROW(DistribuirLinha(comandos, std::vector<Valor>(colunas - 1), v), EErroColeta);
+}
+
+// Each statement's column is a figure or a part, each part is answered once,
+// and each figure either has its one statement or is made by the arithmetic.
+TEST(ComandosFilial, CadaFiguraPorUmComandoOuPelaConta) {
+    std::map<std::string, int> vezes;
+    for (const auto& c : ComandosFilial(CalcularPeriodo(2, 2024), "SIM"))
+        for (const std::string_view nome : c.colunas) ++vezes[std::string(nome)];
+    const size_t nomes = vezes.size();
+    for (const std::string_view parte : kPartesFiguras) {
+        EXPECT_EQ(vezes[std::string(parte)], 1) << parte;
+        EXPECT_EQ(FiguraDaColuna(parte), nullptr) << parte << " is a part, not a figure";
+    }
+    for (const ColunaFigura& f : kColunasFiguras) {
+        const bool calculada = std::find(std::begin(kFigurasCalculadas), std::end(kFigurasCalculadas), f.coluna) !=
+                               std::end(kFigurasCalculadas);
+        EXPECT_EQ(vezes[std::string(f.coluna)], calculada ? 0 : 1) << f.coluna;
+    }
+    EXPECT_EQ(nomes, std::size(kPartesFiguras) + kColunasFiguras.size() - std::size(kFigurasCalculadas))
+        << "a statement answers a name that is neither a figure nor a part";
 }
 
 // One attachment per branch for the whole collection. The attachment number

@@ -22,8 +22,7 @@ QImage Desenhar(const Regua& r) {
 }
 
 uint32_t CorEm(const QImage& img, const Regua& r, double valor) {
-    const auto [lo, hi] = r.Extensao();
-    const int x = static_cast<int>((valor - lo) / (hi - lo) * img.width());
+    const int x = static_cast<int>(r.Fracao(valor) * img.width());
     return CorWindows(img.pixelColor(x, img.height() - 3));
 }
 
@@ -40,8 +39,7 @@ TEST(Regua, CadaValorComACorDaSuaFaixaELacunasEmBranco) {
     EXPECT_EQ(CorEm(img, r, 101), kCorVerde);
     EXPECT_EQ(CorEm(img, r, 108), kCorAzul);
     // The marker: dark pixels at the top over the index, none far from it.
-    const auto [lo, hi] = r.Extensao();
-    const int xi = static_cast<int>((90 - lo) / (hi - lo) * img.width());
+    const int xi = static_cast<int>(r.Fracao(90) * img.width());
     EXPECT_LT(img.pixelColor(xi, 1).lightness(), 80);
     EXPECT_GT(img.pixelColor(xi + 60, 1).lightness(), 200);
 
@@ -61,6 +59,26 @@ TEST(Regua, CadaValorComACorDaSuaFaixaELacunasEmBranco) {
     const auto [a, b] = pen.Extensao();
     EXPECT_LT(a, 0);
     EXPECT_GT(b, 0.01);
+}
+
+// Thresholds far apart (green only from 1e9: never) leave every band in
+// sight: each stretch between two thresholds has the same width, the index
+// lies inside its own band, and the places go and come back.
+TEST(Regua, LimitesDistantesDeixamCadaFaixaAVista) {
+    Regua r;
+    r.limites = {100, 1e9, 1e9, 0, 100, 0};
+    r.indice = 50;
+    const QImage img = Desenhar(r);
+    img.save(QString::fromStdString(teste::ArtefatoPng("regua-distante")));
+    EXPECT_EQ(CorEm(img, r, 50), kCorAmarela);
+    EXPECT_EQ(CorEm(img, r, -1), kCorVermelha);
+    EXPECT_EQ(CorEm(img, r, 5e8), kCorAzul);
+    EXPECT_NEAR(r.Fracao(100) - r.Fracao(0), r.Fracao(1e9) - r.Fracao(100), 1e-9);
+    EXPECT_GT(r.Fracao(100) - r.Fracao(0), 0.3);
+    for (const double v : {-5.0, 0.0, 37.5, 100.0, 2e8, 1e9})
+        EXPECT_NEAR(r.Valor(r.Fracao(v)), v, 1e-6 * std::max(1.0, std::abs(v))) << v;
+    EXPECT_EQ(r.Fracao(-1e12), 0);
+    EXPECT_EQ(r.Fracao(1e12), 1);
 }
 
 }  // namespace

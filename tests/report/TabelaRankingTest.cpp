@@ -8,6 +8,7 @@
 
 #include "report/Cores.h"
 #include "report/TabelaRanking.h"
+#include "report/TotaisRanking.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/SessaoTeste.h"
@@ -39,7 +40,7 @@ protected:
     SessaoTrimestre sessao_;
 };
 
-constexpr int kBike = 2, kFolha = 19, kConceito = 21, kTotal = 24, kObs = 25;
+constexpr int kBike = 2, kGeral = 5, kFolha = 19, kConceito = 21, kFin = 22, kAdm = 23, kTotal = 24, kObs = 25;
 
 TEST_F(TabelaRankingTest, CadaCelulaComoAGradeAMostra) {
     // A grid whose base and selection colours are its own.
@@ -110,16 +111,18 @@ TEST_F(TabelaRankingTest, CadaCelulaComoAGradeAMostra) {
 }
 
 TEST_F(TabelaRankingTest, TresVisoesMesmasCoresEAVisaoEmVigorVolta) {
-    const QuadroRanking q = MontarQuadro(sessao_);
+    const QuadroRanking q = LerQuadro(sessao_);
+    const auto tabelas = LerTresVisoes(sessao_);
     EXPECT_EQ(sessao_.Modo(), ModoVisualizacao::Normal);
     EXPECT_EQ(q.Titulo(), "Ranking das filiais — 3º Trimestre de 2024 — Normal");
-    const TabelaRanking& normal = q.tabelas[0];
-    const TabelaRanking& pontos = q.tabelas[2];
+    EXPECT_EQ(q.Titulo(ModoVisualizacao::Pontos), "Ranking das filiais — 3º Trimestre de 2024 — Pontos");
+    const TabelaRanking& normal = tabelas[0];
+    const TabelaRanking& pontos = tabelas[2];
     EXPECT_EQ(pontos.colunas[kBike].campo, "CTRIMESTRE_ATUAL_BIKE");
     EXPECT_EQ(pontos.colunas[kBike].legenda, "Tri. Bike");
     EXPECT_EQ(pontos.linhas[0][kBike].texto, "10,00");
     EXPECT_EQ(pontos.linhas[1][kBike].texto, "5,00");
-    EXPECT_EQ(q.tabelas[1].linhas[1][kBike].texto, "80,00");
+    EXPECT_EQ(tabelas[1].linhas[1][kBike].texto, "80,00");
     for (size_t r = 0; r < normal.linhas.size(); ++r)
         for (size_t c = 0; c < normal.colunas.size(); ++c) {
             EXPECT_EQ(pontos.linhas[r][c].faixa, normal.linhas[r][c].faixa) << r << "," << c;
@@ -128,7 +131,7 @@ TEST_F(TabelaRankingTest, TresVisoesMesmasCoresEAVisaoEmVigorVolta) {
 }
 
 TEST_F(TabelaRankingTest, PainelDeResumo) {
-    const auto painel = MontarQuadro(sessao_).Resumo();
+    const auto painel = LerQuadro(sessao_).Resumo();
     // Σ Trim. Atual / Σ Meta = 100 is blue; the average concept (12 + 7 + 0) / 3 is yellow.
     const struct {
         const char *legenda, *texto;
@@ -147,6 +150,76 @@ TEST_F(TabelaRankingTest, PainelDeResumo) {
 
     const auto vazio = PainelResumo({}, {kCorBranca, kCorBranca});
     for (size_t i = 0; i < vazio.size(); ++i) EXPECT_EQ(vazio[i].texto, i == 2 ? "0,00 %" : "0,00") << i;
+}
+
+// Read row after row into the same cells, a row keeps nothing of the one before.
+TEST_F(TabelaRankingTest, LinhaAposLinhaNasMesmasCelulas) {
+    const TabelaRanking inteira = LerTabela(sessao_);
+    const VisaoRanking visao(sessao_);
+    ASSERT_EQ(visao.Linhas(), 3);
+    std::vector<CelulaRanking> linha;
+    for (int r = 0; r < visao.Linhas(); ++r) {
+        visao.LerLinha(r, linha);
+        ASSERT_EQ(linha.size(), 26u);
+        for (size_t c = 0; c < linha.size(); ++c) {
+            const CelulaRanking& e = inteira.linhas[static_cast<size_t>(r)][c];
+            EXPECT_EQ(linha[c].texto, e.texto) << r << "," << c;
+            EXPECT_EQ(linha[c].valor, e.valor) << r << "," << c;
+            EXPECT_EQ(linha[c].cores.fundo, e.cores.fundo) << r << "," << c;
+            EXPECT_EQ(linha[c].faixa, e.faixa) << r << "," << c;
+            EXPECT_EQ(linha[c].dica, e.dica) << r << "," << c;
+            EXPECT_EQ(linha[c].alinhamento, e.alinhamento) << r << "," << c;
+            EXPECT_EQ(visao.ValorDe(r, static_cast<int>(c)), e.valor) << r << "," << c;
+        }
+    }
+    EXPECT_EQ(inteira.linhas[0][kObs].dica, "boa nota");
+    EXPECT_EQ(linha[kObs].dica, "") << "PARADA read over ALFA's observation";
+}
+
+// Around the rows: the firm and the user for the headers, the legend, the
+// moment; under them the goal and the total as the summary panel sums them.
+TEST_F(TabelaRankingTest, QuadroETotais) {
+    sessao_.DefinirUsuario("GERENTE");
+    QuadroRanking q = LerQuadro(sessao_);
+    EXPECT_EQ(q.empresa, "") << "no firm where the ini names none";
+    EXPECT_EQ(q.usuario, "GERENTE");
+    EXPECT_LE(std::abs(q.emitido.secsTo(QDateTime::currentDateTime())), 60);
+    ASSERT_EQ(q.legenda.size(), Legenda(sessao_.Parametros()).size());
+    EXPECT_EQ(q.legenda[0].texto, "faixa mais alta: rende 100,00 % do peso");
+    q.emitido = QDateTime(QDate(2026, 12, 25), QTime(14, 5));
+    EXPECT_EQ(q.Emissao(), "Emitido em 25 dez. 2026, 14:05, por GERENTE");
+    q.usuario.clear();
+    EXPECT_EQ(q.Emissao(), "Emitido em 25 dez. 2026, 14:05");
+
+    const auto colunas = LerTabela(sessao_).colunas;
+    const auto totais = LinhasTotais(q, colunas);
+    const auto& meta = totais[0];
+    const auto& total = totais[1];
+    ASSERT_EQ(meta.size(), colunas.size());
+    EXPECT_EQ(meta[1].texto, "Meta");
+    EXPECT_EQ(total[1].texto, "Total");
+    EXPECT_EQ(total[1].cores.fundo, kCorColunaLoja);
+    EXPECT_EQ(meta[kGeral].texto, "300.000,00");
+    EXPECT_EQ(meta[kGeral].valor.ComoReal(), 300000);
+    EXPECT_EQ(meta[kGeral].cores.fundo, kCorAzul) << "the panel's Meta colour";
+    EXPECT_EQ(total[kGeral].texto, "300.000,00");
+    // Only ALFA's concept reaches the blue: its awards are the quarter's.
+    EXPECT_EQ(total[kFin].valor.ComoReal(), 275);
+    EXPECT_EQ(total[kAdm].valor.ComoReal(), 825);
+    EXPECT_EQ(total[kTotal].texto, "1.100,00");
+    EXPECT_EQ(total[kTotal].cores.fundo, kCorAmarela) << "the panel's Premiação colour";
+    EXPECT_EQ(total[kTotal].alinhamento, int(Qt::AlignRight | Qt::AlignVCenter));
+    for (const int c : {0, kBike, kConceito, kObs}) {
+        EXPECT_TRUE(meta[static_cast<size_t>(c)].valor.Nulo()) << c;
+        EXPECT_TRUE(total[static_cast<size_t>(c)].valor.Nulo()) << c;
+    }
+    EXPECT_TRUE(meta[kTotal].valor.Nulo()) << "no award on the goal's row";
+    // In another view the same sums, under the same columns.
+    sessao_.DefinirModo(ModoVisualizacao::Pontos);
+    sessao_.Recalcular();
+    const auto pontos = LinhasTotais(q, LerTabela(sessao_).colunas);
+    EXPECT_EQ(pontos[0][kGeral].texto, "300.000,00");
+    EXPECT_EQ(pontos[1][kTotal].texto, "1.100,00");
 }
 
 }  // namespace

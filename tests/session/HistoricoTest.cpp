@@ -236,7 +236,11 @@ TEST_F(HistoricoTest, BancoAntigoEAtualizacaoDoEsquema) {
 // and a copy of parameters as a collection does.
 TEST_F(HistoricoTest, ImportacaoECopiaDaLinhaDeComandoDizemQuemEOnde) {
     Preparar(teste::NovoBancoCentral());
+    // A whole rulebook to export (an import takes nothing less); only the
+    // command line's rows are left in the history.
+    sessao_.GravarParametros(2, 2024, TParametrosTrimestre{});
     sessao_.Desconectar();
+    teste::ExecutarTodos(central_, {"DELETE FROM QUODREL_HISTORICO"});
     const std::string cli = std::string(QUODREL_CLI) + " parametros ";
     const std::string banco = " --database " + central_ + " --password x";
     const std::string arquivo = teste::NovoCaminho("parametros") + ".json";

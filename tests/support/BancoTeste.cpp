@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -124,6 +125,62 @@ std::string LerArquivo(const std::string& caminho) {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+}  // namespace quodrel::teste
+
+namespace quodrel::teste {
+
+namespace {
+std::vector<std::string> Tabelas(ConsultaTeste& c) {
+    c.q.Close();
+    c.q.SetSQL("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+               "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL");
+    c.q.Open();
+    std::vector<std::string> r;
+    for (c.q.First(); !c.q.Eof(); c.q.Next()) r.push_back(c.q.Fields(0).AsString());
+    return r;
+}
+}  // namespace
+
+std::multiset<std::string> ConteudoDoBanco(const std::string& banco) {
+    ConexaoTeste c(banco);
+    std::multiset<std::string> r;
+    for (const std::string& t : Tabelas(c.c)) {
+        c.c.q.Close();
+        c.c.q.SetSQL("SELECT * FROM " + t);
+        c.c.q.Open();
+        for (c.c.q.First(); !c.c.q.Eof(); c.c.q.Next()) {
+            std::string linha = t + ":";
+            for (size_t i = 0; i < c.c.q.FieldCount(); ++i) {
+                const Valor& v = c.c.q.Fields(i).Value();
+                if (v.Nulo()) {
+                    linha += "<null>;";
+                } else if (v.Real()) {
+                    const double d = v.ComoReal();
+                    uint64_t bits;
+                    std::memcpy(&bits, &d, sizeof bits);
+                    linha += "r" + std::to_string(bits) + ";";
+                } else {
+                    linha += "'" + v.ComoTexto() + "';";
+                }
+            }
+            r.insert(linha);
+        }
+    }
+    return r;
+}
+
+void RecusarEscritas(const std::string& banco) {
+    Executar(banco, "CREATE EXCEPTION ESCRITA_RECUSADA 'escrita recusada'");
+    std::vector<std::string> gatilhos;
+    {
+        ConexaoTeste c(banco);
+        for (const std::string& t : Tabelas(c.c))
+            gatilhos.push_back("CREATE TRIGGER RECUSAR_" + std::to_string(gatilhos.size() + 1) + " FOR " + t +
+                               " BEFORE INSERT OR UPDATE OR DELETE AS BEGIN EXCEPTION ESCRITA_RECUSADA; END");
+    }
+    ExecutarTodos(banco, gatilhos);
 }
 
 }  // namespace quodrel::teste

@@ -2,6 +2,7 @@
 // Fresh Firebird databases for tests, on the embedded engine, in a folder
 // of this test run.
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,14 @@ struct ConexaoTeste {
 
 // Every row of a statement's result by FILIAL, then by column name.
 std::map<std::string, std::map<std::string, Valor>> LinhasPorFilial(TVumoIBDatabase& db, const std::string& sql);
+
+// Every row of every table of the database, each value by its exact bytes (a
+// double by its bits, a null apart from an empty text), in no order: two
+// equal contents are the same data.
+std::multiset<std::string> ConteudoDoBanco(const std::string& banco);
+// A trigger on every table that refuses any insert, update or delete with
+// the exception ESCRITA_RECUSADA.
+void RecusarEscritas(const std::string& banco);
 
 // Runs one statement in its own transaction on a direct attachment.
 void Executar(const std::string& banco, const std::string& sql);

@@ -144,10 +144,18 @@ protected:
     // A click on a cell of Grade1 as the user makes it; returns once any
     // dialog it opened has closed.
     void Clicar(int linha, int coluna) {
+        QTableView* v = VistaDaCelula(linha, coluna);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(Modelo()->index(linha, coluna)).center());
+    }
+    // Where the user sees a cell once the grid scrolled to it: a view kept
+    // in sight over the grid's edge that shows its column, or the grid.
+    QTableView* VistaDaCelula(int linha, int coluna) {
         QTableView* g = Grade1();
-        const QModelIndex i = Modelo()->index(linha, coluna);
-        g->scrollTo(i);
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+        g->scrollTo(Modelo()->index(linha, coluna));
+        QTableView* v = g;
+        for (QTableView* f : g->findChildren<QTableView*>())
+            if (f->isVisible() && !f->isColumnHidden(coluna)) v = f;
+        return v;
     }
     int ColunaDoCampo(const std::string& campo) {
         const auto& c = Modelo()->Campos();

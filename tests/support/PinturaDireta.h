@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <vector>
 
+#include "report/ConferenciaGrade.h"
 #include "ui/main/DelegadoGrade1.h"
 
 namespace quodrel::teste {
@@ -25,6 +26,7 @@ public:
         cores_.Cores(indice, selecionada, opcao.palette, fundo, texto);
         p->save();
         p->fillRect(opcao.rect, fundo);
+        if (cores_.Marcada(indice)) DesenharMarcaConferencia(*p, opcao.rect);
         p->setPen(texto);
         p->setFont(opcao.font);
         const QRect area = opcao.rect.adjusted(DelegadoGrade1::kMargem, 0, -DelegadoGrade1::kMargem, 0);

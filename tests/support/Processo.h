@@ -5,8 +5,9 @@
 namespace quodrel::teste {
 
 // Runs a command line through the shell; its standard output and error
-// into saida. The exit code, or -1 when it did not exit normally.
-int RodarComando(const std::string& linha, std::string& saida);
+// into saida, or its standard error apart into *erros when given. The exit
+// code, or -1 when it did not exit normally.
+int RodarComando(const std::string& linha, std::string& saida, std::string* erros = nullptr);
 
 struct SaidaProcesso {
     int codigo;

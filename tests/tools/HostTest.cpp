@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <string>
 
 #include "tests/support/BancoTeste.h"
@@ -34,7 +35,8 @@ protected:
 // Each way of showing the module: the screenshot is saved and the run ends well.
 TEST_F(HostTest, PassosAteOScreenshot) {
     const std::string casos[] = {"--visao Índices", "--pagina Estatistica", "--dialogo metas:ALFA",
-                                 "--dialogo obs:BETA --pagina Estatística", "--visao Pontos --dialogo obs:ALFA", "--pagina Grafico --indice 3"};
+                                 "--dialogo obs:BETA --pagina Estatística", "--visao Pontos --dialogo obs:ALFA", "--pagina Grafico --indice 3",
+                                 "--visao Índices --explicar BETA:CTRIMESTRE_ATUAL_BIKE"};
     for (const std::string& c : casos) {
         const std::string png = Png("host");
         const Saida s = Rodar(base_ + c + " --screenshot " + png);
@@ -62,12 +64,36 @@ TEST_F(HostTest, ValoresERamosErrados) {
         {"--indice 3", "não tem a lista Índice", 1},
         {"--dialogo metas:OMEGA", "a filial OMEGA não está no trimestre na tela", 1},
         {"--visao Pontos --dialogo metas:ALFA", "não mostra a coluna TRIMESTRE_ATUAL_BIKE", 1},
+        {"--explicar ALFA", "célula inválida: ALFA", 2},
+        {"--explicar OMEGA:TRIMESTRE_ATUAL_BIKE", "a filial OMEGA não está no trimestre na tela", 1},
     };
     for (const Caso& c : casos) {
         const Saida s = Rodar(base_ + c.argumentos + " --screenshot " + Png("erro"));
         EXPECT_EQ(s.codigo, c.codigo) << c.argumentos << "\n" << s.texto;
         EXPECT_NE(s.texto.find(c.mensagem), std::string::npos) << c.argumentos << "\n" << s.texto;
     }
+}
+
+// Without a display: the usage is printed all the same, a screenshot is
+// rendered offscreen, and anything else is refused in one line, before Qt
+// would abort for want of a display.
+TEST_F(HostTest, SemTela) {
+    const std::string semTela = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + std::string(QUODREL_HOST);
+    const Saida ajuda = teste::Rodar(semTela, "--help");
+    EXPECT_EQ(ajuda.codigo, 0) << ajuda.texto;
+    for (const char* trecho : {"Usage:", "--database <banco>", "--screenshot <arquivo>", "--visao <V>"})
+        EXPECT_NE(ajuda.texto.find(trecho), std::string::npos) << trecho << "\n" << ajuda.texto;
+    EXPECT_EQ(ajuda.texto.find("could not connect"), std::string::npos) << ajuda.texto;
+
+    const Saida recusa = teste::Rodar(semTela, base_);
+    EXPECT_EQ(recusa.codigo, 2) << recusa.texto;
+    EXPECT_EQ(recusa.texto.find("quodrel-host: sem tela"), 0u) << recusa.texto;
+    EXPECT_EQ(std::count(recusa.texto.begin(), recusa.texto.end(), '\n'), 1) << "one line\n" << recusa.texto;
+
+    const std::string png = Png("sem-tela");
+    const Saida foto = teste::Rodar(semTela, "--espera 300 " + base_ + "--screenshot " + png);
+    EXPECT_EQ(foto.codigo, 0) << foto.texto;
+    EXPECT_GE(QImage(QString::fromStdString(png)).width(), 1280) << foto.texto;
 }
 
 }  // namespace

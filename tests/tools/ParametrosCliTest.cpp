@@ -4,9 +4,14 @@
 // is written.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
-#include <sys/wait.h>
+#include <nlohmann/json.hpp>
 
 #include "data/Utilitarios.h"
 #include "scoring/MoedaFixa.h"
@@ -24,9 +29,11 @@ struct Saida {
     std::string erros;  // standard error
 };
 
-Saida Rodar(const std::string& argumentos) {
+// guarda: what runs the tool, such as a time limit.
+Saida Rodar(const std::string& argumentos, const std::string& guarda = "") {
     const std::string arquivoErros = teste::NovoCaminho("erros");
-    const std::string cmd = std::string(QUODREL_CLI) + " " + argumentos + " --user SYSDBA --password x 2>" + arquivoErros;
+    const std::string cmd =
+        guarda + std::string(QUODREL_CLI) + " " + argumentos + " --user SYSDBA --password x 2>" + arquivoErros;
     Saida s;
     FILE* p = popen(cmd.c_str(), "r");
     char buf[4096];
@@ -42,6 +49,26 @@ std::string Gravar(const std::string& conteudo) {
     const std::string caminho = teste::NovoCaminho("parametros") + ".json";
     std::ofstream(caminho, std::ios::binary) << conteudo;
     return caminho;
+}
+
+using Json = nlohmann::ordered_json;
+
+// A whole rulebook as a file holds it, made from the catalogue: every key
+// with its six thresholds (and its modifiers where they are kept), and the
+// weights, band percentages and salary bases at their lengths.
+Json Completo() {
+    Json j = Json::object();
+    double n = 0;
+    for (const std::string_view chave : kChavesLimites) {
+        Json& k = j["limites"][std::string(chave)];
+        for (const ColunaLimite& c : kColunasLimites) k[std::string(c.coluna)] = ++n;
+        if (IndiceModificadores(chave) >= 0) k["MODIFICADORES"] = std::vector<double>(kNumModificadoresGuardados, 0.5);
+    }
+    const TParametrosTrimestre p;
+    j["pesos"] = std::vector<double>(p.peso.size(), 1);
+    j["variacoes"] = std::vector<double>(p.variacao.size(), 50);
+    j["salarios"] = std::vector<double>(p.salario.size(), 0.25);
+    return j;
 }
 
 // All the quarter's rows as text, for comparing whole quarters.
@@ -138,12 +165,18 @@ TEST(ParametrosCli, ExportarImportarNoutroTrimestreExportarDaOMesmo) {
     EXPECT_EQ(e2.texto, esperado);
 }
 
-TEST(ParametrosCli, ImportarArredondaEPreencheOQueFalta) {
+TEST(ParametrosCli, ImportarArredondaESubstituiOTrimestreInteiro) {
     const auto banco = teste::NovoBancoCentral();
     teste::InserirLimites(banco, 2, 2024, "DESPESAS", 9, 9, 9, 9, 9, 9);
-    const auto arquivo = Gravar(R"({"limites": {"VENDAS_BIKE": {"AZUL": 1.03125, "VERDE1": 1.09375, "VERDE2": 2.5,
-        "AMARELO1": 0, "AMARELO2": 0, "VERMELHO": -1}, "LINHAS": {"AZUL": 1, "VERDE1": 1, "VERDE2": 1, "AMARELO1": 1,
-        "AMARELO2": 1, "VERMELHO": 1, "MODIFICADORES": [1, 2, 3, 4, 5.00005]}}, "variacoes": [0, 50, 80, 100]})");
+    Json j = Completo();
+    j["limites"]["VENDAS_BIKE"]["AZUL"] = 1.03125;
+    j["limites"]["VENDAS_BIKE"]["VERDE1"] = 1.09375;
+    j["limites"]["DESPESAS"]["AZUL"] = 0;
+    j["limites"]["DESPESAS"]["VERMELHO"] = 0;
+    j["limites"]["LINHAS"]["MODIFICADORES"] = {1, 2, 3, 4, 5.00005};
+    j["variacoes"] = {0, 50, 80, 100};
+    j["pesos"][0] = 0;
+    const auto arquivo = Gravar(j.dump());
     const auto s = Rodar("parametros importar --database " + banco + " --quarter 2 --year 2024 --entrada " + arquivo);
     ASSERT_EQ(s.codigo, 0) << s.erros;
     TVumoIBDatabase db;
@@ -153,7 +186,7 @@ TEST(ParametrosCli, ImportarArredondaEPreencheOQueFalta) {
     EXPECT_EQ(ConsultarFloat(db, "SELECT VERDE1 FROM CONFIG_QUODREL WHERE CAMPO = 'VENDAS_BIKE'"), 1.0938);
     EXPECT_EQ(ConsultarFloat(db, "SELECT MODIFICADOR5 FROM CONFIG_QUODREL WHERE CAMPO = 'LINHAS'"), 5);
     EXPECT_EQ(ConsultarFloat(db, "SELECT AZUL + VERMELHO FROM CONFIG_QUODREL WHERE CAMPO = 'DESPESAS'"), 0)
-        << "a key left out is written as zeros";
+        << "the file's values replace the stored ones";
     EXPECT_EQ(ConsultarFloat(db, "SELECT VARIACAO3 + PESO1 FROM PESOS_QUODREL WHERE TRIMESTRE = 2"), 80);
 }
 
@@ -192,20 +225,93 @@ TEST(ParametrosCli, ArquivosMalFormadosRecusadosNumaLinha) {
         {R"({"variacoes": [1, 2, 3, true]})", "variacoes[3]: não é um número"},
         {R"({"salarios": 5})", "salarios: não é uma lista"},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.conteudo);
-        const auto arquivo = Gravar(c.conteudo);
-        const auto s = Rodar("parametros importar --database " + banco + " --quarter 2 --year 2024 --entrada " + arquivo);
-        EXPECT_EQ(s.codigo, 2);
-        EXPECT_EQ(Linhas(s.erros), 1u) << s.erros;
-        EXPECT_EQ(s.erros.rfind("quodrel-cli: " + arquivo + ": " + c.mensagem, 0), 0u) << s.erros;
-    }
+    // A file that is not the whole rulebook, or not one JSON object, is refused.
+    const std::string completo = Completo().dump();
+    const std::string primeira(kChavesLimites[0]), segunda(kChavesLimites[1]);
+    const auto sem = [](auto mudar) {
+        Json j = Completo();
+        mudar(j);
+        return j.dump();
+    };
+    // A number only the text can hold, written where j holds "@".
+    const auto comNumero = [](auto mudar, const std::string& numero) {
+        Json j = Completo();
+        mudar(j) = "@";
+        std::string t = j.dump();
+        return t.replace(t.find("\"@\""), 3, numero);
+    };
+    const std::string umaChave = sem([&](Json& j) {
+        const Json k = j["limites"][primeira];
+        j["limites"] = Json::object({{primeira, k}});
+    });
+    std::string repetidaDentro = completo;
+    repetidaDentro.replace(repetidaDentro.find("\"VERDE1\""), 8, "\"AZUL\":3,\"VERDE1\"");
+    std::string repetidaFora = completo;
+    repetidaFora.replace(repetidaFora.find("\"pesos\""), 7, "\"salarios\":[],\"pesos\"");
+    const std::vector<Caso> incompletos = {
+        {"{}", "limites: falta o valor"},
+        {umaChave, "limites." + segunda + ": falta o valor"},
+        {sem([](Json& j) { j.erase("salarios"); }), "salarios: falta o valor"},
+        {sem([](Json& j) { j["pesos"] = Json::array(); }),
+         "pesos: lista de 0 números, deveriam ser " + std::to_string(kNumSlots)},
+        {sem([](Json& j) { j["limites"]["LINHAS"].erase("MODIFICADORES"); }),
+         "limites.LINHAS.MODIFICADORES: falta o valor"},
+        {sem([](Json& j) { j["limites"]["CONCEITO"].erase("AMARELO2"); }), "limites.CONCEITO.AMARELO2: falta o valor"},
+        {repetidaDentro, "limites." + primeira + ".AZUL: chave repetida"},
+        {repetidaFora, "salarios: chave repetida"},
+        {comNumero([](Json& j) -> Json& { return j["limites"]["CONCEITO"]["AZUL"]; }, "1e400"),
+         "limites.CONCEITO.AZUL: número fora da faixa de quatro decimais"},
+        {comNumero([](Json& j) -> Json& { return j["pesos"][2]; }, "-1e400"),
+         "pesos[2]: número fora da faixa de quatro decimais"},
+        {completo + std::string(2 << 20, ' '), "tem mais de 1 MiB (1048576 bytes), o limite de um arquivo de parâmetros"},
+    };
+    for (const auto& lista : {casos, incompletos})
+        for (const Caso& c : lista) {
+            SCOPED_TRACE(c.conteudo.substr(0, 300));
+            const auto arquivo = Gravar(c.conteudo);
+            const auto s = Rodar("parametros importar --database " + banco + " --quarter 2 --year 2024 --entrada " + arquivo);
+            EXPECT_EQ(s.codigo, 2);
+            EXPECT_EQ(Linhas(s.erros), 1u) << s.erros;
+            EXPECT_EQ(s.erros.rfind("quodrel-cli: " + arquivo + ": " + c.mensagem, 0), 0u) << s.erros;
+        }
+    // The whole file, for contrast, goes in.
+    const auto inteiro = Rodar("parametros importar --database " + banco + " --quarter 3 --year 2024 --entrada " +
+                               Gravar(completo));
+    EXPECT_EQ(inteiro.codigo, 0) << inteiro.erros;
     EXPECT_EQ(Trimestre(banco, 2, 2024), antes) << "nothing was written";
+}
+
+// A device or a pipe could give bytes without end, or none and never end:
+// refused before anything is read, at once (the time limit is only a guard).
+TEST(ParametrosCli, DispositivoEPipeRecusadosSemLer) {
+    const auto banco = teste::NovoBancoCentral();
+    const std::string fifo = teste::NovoCaminho("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Held open for writing and never closed, as a writer that never ends.
+    const int escritor = open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(escritor, 0);
+    const std::string pasta = teste::NovoCaminho("pasta");
+    ASSERT_EQ(mkdir(pasta.c_str(), 0700), 0);
+    const struct {
+        std::string arquivo, mensagem;
+    } casos[] = {
+        {"/dev/zero", "não é um arquivo comum (um dispositivo, um pipe)"},
+        {fifo, "não é um arquivo comum (um dispositivo, um pipe)"},
+        {pasta, "é uma pasta, não um arquivo"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        const auto s = Rodar("parametros importar --database " + banco + " --quarter 2 --year 2024 --entrada " + c.arquivo,
+                             "timeout 60 ");
+        EXPECT_EQ(s.codigo, 2) << "124 is the guard's: the tool was still reading";
+        EXPECT_EQ(s.erros, "quodrel-cli: " + c.arquivo + ": " + c.mensagem + "\n");
+    }
+    close(escritor);
 }
 
 TEST(ParametrosCli, ArgumentosECodigosDeSaida) {
     const auto banco = teste::NovoBancoCentral();
-    const auto valido = Gravar("{}");
+    const auto valido = Gravar(Completo().dump());
     struct Caso {
         std::string argumentos, mensagem;
         int codigo;
@@ -222,19 +328,30 @@ TEST(ParametrosCli, ArgumentosECodigosDeSaida) {
          "/nao/existe.json: não foi possível ler o arquivo", 2},
         {"parametros copiar --database " + banco + " --quarter 1 --year 2024 --para lado",
          "--para deve ser anterior ou posterior", 2},
-        {"parametros importar --database /nao/existe.fdb --quarter 1 --year 2024 --entrada " + valido, "", 1},
-        {"parametros exportar --database /nao/existe.fdb --quarter 1 --year 2024", "", 1},
+        {"parametros copiar --database " + banco + " --quarter 4 --year 9999 --para posterior",
+         "o trimestre posterior a 4/9999 seria 1/10000: os anos vão de 1900 a 9999", 2},
+        {"parametros copiar --database " + banco + " --quarter 1 --year 1900 --para anterior",
+         "o trimestre anterior a 1/1900 seria 4/1899: os anos vão de 1900 a 9999", 2},
+        {"parametros importar --database /nao/existe.fdb --quarter 1 --year 2024 --entrada " + valido,
+         "não foi possível abrir o banco de dados \"/nao/existe.fdb\": ", 1},
+        {"parametros exportar --database /nao/existe.fdb --quarter 1 --year 2024",
+         "não foi possível abrir o banco de dados \"/nao/existe.fdb\": ", 1},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.argumentos);
         const auto s = Rodar(c.argumentos);
         EXPECT_EQ(s.codigo, c.codigo) << s.erros;
-        // A refused argument is one line; a database error is the server's own text.
-        if (c.codigo == 2) {
-            EXPECT_EQ(Linhas(s.erros), 1u) << s.erros;
-        }
+        // Every refusal is one line, the server's too.
+        EXPECT_EQ(Linhas(s.erros), 1u) << s.erros;
         EXPECT_EQ(s.erros.rfind("quodrel-cli: " + c.mensagem, 0), 0u) << s.erros;
     }
+    // The last quarters a copy may reach, each way.
+    teste::InserirLimites(banco, 4, 9998, "VENDAS_BIKE", 1, 2, 3, 4, 5, 6);
+    teste::InserirLimites(banco, 2, 1900, "VENDAS_BIKE", 6, 5, 4, 3, 2, 1);
+    EXPECT_EQ(Rodar("parametros copiar --database " + banco + " --quarter 4 --year 9998 --para posterior").codigo, 0);
+    EXPECT_EQ(Rodar("parametros copiar --database " + banco + " --quarter 2 --year 1900 --para anterior").codigo, 0);
+    EXPECT_EQ(Trimestre(banco, 1, 9999), Trimestre(banco, 4, 9998));
+    EXPECT_EQ(Trimestre(banco, 1, 1900), Trimestre(banco, 2, 1900));
 }
 
 TEST(ParametrosCli, CopiarParaOPosteriorAtravessandoOAno) {

@@ -12,7 +12,9 @@
 
 #include "schema/CriarBanco.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/LinhasTeste.h"
 #include "tests/support/Processo.h"
+#include "tools/ServidorWeb.h"
 
 namespace quodrel {
 namespace {
@@ -87,6 +89,66 @@ TEST(QuodrelCli, SenhaDoArquivoNoServidorReal) {
         EXPECT_EQ(s.codigo, c.codigo) << c.nome << "\n" << s.texto;
         if (c.codigo == 1) EXPECT_NE(s.texto.find("password"), std::string::npos) << s.texto;
         EXPECT_EQ(s.texto.find(senha), std::string::npos) << "the password is never echoed";
+    }
+}
+
+enum class Modo { Comum, ServidorWeb };
+
+class UmaLinhaTest : public ::testing::TestWithParam<Modo> {
+protected:
+    void SetUp() override {
+        banco_ = teste::NovoBancoCentral();
+        if (GetParam() == Modo::ServidorWeb) servidor_ = std::make_unique<ServidorWebKiv>(ServidorWebKiv::Opcoes{});
+        ini_ = servidor_ ? teste::IniServidorWeb(servidor_->Url()) : teste::IniAusente();
+    }
+    Saida Rodar(const std::string& argumentos) const {
+        return teste::Rodar("QUODREL_KIV_INI='" + ini_ + "' " + QUODREL_CLI, argumentos + " --password x");
+    }
+    std::string banco_, ini_;
+    std::unique_ptr<ServidorWebKiv> servidor_;
+};
+
+INSTANTIATE_TEST_SUITE_P(AmbosOsModos, UmaLinhaTest, ::testing::Values(Modo::Comum, Modo::ServidorWeb),
+                         [](const auto& i) { return i.param == Modo::Comum ? "Comum" : "ServidorWeb"; });
+
+size_t Linhas(const std::string& s) { return static_cast<size_t>(std::count(s.begin(), s.end(), '\n')); }
+
+// What cannot be asked is refused in one line, before the database is asked:
+// a branch name longer than the history's CHAVE keeps (the server would
+// refuse it in five lines of its own, the web server find nothing), a copy
+// past the years a quarter may have. A database that is not there is one
+// line too.
+TEST_P(UmaLinhaTest, RecusasNumaLinha) {
+    const std::string db = " --database " + banco_;
+    const std::string cem(100, 'N');
+    const struct {
+        std::string argumentos;
+        int codigo;
+        std::string inicio;
+    } casos[] = {
+        {"historico" + db + " --filial " + cem + "N", 2,
+         "quodrel-cli: --filial: um nome de 101 caracteres; o histórico guarda nomes de até 100\n"},
+        {"historico" + db + " --filial " + std::string(100, 'x') + "ç", 2, "quodrel-cli: --filial: um nome de 101 caracteres"},
+        {"historico" + db + " --filial " + std::string(300, 'N'), 2, "quodrel-cli: --filial: um nome de 300 caracteres"},
+        {"historico" + db + " --filial " + cem, 0, "ID,MOMENTO,"},
+        {"parametros copiar" + db + " --quarter 4 --year 9999 --para posterior", 2,
+         "quodrel-cli: o trimestre posterior a 4/9999 seria 1/10000: os anos vão de 1900 a 9999\n"},
+        {"parametros copiar" + db + " --quarter 1 --year 1900 --para anterior", 2,
+         "quodrel-cli: o trimestre anterior a 1/1900 seria 4/1899: os anos vão de 1900 a 9999\n"},
+        {"historico --database " + teste::PastaTemporaria() + "/nao-ha.fdb", 1,
+         GetParam() == Modo::Comum ? "quodrel-cli: não foi possível abrir o banco de dados \"" +
+                                         teste::PastaTemporaria() + "/nao-ha.fdb\": No such file or directory\n"
+                                   : "quodrel-cli: "},
+        {"ranking --quarter 1 --year 2024 --database 127.0.0.1/1:/nao-ha.fdb", 1,
+         GetParam() == Modo::Comum ? "quodrel-cli: não foi possível abrir o banco de dados \"127.0.0.1/1:/nao-ha.fdb\": "
+                                   : "quodrel-cli: "},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.argumentos.substr(0, 200));
+        const auto s = Rodar(c.argumentos);
+        EXPECT_EQ(s.codigo, c.codigo) << s.texto;
+        EXPECT_EQ(s.texto.rfind(c.inicio, 0), 0u) << s.texto;
+        EXPECT_EQ(Linhas(s.texto), 1u) << s.texto;
     }
 }
 

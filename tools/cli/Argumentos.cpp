@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "data/TVumoIBDatabase.h"
+#include "platform/LocaleModulo.h"
 #include "session/SessaoTrimestre.h"
 
 namespace quodrel::cli {
@@ -12,12 +13,11 @@ namespace quodrel::cli {
 namespace {
 
 // The options whose values are numbers, with their bounds: a bad one is a
-// bad argument before any database is opened (a year before 1900 has no
-// dates of the host's in it).
+// bad argument before any database is opened.
 const struct {
     const char* nome;
     int min, max;
-} kNumeros[] = {{"quarter", 1, 4}, {"year", 1900, 9999}};
+} kNumeros[] = {{"quarter", 1, 4}, {"year", kAnoMinimo, kAnoMaximo}};
 
 // The password from --password-file: the file's first line, without its
 // line end. Unlike --password, it is not shown to the machine's other users.
@@ -97,7 +97,7 @@ int Inteiro(const Argumentos& a, const std::string& nome, int min, int max) {
 
 TrimestreAno LerTrimestre(const Argumentos& a) {
     const int q = Inteiro(a, "quarter", 1, 4);
-    return {q, Inteiro(a, "year", 1900, 9999)};
+    return {q, Inteiro(a, "year", kAnoMinimo, kAnoMaximo)};
 }
 
 std::string Texto(const Argumentos& a, const std::string& nome, const char* ambiente, const char* padrao) {
@@ -123,6 +123,11 @@ Expectativas LerExpectativas(const std::string& s) {
     return e;
 }
 
+void AplicarLocale(const Argumentos& a) {
+    const std::string nome = Texto(a, "locale", nullptr, "");
+    if (!plataforma::DefinirLocaleDoModulo(nome)) throw ErroUso("locale desconhecido: " + nome);
+}
+
 std::string Usuario(const Argumentos& a) { return Texto(a, "user", "ISC_USER", "SYSDBA"); }
 
 std::string Senha(const Argumentos& a) {
@@ -131,7 +136,18 @@ std::string Senha(const Argumentos& a) {
 }
 
 void Conectar(SessaoTrimestre& sessao, const Argumentos& a) {
-    sessao.Conectar(Texto(a, "database", nullptr, nullptr), Usuario(a), Senha(a));
+    const std::string banco = Texto(a, "database", nullptr, nullptr);
+    const std::string usuario = Usuario(a), senha = Senha(a);
+    try {
+        sessao.Conectar(banco, usuario, senha);
+    } catch (const EErroBancoDados& e) {
+        // The client's status lines end with the cause: no such file, no
+        // answer from the host, the login refused.
+        std::string causa = e.what();
+        while (!causa.empty() && (causa.back() == '\n' || causa.back() == '\r')) causa.pop_back();
+        causa.erase(0, causa.find_last_of("\r\n") + 1);
+        throw EErroBancoDados(e, "não foi possível abrir o banco de dados \"" + banco + "\": " + causa);
+    }
 }
 
 PedidoTrimestre LerPedido(const Argumentos& a) {

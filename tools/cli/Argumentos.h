@@ -39,17 +39,26 @@ Argumentos Ler(int argc, char** argv, std::vector<std::string> permitidas, int i
 // Whether a flag option (one of Ler's bandeiras) was given.
 bool Bandeira(const Argumentos& a, const std::string& nome);
 
+// The years a quarter may have: a year before 1900 has no dates of the host's in it.
+inline constexpr int kAnoMinimo = 1900, kAnoMaximo = 9999;
+
 // A number written as plain digits (no blank, no sign) within the bounds.
 bool NumeroEntre(const std::string& v, int min, int max, int& n);
 // A required number option within the bounds.
 int Inteiro(const Argumentos& a, const std::string& nome, int min, int max);
-// --quarter (1 to 4) and --year (1900 to 9999), both required.
+// --quarter (1 to 4) and --year (kAnoMinimo to kAnoMaximo), both required.
 TrimestreAno LerTrimestre(const Argumentos& a);
 // An option's text; without it the environment variable's, then the default;
 // without a default, a missing option is a bad argument.
 std::string Texto(const Argumentos& a, const std::string& nome, const char* ambiente, const char* padrao);
 // "B,M,V,G": four numbers.
 Expectativas LerExpectativas(const std::string& s);
+
+// The locale of what a command writes, by the host's rule: --locale NOME
+// where the command takes it, else the system's, and pt_BR where the system
+// has none (C/POSIX). Every command runs under it (Comandos.cpp); a name that
+// names no locale is a bad argument.
+void AplicarLocale(const Argumentos& a);
 
 std::string Usuario(const Argumentos& a);
 std::string Senha(const Argumentos& a);

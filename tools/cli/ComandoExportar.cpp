@@ -1,4 +1,5 @@
-// export: the ranking as the window shows it, as a workbook, a CSV or a PDF.
+// export: the ranking as the window shows it, as a workbook, a CSV or a PDF,
+// numbers and dates in the locale (AplicarLocale).
 #include <QGuiApplication>
 #include <iostream>
 
@@ -19,8 +20,10 @@ int Exportar(const Argumentos& a) {
     static int argcQt = 1;
     QGuiApplication app(argcQt, a.argv);
     SessaoTrimestre sessao;
+    // Who issued it, as the PDF's and the workbook's footers say.
+    sessao.DefinirUsuario(Usuario(a));
     Abrir(sessao, a, pedido);
-    ExportarRanking(MontarQuadro(sessao), *formato, saida);
+    ExportarRanking(sessao, *formato, saida);
     std::cerr << "Ranking gravado em " << saida << "\n";
     return 0;
 }

@@ -1,12 +1,10 @@
 // parametros exportar|importar|copiar: a quarter's stored thresholds,
 // weights, band percentages and salary bases as JSON, and back; or copied
 // onto the quarter before or after it.
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "Argumentos.h"
+#include "export/ArquivoTemporario.h"
 #include "session/SessaoTrimestre.h"
 #include "tools/ParametrosJson.h"
 
@@ -24,38 +22,15 @@ int ExportarParametros(const Argumentos& a) {
         std::cout.flush();
         return std::cout ? 0 : 1;
     }
-    // Written beside and moved in: a failed write leaves the old file whole.
-    const std::string temporario = saida->second + ".tmp";
-    {
-        std::ofstream f(temporario, std::ios::binary | std::ios::trunc);
-        f << json;
-        f.close();
-        if (!f) throw EErroArquivo("não foi possível gravar " + temporario);
-    }
-    std::error_code erro;
-    std::filesystem::rename(temporario, saida->second, erro);
-    if (erro) {
-        std::filesystem::remove(temporario);
-        throw EErroArquivo("não foi possível gravar " + saida->second + ": " + erro.message());
-    }
+    GravarArquivo(saida->second, json);
     return 0;
 }
 
 int ImportarParametros(const Argumentos& a) {
     const auto [q, y] = LerTrimestre(a);
     Texto(a, "database", nullptr, nullptr);
-    const std::string arquivo = Texto(a, "entrada", nullptr, nullptr);
-    std::ifstream f(arquivo, std::ios::binary);
-    if (!f) throw ErroPedido(arquivo + ": não foi possível ler o arquivo");
-    std::stringstream conteudo;
-    conteudo << f.rdbuf();
-    TParametrosTrimestre p;
-    try {
-        p = ParametrosDeJson(conteudo.str());
-    } catch (const ErroArquivoParametros& e) {
-        throw ErroPedido(arquivo + ": " + e.what());
-    }
-    // The file is whole before the database is touched.
+    // The file is read and whole before the database is touched.
+    const TParametrosTrimestre p = ParametrosDeArquivo(Texto(a, "entrada", nullptr, nullptr));
     SessaoTrimestre sessao;
     sessao.DefinirUsuario(Usuario(a));
     Conectar(sessao, a);
@@ -70,11 +45,15 @@ int CopiarParametros(const Argumentos& a) {
     const std::string para = Texto(a, "para", nullptr, nullptr);
     if (para != "anterior" && para != "posterior") throw ErroUso("--para deve ser anterior ou posterior");
     const Sentido s = para == "anterior" ? Sentido::Anterior : Sentido::Posterior;
+    const TrimestreAno destino = TrimestreVizinho(q, y, s);
+    if (destino.ano < kAnoMinimo || destino.ano > kAnoMaximo)
+        throw ErroUso("o trimestre " + para + " a " + std::to_string(q) + "/" + std::to_string(y) + " seria " +
+                      std::to_string(destino.trimestre) + "/" + std::to_string(destino.ano) + ": os anos vão de " +
+                      std::to_string(kAnoMinimo) + " a " + std::to_string(kAnoMaximo));
     SessaoTrimestre sessao;
     sessao.DefinirUsuario(Usuario(a));
     Conectar(sessao, a);
     sessao.CopiarIndices(q, y, s);
-    const TrimestreAno destino = TrimestreVizinho(q, y, s);
     std::cerr << "Parâmetros de " << q << "/" << y << " copiados para " << destino.trimestre << "/" << destino.ano
               << ".\n";
     return 0;

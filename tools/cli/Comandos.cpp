@@ -9,10 +9,13 @@ int Historico(const Argumentos& a);          // ComandoHistorico.cpp
 int AtualizarEsquema(const Argumentos& a);   // ComandoEsquema.cpp
 int Explicar(const Argumentos& a);           // ComandoExplicar.cpp
 int Exportar(const Argumentos& a);           // ComandoExportar.cpp
+int Extratos(const Argumentos& a);           // ComandoExtrato.cpp
 int ExportarParametros(const Argumentos& a); // ComandoParametros.cpp
 int ImportarParametros(const Argumentos& a);
 int CopiarParametros(const Argumentos& a);
 int FiliaisIndices(const Argumentos& a);     // ComandoFiliais.cpp
+int Conferir(const Argumentos& a);           // ComandoConferir.cpp
+int Simular(const Argumentos& a);            // ComandoSimular.cpp
 
 const std::vector<Comando> kComandos = {
     {"ranking",
@@ -43,11 +46,19 @@ const std::vector<Comando> kComandos = {
      "                         [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n",
      Explicar},
     {"export",
-     {"database", "user", "password", "quarter", "year", "view", "expectativas", "formato", "saida"},
+     {"database", "user", "password", "quarter", "year", "view", "expectativas", "formato", "saida", "locale"},
      "quodrel-cli export --database BANCO --quarter 1..4 --year ANO --formato xlsx|csv|pdf --saida ARQUIVO\n"
-     "                         [--view Normal|Índices|Pontos] [--expectativas B,M,V,G] [--user USUARIO]\n"
-     "                         [--password SENHA | --password-file ARQUIVO]\n",
+     "                         [--view Normal|Índices|Pontos] [--expectativas B,M,V,G] [--locale NOME]\n"
+     "                         [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n",
      Exportar},
+    {"extrato",
+     {"database", "user", "password", "quarter", "year", "filial", "pasta", "locale"},
+     "quodrel-cli extrato --database BANCO --quarter 1..4 --year ANO (--filial NOME | --todas) --pasta PASTA\n"
+     "                         [--locale NOME] [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n",
+     Extratos,
+     true,
+     {},
+     {"todas"}},
     {"parametros exportar",
      {"database", "user", "password", "quarter", "year", "saida"},
      "quodrel-cli parametros exportar --database BANCO --quarter 1..4 --year ANO [--saida ARQUIVO]\n",
@@ -65,6 +76,12 @@ const std::vector<Comando> kComandos = {
      "                         [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n",
      CopiarParametros,
      false},
+    {"simular",
+     {"database", "user", "password", "quarter", "year", "entrada", "de", "orcamento", "formato", "locale"},
+     "quodrel-cli simular --database BANCO --quarter 1..4 --year ANO (--entrada ARQUIVO | --de TRIMESTRE/ANO)\n"
+     "                         [--orcamento VALOR] [--formato json|csv] [--locale NOME] [--user USUARIO]\n"
+     "                         [--password SENHA | --password-file ARQUIVO]\n",
+     Simular},
     {"filiais indices",
      {"database", "user", "password"},
      "quodrel-cli filiais indices --database BANCO [--aplicar] [--user USUARIO]\n"
@@ -73,6 +90,14 @@ const std::vector<Comando> kComandos = {
      true,
      "filiais pede: indices",
      {"aplicar"}},
+    {"conferir",
+     {"database", "user", "password", "quarter", "year"},
+     "quodrel-cli conferir --database BANCO --quarter 1..4 --year ANO [--falhar-se-houver] [--user USUARIO]\n"
+     "                         [--password SENHA | --password-file ARQUIVO]\n",
+     Conferir,
+     true,
+     {},
+     {"falhar-se-houver"}},
 };
 
 namespace {
@@ -91,7 +116,9 @@ std::string_view Acao(const Comando& c) {
 
 int Rodar(const Comando& c, int argc, char** argv, int inicio) {
     try {
-        return c.executar(Ler(argc, argv, c.opcoes, inicio, c.bandeiras));
+        const Argumentos a = Ler(argc, argv, c.opcoes, inicio, c.bandeiras);
+        AplicarLocale(a);
+        return c.executar(a);
     } catch (const ErroUso& e) {
         if (c.comUso) throw;
         throw ErroPedido(e.what());
@@ -114,7 +141,8 @@ std::string Acoes(std::string_view grupo) {
 std::string TextoDeUso() {
     std::string uso;
     for (const Comando& c : kComandos) uso += std::string(uso.empty() ? "uso: " : "       ") + std::string(c.uso);
-    return uso + "     (usuário e senha também por ISC_USER e ISC_PASSWORD; ANO de 1900 a 9999)\n";
+    return uso + "     (usuário e senha também por ISC_USER e ISC_PASSWORD; ANO de " + std::to_string(kAnoMinimo) +
+           " a " + std::to_string(kAnoMaximo) + ")\n";
 }
 
 int Executar(int argc, char** argv) {

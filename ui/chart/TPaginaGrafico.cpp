@@ -79,22 +79,17 @@ public:
         update();
     }
 
-    static QRectF Caixa(const QFontMetricsF& m, const TPaginaGrafico::Marca& c) {
-        const QSizeF t = m.size(Qt::TextSingleLine, c.texto) + QSizeF(6, 2);
-        return QRectF(c.ponto.x() - t.width() / 2, c.ponto.y() - 10 - t.height(), t.width(), t.height());
-    }
-
     void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override {
-        p->setFont(Arial(10));
-        const QFontMetricsF m(p->font());
-        for (const auto& c : pagina_.Marcas()) {
-            const QRectF caixa = Caixa(m, c);
-            p->setPen(QPen(CorQt(kLinhasGrafico[c.linha].corLinha), 1));
-            p->drawLine(c.ponto, QPointF(c.ponto.x(), caixa.bottom()));
+        p->setFont(TPaginaGrafico::FonteRotulos());
+        for (const auto& r : pagina_.Rotulos()) {
+            // The stem from the point to the nearer edge of its box.
+            const double borda = r.caixa.top() > r.ponto.y() ? r.caixa.top() : r.caixa.bottom();
+            p->setPen(QPen(CorQt(kLinhasGrafico[r.linha].corLinha), 1));
+            p->drawLine(r.ponto, QPointF(r.ponto.x(), borda));
             p->setPen(QPen(Qt::black, 1));
             p->setBrush(QColor(255, 255, 225));
-            p->drawRect(caixa);
-            p->drawText(caixa, Qt::AlignCenter, c.texto);
+            p->drawRect(r.caixa);
+            p->drawText(r.caixa, Qt::AlignCenter, r.texto);
         }
     }
 
@@ -305,6 +300,35 @@ std::vector<TPaginaGrafico::Marca> TPaginaGrafico::Marcas() const {
         for (const PontoHistorico& p : historico_.Pontos(i))
             r.push_back({chart_->mapToPosition(QPointF(p.posicao, p.valor), linhas_[i].trechos.front()),
                          TextoValor(p.valor), i});
+    }
+    return r;
+}
+
+QFont TPaginaGrafico::FonteRotulos() { return Arial(10); }
+
+std::vector<TPaginaGrafico::Rotulo> TPaginaGrafico::Rotulos() const {
+    constexpr double kHaste = 10;  // from the point to its box
+    constexpr double kFolga = 2;   // kept between two boxes
+    std::vector<Marca> marcas = Marcas();
+    std::stable_sort(marcas.begin(), marcas.end(), [](const Marca& a, const Marca& b) { return a.ponto.x() < b.ponto.x(); });
+    const QRectF area = chart_->plotArea();
+    const QFontMetricsF m(FonteRotulos());
+    std::vector<Rotulo> r;
+    for (const Marca& c : marcas) {
+        const QSizeF t = m.size(Qt::TextSingleLine, c.texto) + QSizeF(6, 2);
+        const double x = c.ponto.x() - t.width() / 2;
+        for (const double y : {c.ponto.y() - kHaste - t.height(), c.ponto.y() + kHaste}) {
+            const QRectF caixa(x, y, t.width(), t.height());
+            if (!area.contains(caixa)) continue;
+            const QRectF comFolga = caixa.adjusted(-kFolga, -kFolga, kFolga, kFolga);
+            if (std::any_of(r.begin(), r.end(), [&](const Rotulo& o) { return o.caixa.intersects(comFolga); })) continue;
+            // Nor over another point, which it would hide.
+            if (std::any_of(marcas.begin(), marcas.end(),
+                            [&](const Marca& o) { return &o != &c && comFolga.contains(o.ponto); }))
+                continue;
+            r.push_back({caixa, c.ponto, c.texto, c.linha});
+            break;
+        }
     }
     return r;
 }

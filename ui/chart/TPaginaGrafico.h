@@ -52,8 +52,25 @@ public:
         QString texto;
         size_t linha;
     };
-    // The values drawn now: those of visible lines whose values are shown.
+    // The values shown at the points: those of the visible lines whose
+    // values are on. Each is written where it has room (Rotulos), every one
+    // on hover (Dica).
     std::vector<Marca> Marcas() const;
+    // A value written on the chart: its box (chart coordinates), its point,
+    // text and line.
+    struct Rotulo {
+        QRectF caixa;
+        QPointF ponto;
+        QString texto;
+        size_t linha;
+    };
+    // The values written now: from left to right, each above its point, or
+    // below it, where its box lies inside the plot, clear of the boxes
+    // written before it and of every other point shown; the others are left
+    // out.
+    std::vector<Rotulo> Rotulos() const;
+    // The font the values are written in.
+    static QFont FonteRotulos();
     // The hint for a position on the chart: branch, quarter and value of the
     // nearest visible point within a few pixels; empty when there is none.
     QString Dica(QPointF noGrafico) const;

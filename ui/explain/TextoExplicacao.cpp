@@ -2,9 +2,11 @@
 
 #include <QDateTime>
 
+#include "report/FormatoNumero.h"
+#include "scoring/IndiceIndicador.h"
+#include "scoring/NomesCampos.h"
 #include "ui/Cores.h"
 #include "ui/history/ModeloHistorico.h"
-#include "report/FormatoNumero.h"
 
 namespace quodrel {
 
@@ -23,6 +25,13 @@ QString Amostra(int faixa) {
         .arg(CorQt(CorDaFaixa(faixa)).name());
 }
 QString Faixa(int faixa) { return faixa == SemFaixa ? QStringLiteral("sem faixa") : Q(NomeFaixa(faixa)); }
+
+QString Palavras(const std::string& s) { return Html(QString::fromStdString(s)); }
+
+// What the manager reads, with the columns' own names in small under it.
+QString ComColunas(const QString& palavras, const QString& colunas) {
+    return palavras + QStringLiteral("<br><small style=\"color:#707070\">") + Html(colunas) + QStringLiteral("</small>");
+}
 
 QString Linha(const QString& rotulo, const QString& valor) {
     return QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>").arg(Html(rotulo), valor);
@@ -51,28 +60,34 @@ QString Alteracao(const LinhaHistorico& h, const QLocale& l) {
     if (!h.estacao.empty()) t += QStringLiteral(" (%1)").arg(Html(QString::fromStdString(h.estacao)));
     const QString antes = h.anterior ? ValorHistoricoNoLocal(h.anterior, l) : QStringLiteral("vazio");
     const QString depois = h.novo ? ValorHistoricoNoLocal(h.novo, l) : QStringLiteral("vazio");
-    t += QStringLiteral(": %1 %2 → %3").arg(Html(QString::fromStdString(h.coluna)), Html(antes), Html(depois));
-    if (h.acao == kAcaoCopia) t += QStringLiteral(" <small>(copiado de outro trimestre)</small>");
-    return QStringLiteral("<small>") + t + QStringLiteral("</small>");
+    t += QStringLiteral(": %1 %2 → %3").arg(Html(NomeNoHistorico(h)), Html(antes), Html(depois));
+    if (h.acao == kAcaoCopia) t += QStringLiteral(" (copiado de outro trimestre)");
+    return QStringLiteral("<small>") + ComColunas(t, QString::fromStdString(h.coluna)) + QStringLiteral("</small>");
 }
 
-QString DetalheIndicador(const RastroLinha& r, size_t i, const QLocale& l, const AlteracoesCelula& a) {
+QString DetalheIndicador(const RastroLinha& r, size_t i, const QLocale& l, const AlteracoesCelula& a,
+                         const QString& regua) {
     const quodrel::Indicador& ind = kIndicadores[i];
     const RastroIndicador& t = r.indicadores[i];
-    QString h = QStringLiteral("<h3>%1 <small>(%2)</small></h3><table cellspacing=\"2\">")
-                    .arg(Html(Q(ind.legenda)), Html(Q(ind.nome)));
-    h += Linha(QStringLiteral("Campo"), Html(Q(ind.campoCalculado)) +
-                                           (ind.chave.empty() ? QString() : QStringLiteral(" — chave ") + Html(Q(ind.chave))));
+    QString h = QStringLiteral("<h3>%1 <small>(%2)</small></h3>").arg(Html(Q(ind.legenda)), Html(Q(ind.nome)));
+    if (!regua.isEmpty()) h += QStringLiteral("<p><img src=\"%1\"></p>").arg(regua.toHtmlEscaped());
+    h += QStringLiteral("<table cellspacing=\"2\">");
+    h += Linha(QStringLiteral("Campo"),
+               ComColunas(Palavras(NomeDoCampo(ind.campoCalculado)),
+                          Q(ind.campoCalculado) + (ind.chave.empty() ? QString() : QStringLiteral(" — chave ") + Q(ind.chave))));
     if (!t.lido) {
         h += QStringLiteral("</table><p>O cálculo da linha parou antes deste indicador: ele não tem índice, faixa, "
                             "pontos nem valor.</p>");
         return h;
     }
-    QString entradas = Html(Q(ind.colunaA)) + " = " + Numero(t.a, l);
-    if (!ind.colunaB.empty()) entradas += "<br>" + Html(Q(ind.colunaB)) + " = " + Numero(t.b, l);
+    QString entradas = ComColunas(Palavras(NomeDoCampo(ind.colunaA)) + " = " + Numero(t.a, l), Q(ind.colunaA));
+    if (!ind.colunaB.empty())
+        entradas += "<br>" + ComColunas(Palavras(NomeDoCampo(ind.colunaB)) + " = " + Numero(t.b, l), Q(ind.colunaB));
     h += Linha(QStringLiteral("Valores lidos"), entradas);
     if (a.meta) h += Linha(QStringLiteral("Meta alterada"), Alteracao(*a.meta, l));
-    h += Linha(QStringLiteral("Fórmula"), Html(QString::fromStdString(TextoFormula(ind, t.a, t.b))));
+    const std::string nomeB = ind.colunaB.empty() ? std::string() : NomeDoCampo(ind.colunaB);
+    h += Linha(QStringLiteral("Fórmula"), ComColunas(Palavras(TextoFormula(ind, t.a, t.b, NomesFiguras{NomeDoCampo(ind.colunaA), nomeB})),
+                                                     QString::fromStdString(TextoFormula(ind, t.a, t.b))));
     h += Linha(QStringLiteral("Índice"), t.indice ? Numero(*t.indice, l)
                                                   : (r.indicadorFalha == static_cast<int>(i) ? QStringLiteral("falhou")
                                                                                               : QStringLiteral("sem índice")));
@@ -144,14 +159,24 @@ QString Conceito(const RastroLinha& r, const QLocale& l, const AlteracoesCelula&
 }  // namespace
 
 QString TextoExplicacao(const RastroLinha& r, const QString& filial, int indicador, const QLocale& l,
-                        const AlteracoesCelula& a) {
+                        const AlteracoesCelula& a, const QString& regua) {
     QString h = QStringLiteral("<h2>%1</h2>").arg(Html(filial));
-    if (!r.falha.empty())
-        h += QStringLiteral("<p style=\"color:#b00000\"><b>O cálculo desta linha parou:</b> %1. Os campos seguintes "
+    if (!r.falha.empty()) {
+        // The stopped division in words, the calculation's own text under it.
+        QString falha = Html(QString::fromStdString(r.falha));
+        if (r.indicadorFalha >= 0 && static_cast<size_t>(r.indicadorFalha) < kNumIndicadores) {
+            const quodrel::Indicador& ind = kIndicadores[static_cast<size_t>(r.indicadorFalha)];
+            const RastroIndicador& t = r.indicadores[static_cast<size_t>(r.indicadorFalha)];
+            const std::string nomeB = ind.colunaB.empty() ? std::string() : NomeDoCampo(ind.colunaB);
+            falha = ComColunas(Palavras(DescreverFalha(ind, t.a, t.b, NomesFiguras{NomeDoCampo(ind.colunaA), nomeB})),
+                               QString::fromStdString(r.falha));
+        }
+        h += QStringLiteral("<p style=\"color:#b00000\"><b>O cálculo desta linha parou:</b> %1<br>Os campos seguintes "
                             "ficam vazios.</p>")
-                 .arg(Html(QString::fromStdString(r.falha)));
+                 .arg(falha);
+    }
     if (indicador >= 0 && static_cast<size_t>(indicador) < kNumIndicadores)
-        h += DetalheIndicador(r, static_cast<size_t>(indicador), l, a);
+        h += DetalheIndicador(r, static_cast<size_t>(indicador), l, a, regua);
     else
         h += Resumido(r, l);
     return h + Conceito(r, l, a);

@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+#include "scoring/NomesCampos.h"
+
 namespace quodrel {
 
 namespace {
@@ -28,6 +30,20 @@ QString ValorHistoricoNoLocal(const std::optional<std::string>& v, const QLocale
     return QString::fromStdString(*v);
 }
 
+namespace {
+bool DosParametros(const LinhaHistorico& h) {
+    return h.acao == kAcaoParametros || h.acao == kAcaoCopia || h.acao == kAcaoColeta;
+}
+}  // namespace
+
+QString NomeNoHistorico(const LinhaHistorico& h) {
+    return QString::fromStdString(DosParametros(h) ? NomeDoParametro(h.coluna) : NomeDoCampo(h.coluna));
+}
+
+QString ChaveNoHistorico(const LinhaHistorico& h) {
+    return QString::fromStdString(h.acao == kAcaoParametros || h.acao == kAcaoCopia ? NomeDaChave(h.chave) : h.chave);
+}
+
 void ModeloHistorico::DefinirLinhas(std::vector<LinhaHistorico> linhas) {
     beginResetModel();
     linhas_ = std::move(linhas);
@@ -45,8 +61,20 @@ QVariant ModeloHistorico::data(const QModelIndex& indice, int papel) const {
     if (!indice.isValid() || indice.row() >= rowCount() || indice.column() >= kColunas) return {};
     if (papel == Qt::TextAlignmentRole)
         return indice.column() == Anterior || indice.column() == Novo ? QVariant() : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-    if (papel != Qt::DisplayRole && papel != Qt::ToolTipRole) return {};
     const LinhaHistorico& l = linhas_[static_cast<size_t>(indice.row())];
+    if (papel == kPapelNomeGuardado) {
+        if (indice.column() == Chave) return QString::fromStdString(l.chave);
+        if (indice.column() == NomeColuna) return QString::fromStdString(l.coluna);
+        return {};
+    }
+    if (papel == Qt::ToolTipRole && (indice.column() == Chave || indice.column() == NomeColuna)) {
+        const QString palavras = indice.column() == Chave ? ChaveNoHistorico(l) : NomeNoHistorico(l);
+        const std::string& guardado = indice.column() == Chave ? l.chave : l.coluna;
+        return guardado.empty() || palavras == QString::fromStdString(guardado)
+                   ? palavras
+                   : palavras + QLatin1Char('\n') + QString::fromStdString(guardado);
+    }
+    if (papel != Qt::DisplayRole && papel != Qt::ToolTipRole) return {};
     switch (indice.column()) {
         case Momento: return local_.toString(ParaQDateTime(l.momento), QLocale::ShortFormat);
         case Usuario: return QString::fromStdString(l.usuario);
@@ -54,8 +82,8 @@ QVariant ModeloHistorico::data(const QModelIndex& indice, int papel) const {
         case Acao: return QString::fromStdString(l.acao);
         case Trimestre:
             return l.trimestre && l.ano ? QStringLiteral("%1/%2").arg(*l.trimestre).arg(*l.ano) : QString();
-        case Chave: return QString::fromStdString(l.chave);
-        case NomeColuna: return QString::fromStdString(l.coluna);
+        case Chave: return ChaveNoHistorico(l);
+        case NomeColuna: return NomeNoHistorico(l);
         case Anterior: return ValorHistoricoNoLocal(l.anterior, local_);
         case Novo: return ValorHistoricoNoLocal(l.novo, local_);
     }

@@ -23,6 +23,10 @@ public:
     QVariant data(const QModelIndex& indice, int papel) const override;
     QVariant headerData(int secao, Qt::Orientation o, int papel) const override;
 
+    // The role under which the key and column cells give the stored name
+    // behind their words (shown in small under them).
+    static constexpr int kPapelNomeGuardado = Qt::UserRole;
+
 private:
     std::vector<LinhaHistorico> linhas_;
     QLocale local_;
@@ -31,5 +35,11 @@ private:
 // A stored value as the user reads it: a number in the locale's format,
 // anything else as it is.
 QString ValorHistoricoNoLocal(const std::optional<std::string>& v, const QLocale& local);
+
+// A history row's column in the manager's words: a results field's, or a
+// stored parameter's for the parameters and their copies.
+QString NomeNoHistorico(const LinhaHistorico& h);
+// Its key (a branch, or a parameter's key) in words.
+QString ChaveNoHistorico(const LinhaHistorico& h);
 
 }  // namespace quodrel

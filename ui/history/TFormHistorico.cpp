@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <set>
 
+#include "DelegadoNomeGuardado.h"
 #include "ModeloHistorico.h"
 #include "session/SessaoTrimestre.h"
 #include "ui/TratadorErros.h"
@@ -65,6 +66,8 @@ TFormHistorico::TFormHistorico(SessaoTrimestre& sessao, QWidget* pai) : QDialog(
     Grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grade->verticalHeader()->hide();
     Grade->horizontalHeader()->setStretchLastSection(true);
+    // Keys and columns in words, with their stored names in small under them.
+    Grade->setItemDelegate(new DelegadoNomeGuardado(ModeloHistorico::kPapelNomeGuardado, Grade));
     raiz->addWidget(Grade, 1);
 
     auto* fechar = new QPushButton(QStringLiteral("Fechar"), this);
@@ -106,6 +109,7 @@ void TFormHistorico::Filtrar() {
     if (CAcao->currentIndex() > 0) f.acao = CAcao->currentText().toStdString();
     Modelo->DefinirLinhas(sessao_.LerHistorico(f));
     Grade->resizeColumnsToContents();
+    Grade->resizeRowsToContents();
 }
 
 }  // namespace quodrel

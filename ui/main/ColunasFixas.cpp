@@ -7,9 +7,9 @@
 
 namespace quodrel {
 
-ColunasFixas::ColunasFixas(QTableView* grade, int colunas)
-    : QObject(grade), grade_(grade), fixa_(new QTableView(grade)), colunas_(colunas) {
-    fixa_->setObjectName(grade->objectName() + QStringLiteral("Fixa"));
+ColunasFixas::ColunasFixas(QTableView* grade, int de, int ate, LadoFixo lado)
+    : QObject(grade), grade_(grade), fixa_(new QTableView(grade)), de_(de), ate_(ate), lado_(lado) {
+    fixa_->setObjectName(grade->objectName() + (lado == LadoFixo::Esquerda ? QStringLiteral("Fixa") : QStringLiteral("FixaDireita")));
     fixa_->setModel(grade->model());
     fixa_->setItemDelegate(grade->itemDelegate());
     fixa_->setSelectionModel(grade->selectionModel());
@@ -32,19 +32,24 @@ ColunasFixas::ColunasFixas(QTableView* grade, int colunas)
     fixa_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fixa_->setVerticalScrollMode(grade->verticalScrollMode());
     fixa_->setFrameShape(QFrame::NoFrame);
-    grade->viewport()->stackUnder(fixa_);
+    // Scrolled by pixels the grid's last columns end exactly at its right
+    // edge, where the right-hand view lies over them.
+    grade->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Above the grid's viewport and any view kept over it before.
+    fixa_->raise();
 
-    connect(grade->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int secao, int, int largura) {
-        if (secao < colunas_) {
+    auto dentro = [this](int secao) { return secao >= de_ && secao < ate_; };
+    connect(grade->horizontalHeader(), &QHeaderView::sectionResized, this, [this, dentro](int secao, int, int largura) {
+        if (dentro(secao)) {
             fixa_->setColumnWidth(secao, largura);
             Geometria();
         }
     });
-    connect(fixa_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int secao, int, int largura) {
-        if (secao < colunas_ && grade_->columnWidth(secao) != largura) grade_->setColumnWidth(secao, largura);
+    connect(fixa_->horizontalHeader(), &QHeaderView::sectionResized, this, [this, dentro](int secao, int, int largura) {
+        if (dentro(secao) && grade_->columnWidth(secao) != largura) grade_->setColumnWidth(secao, largura);
     });
-    connect(fixa_->horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this, [this](int secao) {
-        if (secao < colunas_) grade_->resizeColumnToContents(secao);
+    connect(fixa_->horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this, [this, dentro](int secao) {
+        if (dentro(secao)) grade_->resizeColumnToContents(secao);
     });
     connect(grade->verticalHeader(), &QHeaderView::sectionResized, this,
             [this](int secao, int, int altura) { fixa_->setRowHeight(secao, altura); });
@@ -52,34 +57,81 @@ ColunasFixas::ColunasFixas(QTableView* grade, int colunas)
             &QAbstractSlider::setValue);
     connect(grade->verticalScrollBar(), &QAbstractSlider::valueChanged, fixa_->verticalScrollBar(),
             &QAbstractSlider::setValue);
+    // Whether the grid is too narrow changes with its columns and its width.
+    connect(grade->horizontalScrollBar(), &QAbstractSlider::rangeChanged, this, [this] { Geometria(); });
     // A rebinding of the columns resets the model: the hidden columns and widths come back.
     connect(grade->model(), &QAbstractItemModel::modelReset, this, [this] { Colunas(); });
     connect(grade->model(), &QAbstractItemModel::layoutChanged, this, [this] { Geometria(); });
     grade->installEventFilter(this);
+    grade->viewport()->installEventFilter(this);
     grade->horizontalHeader()->installEventFilter(this);
     Colunas();
     fixa_->show();
+    Geometria();
+}
+
+bool ColunasFixas::Mostra(int coluna) const {
+    return coluna >= de_ && coluna < ate_ && !fixa_->isHidden() && !grade_->isColumnHidden(coluna);
 }
 
 void ColunasFixas::Colunas() {
     const int n = fixa_->model() ? fixa_->model()->columnCount() : 0;
     for (int c = 0; c < n; ++c) {
-        fixa_->setColumnHidden(c, c >= colunas_);
-        if (c < colunas_) fixa_->setColumnWidth(c, grade_->columnWidth(c));
+        const bool fora = c < de_ || c >= ate_;
+        fixa_->setColumnHidden(c, fora || grade_->isColumnHidden(c));
+        if (!fora) fixa_->setColumnWidth(c, grade_->columnWidth(c));
     }
     Geometria();
 }
 
-void ColunasFixas::Geometria() {
+int ColunasFixas::Largura() const {
     int largura = 0;
-    for (int c = 0; c < colunas_; ++c) largura += grade_->columnWidth(c);
+    for (int c = de_; c < ate_; ++c)
+        if (!grade_->isColumnHidden(c)) largura += grade_->columnWidth(c);
+    return largura;
+}
+
+std::pair<int, int> ColunasFixas::Cobertura() const {
+    const int largura = Largura(), vista = grade_->viewport()->width();
+    return lado_ == LadoFixo::Esquerda ? std::pair{0, largura} : std::pair{vista - largura, vista};
+}
+
+void ColunasFixas::Geometria() {
+    const int largura = Largura();
     fixa_->horizontalHeader()->setFixedHeight(grade_->horizontalHeader()->height());
     fixa_->horizontalHeader()->setStyleSheet(grade_->horizontalHeader()->styleSheet());
     fixa_->horizontalHeader()->setFont(grade_->horizontalHeader()->font());
     const int f = grade_->frameWidth();
-    fixa_->setGeometry(grade_->verticalHeader()->isVisible() ? grade_->verticalHeader()->width() + f : f, f, largura,
-                       grade_->viewport()->height() + grade_->horizontalHeader()->height());
+    const int altura = grade_->viewport()->height() + grade_->horizontalHeader()->height();
+    if (lado_ == LadoFixo::Esquerda) {
+        fixa_->setGeometry(grade_->verticalHeader()->isVisible() ? grade_->verticalHeader()->width() + f : f, f,
+                           largura, altura);
+    } else {
+        const int direita = grade_->viewport()->geometry().right() + 1;
+        fixa_->setGeometry(direita - largura, f, largura, altura);
+        fixa_->setVisible(grade_->horizontalScrollBar()->maximum() > 0);
+    }
     fixa_->verticalScrollBar()->setValue(grade_->verticalScrollBar()->value());
+}
+
+void ColunasFixas::DepoisDeRolar(QTableView* grade, const QModelIndex& indice, int horizontalAntes) {
+    if (!indice.isValid()) return;
+    const auto fixas = grade->findChildren<ColunasFixas*>(QString(), Qt::FindDirectChildrenOnly);
+    QScrollBar* barra = grade->horizontalScrollBar();
+    for (const ColunasFixas* f : fixas)
+        if (f->Mostra(indice.column())) {
+            barra->setValue(horizontalAntes);
+            return;
+        }
+    // The right-hand view first: a cell wider than the room left shows its start.
+    for (const LadoFixo lado : {LadoFixo::Direita, LadoFixo::Esquerda})
+        for (const ColunasFixas* f : fixas) {
+            if (f->lado_ != lado || f->fixa_->isHidden()) continue;
+            const auto [de, ate] = f->Cobertura();
+            const QRect r = grade->visualRect(indice);
+            if (lado == LadoFixo::Direita && r.right() + 1 > de) barra->setValue(barra->value() + r.right() + 1 - de);
+            if (lado == LadoFixo::Esquerda && r.left() < ate) barra->setValue(barra->value() - (ate - r.left()));
+        }
 }
 
 bool ColunasFixas::eventFilter(QObject* objeto, QEvent* e) {

@@ -3,11 +3,11 @@
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QPainter>
-#include <QTextLayout>
 #include <QToolTip>
 #include <cmath>
 
 #include "ModeloPremiacao.h"
+#include "report/ConferenciaGrade.h"
 #include "report/Cores.h"
 #include "session/SessaoTrimestre.h"
 
@@ -22,18 +22,8 @@ struct Medida {
 };
 
 Medida Medir(const QString& texto, const QFont& fonte) {
-    QTextLayout leiaute(texto, fonte);
-    leiaute.setCacheEnabled(true);
-    QTextOption opcoes;
-    opcoes.setWrapMode(QTextOption::ManualWrap);
-    opcoes.setFlags(QTextOption::IncludeTrailingSpaces);
-    leiaute.setTextOption(opcoes);
-    leiaute.beginLayout();
-    QTextLine linha = leiaute.createLine();
-    linha.setLineWidth(0x01000000);
-    linha.setPosition(QPointF(0, 0));
-    leiaute.endLayout();
-    return {linha.ascent() + linha.descent(), linha.naturalTextWidth(), linha.horizontalAdvance()};
+    const LinhaDisposta d = DisporLinha(texto, fonte);
+    return {d.ascendente + d.descendente, d.largura, d.avanco};
 }
 
 // Where that drawing puts the line aligned in a rectangle, so that the kept
@@ -102,6 +92,10 @@ bool DelegadoGrade1::Cortado(const QStyleOptionViewItem& opcao, const QModelInde
     return !texto.isEmpty() && opcao.fontMetrics.elidedText(texto, Qt::ElideRight, largura) != texto;
 }
 
+bool DelegadoGrade1::Marcada(const QModelIndex& indice) const {
+    return indice.isValid() && modelo_.Leitor().Sinalizada(indice.row(), indice.column());
+}
+
 void DelegadoGrade1::Esquecer(int primeiraLinha, int ultimaLinha, int primeiraColuna, int ultimaColuna) {
     if (primeiraLinha < 0 || primeiraColuna < 0) return EsquecerTudo();
     for (int r = primeiraLinha; r <= ultimaLinha && r < linhas_; ++r)
@@ -111,7 +105,9 @@ void DelegadoGrade1::Esquecer(int primeiraLinha, int ultimaLinha, int primeiraCo
 
 void DelegadoGrade1::EsquecerTudo() {
     celulas_.clear();
+    textosLentos_.clear();
     linhas_ = colunas_ = 0;
+    avulsa_.lento = -1;
 }
 
 const QPen& DelegadoGrade1::Caneta(const QColor& cor) const {
@@ -127,30 +123,53 @@ void DelegadoGrade1::Preencher(Celula& c, QPainter* p, const QStyleOptionViewIte
     CoresDaCelula(indice, opcao.palette, c.fundo, texto);
     for (int s = 0; s < 2; ++s) c.caneta[s] = Caneta(texto[s]);
     const QRect area = opcao.rect.adjusted(kMargem, 0, -kMargem, 0);
+    const QRectF areaRelativa(area.topLeft() - opcao.rect.topLeft(), area.size());
+    c.tamanho = opcao.rect.size();
+    c.pronta = true;
+    c.marca = Marcada(indice);
+    c.recortar = false;
+    c.direta = false;
+    c.posicao = {};
+    modelo_.Leitor().EscreverTexto(indice.row(), indice.column(), texto_);
+    c.temTexto = !texto_.isEmpty();
+    if (!c.temTexto) return;
+    const int alinhamento = modelo_.Alinhamento(indice.column());
+    // Placed from the font's advances where they add up, and the text fits
+    // (a single character that does not is clipped, as plain painting does).
+    glifos_.DefinirFonte(p->font());
+    if (glifos_.Codificar(texto_, c.codigos)) {
+        const qreal avanco = glifos_.Avanco(c.codigos);
+        if (c.codigos.n <= 1 || avanco <= area.width()) {
+            const Lugar l = Posicionar({glifos_.Altura(), glifos_.Largura(c.codigos), avanco}, areaRelativa, alinhamento);
+            c.posicao = areaRelativa.topLeft() + l.canto;
+            c.base = c.posicao + QPointF(0, glifos_.Ascendente());
+            c.recortar = !areaRelativa.contains(l.limites);
+            c.direta = true;
+            return;
+        }
+    }
     // Laid out once; only a text wider than the cell is handed to the font
     // metrics to be cut, as plain painting would, and laid out again.
-    QString cortado = modelo_.Texto(indice.row(), indice.column());
-    Medida m;
-    if (!cortado.isEmpty()) m = Medir(cortado, p->font());
+    QString cortado = texto_;
+    Medida m = Medir(cortado, p->font());
     if (cortado.size() > 1 && m.avanco > area.width()) {
         cortado = opcao.fontMetrics.elidedText(cortado, Qt::ElideRight, area.width());
         m = cortado.isEmpty() ? Medida{} : Medir(cortado, p->font());
     }
-    c.texto = QStaticText(cortado);
-    c.texto.setTextFormat(Qt::PlainText);
-    c.recortar = false;
-    c.posicao = {};
     c.temTexto = !cortado.isEmpty();
-    if (c.temTexto) {
-        // Shaped with the painter's own font, which is what drawing compares it with.
-        c.texto.prepare(QTransform(), p->font());
-        const QRectF areaRelativa(area.topLeft() - opcao.rect.topLeft(), area.size());
-        const Lugar l = Posicionar(m, areaRelativa, modelo_.Alinhamento(indice.column()));
-        c.posicao = areaRelativa.topLeft() + l.canto;
-        c.recortar = !areaRelativa.contains(l.limites);
+    if (!c.temTexto) return;
+    if (c.lento < 0) {
+        c.lento = static_cast<int>(textosLentos_.size());
+        textosLentos_.emplace_back();
     }
-    c.tamanho = opcao.rect.size();
-    c.pronta = true;
+    QStaticText& t = textosLentos_[static_cast<size_t>(c.lento)];
+    t.setText(cortado);
+    t.setTextFormat(Qt::PlainText);
+    // Shaped with the painter's own font, which is what drawing compares it with.
+    t.prepare(QTransform(), p->font());
+    const Lugar l = Posicionar(m, areaRelativa, alinhamento);
+    c.posicao = areaRelativa.topLeft() + l.canto;
+    c.recortar = !areaRelativa.contains(l.limites);
 }
 
 const DelegadoGrade1::Celula& DelegadoGrade1::Preparar(QPainter* p, const QStyleOptionViewItem& opcao,
@@ -184,17 +203,19 @@ void DelegadoGrade1::paint(QPainter* p, const QStyleOptionViewItem& opcao, const
     const Celula& c = Preparar(p, opcao, indice);
     const int s = (opcao.state & QStyle::State_Selected) ? 1 : 0;
     p->fillRect(opcao.rect, c.fundo[s]);
+    if (c.marca) DesenharMarcaConferencia(*p, opcao.rect);
     if (!c.temTexto) return;
     p->setPen(c.caneta[s]);
-    const QPointF onde = QPointF(opcao.rect.topLeft()) + c.posicao;
-    if (!c.recortar) {
-        p->drawStaticText(onde, c.texto);
-        return;
-    }
+    const QPointF canto(opcao.rect.topLeft());
+    auto desenhar = [&] {
+        if (c.direta) glifos_.Desenhar(p, canto + c.base, c.codigos);
+        else p->drawStaticText(canto + c.posicao, textosLentos_[static_cast<size_t>(c.lento)]);
+    };
+    if (!c.recortar) return desenhar();
     // Only a column too narrow even for the ellipsis gets here.
     p->save();
     p->setClipRect(QRectF(opcao.rect.adjusted(kMargem, 0, -kMargem, 0)), Qt::IntersectClip);
-    p->drawStaticText(onde, c.texto);
+    desenhar();
     p->restore();
 }
 
@@ -208,7 +229,10 @@ QSize DelegadoGrade1::sizeHint(const QStyleOptionViewItem& opcao, const QModelIn
 
 bool DelegadoGrade1::helpEvent(QHelpEvent* evento, QAbstractItemView* vista, const QStyleOptionViewItem& opcao,
                                const QModelIndex& indice) {
-    if (evento && vista && evento->type() == QEvent::ToolTip && Cortado(opcao, indice)) {
+    // A cell's own tooltip (a flag, the digits behind its band) carries its
+    // value in full; otherwise a cut text shows whole.
+    if (evento && vista && evento->type() == QEvent::ToolTip && Cortado(opcao, indice) &&
+        !indice.data(Qt::ToolTipRole).isValid()) {
         QToolTip::showText(evento->globalPos(), modelo_.Texto(indice.row(), indice.column()), vista->viewport(),
                            opcao.rect);
         return true;

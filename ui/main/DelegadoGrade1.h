@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "GlifosTexto.h"
+
 namespace quodrel {
 
 class ModeloPremiacao;
@@ -24,6 +26,13 @@ class SessaoTrimestre;
 // What is kept is dropped when the model's values, rows or order change, when
 // the cell's size changes, and when the grid's font or palette (or the
 // palette's group: active, inactive, disabled) does.
+//
+// Working it out again after a recalculation or a change of view is the
+// first paint's whole cost, so it allocates nothing for a cell whose text is
+// plain (its characters' advances add up, see GlifosTexto): the text is
+// written into one kept string and placed from the font's advances; only a
+// text cut with an ellipsis, or one the font lays out otherwise, is shaped
+// the long way.
 class DelegadoGrade1 : public QStyledItemDelegate {
 public:
     DelegadoGrade1(ModeloPremiacao& modelo, const SessaoTrimestre& sessao, QObject* pai = nullptr);
@@ -40,6 +49,8 @@ public:
     void Cores(const QModelIndex& indice, bool selecionada, const QPalette& paleta, QColor& fundo, QColor& texto) const;
     // Whether the cell's text does not fit the cell and is cut.
     bool Cortado(const QStyleOptionViewItem& opcao, const QModelIndex& indice) const;
+    // Whether the cell carries the mark of a flag of the figures' check.
+    bool Marcada(const QModelIndex& indice) const;
 
     // The space kept free on each side of a cell's text.
     static constexpr int kMargem = 2;
@@ -49,11 +60,15 @@ private:
         bool pronta = false;
         bool temTexto = false;
         bool recortar = false;  // the text overflows the cell and is clipped to it
+        bool marca = false;     // a flag of the figures' check
+        bool direta = false;    // drawn from the font's advances (codigos), else from its shaped text
+        int lento = -1;         // its shaped text in textosLentos_, once it had one
         QSize tamanho;          // the cell's size the text was placed for
         QColor fundo[2];        // [0] plain, [1] selected
         QPen caneta[2];
-        QStaticText texto;
+        GlifosTexto::Codigos codigos;
         QPointF posicao;        // of the text, from the cell's top left corner
+        QPointF base;           // of its baseline's start, from the same corner
     };
 
     // Both states of a cell: [0] plain, [1] selected.
@@ -79,6 +94,11 @@ private:
     mutable std::vector<QPen> canetas_;
     // A cell outside what is kept (rows the model has not announced yet).
     mutable Celula avulsa_;
+    // The texts shaped the long way, kept apart: most cells have none.
+    mutable std::vector<QStaticText> textosLentos_;
+    mutable GlifosTexto glifos_;
+    // Every cell's text is written here in turn.
+    mutable QString texto_;
 };
 
 }  // namespace quodrel

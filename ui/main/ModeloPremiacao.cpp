@@ -2,6 +2,7 @@
 
 
 #include "data/TDataSetMemoria.h"
+#include "session/SessaoTrimestre.h"
 
 namespace quodrel {
 
@@ -80,6 +81,11 @@ void ModeloPremiacao::Reordenar() {
     emit layoutChanged();
 }
 
+void ModeloPremiacao::DefinirConferencia(const ConferenciaTrimestre* c) {
+    leitor_.DefinirConferencia(c);
+    if (rowCount() > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 int ModeloPremiacao::rowCount(const QModelIndex& pai) const {
     return pai.isValid() ? 0 : leitor_.Linhas();
 }
@@ -93,9 +99,12 @@ QVariant ModeloPremiacao::data(const QModelIndex& indice, int papel) const {
     switch (papel) {
         case Qt::DisplayRole: return leitor_.Texto(indice.row(), indice.column());
         case kPapelCampo: return QString::fromStdString(leitor_.Campos()[static_cast<size_t>(indice.column())]);
-        case Qt::ToolTipRole:
-            if (auto dica = leitor_.Dica(indice.row(), indice.column())) return *dica;
+        case Qt::ToolTipRole: {
+            const ResultadoLinha* r = sessao_ ? sessao_->Resultado(leitor_.LinhaFisica(indice.row())) : nullptr;
+            if (auto dica = leitor_.Dica(indice.row(), indice.column(), r, sessao_ ? &sessao_->Parametros() : nullptr))
+                return *dica;
             return {};
+        }
         case Qt::TextAlignmentRole: return leitor_.Alinhamento(indice.column());
         default: return {};
     }
@@ -104,6 +113,10 @@ QVariant ModeloPremiacao::data(const QModelIndex& indice, int papel) const {
 QVariant ModeloPremiacao::headerData(int secao, Qt::Orientation orientacao, int papel) const {
     if (orientacao != Qt::Horizontal || secao < 0 || secao >= columnCount()) return {};
     if (papel == Qt::DisplayRole) return leitor_.Legenda(secao);
+    if (papel == Qt::ToolTipRole) {
+        const QString dica = leitor_.DicaDoTitulo(secao);
+        return dica.isEmpty() ? QVariant() : QVariant(dica);
+    }
     return {};
 }
 

@@ -13,6 +13,7 @@
 
 namespace quodrel {
 
+class SessaoTrimestre;
 class TDataSetMemoria;
 
 class ModeloPremiacao : public QAbstractTableModel {
@@ -38,6 +39,9 @@ public:
     TDataSetMemoria& DataSet() const { return ds_; }
     // What every cell shows, decided below the windows.
     const LeitorGrade& Leitor() const { return leitor_; }
+    // What the scoring found for the rows and the parameters it used, for the
+    // tooltips that explain a cell's colour; none: those tooltips are off.
+    void DefinirSessao(const SessaoTrimestre* sessao) { sessao_ = sessao; }
 
     int rowCount(const QModelIndex& pai = {}) const override;
     int columnCount(const QModelIndex& pai = {}) const override;
@@ -51,6 +55,9 @@ public:
     int Alinhamento(int coluna) const { return leitor_.Alinhamento(coluna); }
     // Whether the cell's row holds an observation.
     bool TemObservacao(int linha) const { return leitor_.TemObservacao(linha); }
+    // The check of the rows' figures whose flags the cells show (nullptr:
+    // none); also after it changed in place: every cell is told.
+    void DefinirConferencia(const ConferenciaTrimestre* c);
 
 private:
     void Reconstruir();
@@ -61,6 +68,7 @@ private:
     void LembrarOrdem();
 
     TDataSetMemoria& ds_;
+    const SessaoTrimestre* sessao_ = nullptr;
     int observador_ = 0;
     std::vector<std::string> primarios_, secundarios_;
     LeitorGrade leitor_;

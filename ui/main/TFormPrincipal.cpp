@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -27,8 +28,10 @@
 #include "ColunasFixas.h"
 #include "DelegadoGrade1.h"
 #include "EstiloGrade1.h"
+#include "FaixaConferencia.h"
 #include "FundoGrade1.h"
 #include "ModeloPremiacao.h"
+#include "PainelLegenda.h"
 #include "TShape.h"
 #include "data/Erros.h"
 #include "data/TDataSetMemoria.h"
@@ -36,7 +39,9 @@
 #include "data/Url.h"
 #include "data/Utilitarios.h"
 #include "platform/LogErros.h"
+#include "report/Legenda.h"
 #include "report/TabelaRanking.h"
+#include "report/TextoConferencia.h"
 #include "scoring/Aritmetica.h"
 #include "scoring/Catalogo.h"
 #include "scoring/CorCelula.h"
@@ -55,6 +60,7 @@
 #include "ui/growth/TPaginaEstatistica.h"
 #include "ui/history/TFormHistorico.h"
 #include "ui/parameters/TFormConfig.h"
+#include "ui/quality/TFormConferencia.h"
 
 namespace quodrel {
 
@@ -64,6 +70,12 @@ namespace {
 class TGrade : public QTableView {
 public:
     using QTableView::QTableView;
+    // Around the columns kept in sight at its edges.
+    void scrollTo(const QModelIndex& indice, ScrollHint dica = EnsureVisible) override {
+        const int antes = horizontalScrollBar()->value();
+        QTableView::scrollTo(indice, dica);
+        ColunasFixas::DepoisDeRolar(this, indice, antes);
+    }
 
 protected:
     bool event(QEvent* e) override {
@@ -106,6 +118,7 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     Grade1 = new TGrade(analise);
     Grade1->setObjectName(QStringLiteral("Grade1"));
     Modelo = new ModeloPremiacao(sessao_->Resultados(), this);
+    Modelo->DefinirSessao(sessao_.get());
     Modelo->DefinirCampos(CamposGrade1(0));
     Modelo->DefinirCamposSecundarios(TPaginaEstatistica::CamposGrade2());
     Grade1->setModel(Modelo);
@@ -133,6 +146,9 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     Grade1->setShowGrid(true);
     for (int i = 0; i < Modelo->ColunasPrimarias(); ++i) Grade1->setColumnWidth(i, Modelo->Leitor().Largura(i));
     la->addWidget(Grade1);
+    PConferencia = new FaixaConferencia(analise);
+    la->addWidget(PConferencia);
+    Modelo->DefinirConferencia(&sessao_->Conferencia());
     MenuGrade1 = new QMenu(Grade1);
     MenuGrade1->setObjectName(QStringLiteral("MenuGrade1"));
     HistoricoAlteracoes = MenuGrade1->addAction(QStringLiteral("Histórico de alterações…"));
@@ -154,6 +170,7 @@ TFormPrincipal::TFormPrincipal(QWidget* pai, std::unique_ptr<SessaoTrimestre> se
     branca.setColor(QPalette::Window, Qt::white);
     Panel1->setPalette(branca);
     MontarBarraInferior(Panel1);
+    MontarLegenda();
     raiz->addWidget(Panel1);
 
     P1 = new QProgressBar(this);
@@ -259,6 +276,23 @@ void TFormPrincipal::MontarBarraInferior(QWidget* barra) {
     retangulosResumo_ = {Shape3, Shape1, Shape4, Shape2};
 }
 
+void TFormPrincipal::MontarLegenda() {
+    BtLegenda = new QToolButton(Panel1);
+    BtLegenda->setObjectName(QStringLiteral("BtLegenda"));
+    BtLegenda->setText(QStringLiteral("Legenda"));
+    BtLegenda->setToolTip(QStringLiteral("O que cada cor da grade quer dizer neste trimestre"));
+    BtLegenda->setMinimumWidth(70);
+    Legenda1 = new PainelLegenda(this);
+    ConectarProtegido(BtLegenda, &QToolButton::clicked, this, [this] { BtLegendaClick(); });
+    if (auto* l = qobject_cast<QHBoxLayout*>(Panel1->layout())) l->addWidget(BtLegenda);
+}
+
+void TFormPrincipal::BtLegendaClick() {
+    // The quarter on screen's band percentages and concept threshold, read now.
+    Legenda1->Preencher(Legenda(sessao_->Parametros()));
+    Legenda1->AbrirSobre(BtLegenda);
+}
+
 void TFormPrincipal::FormCreate() {
     InstalarTratador(this, [this](const std::exception& e) { TratarExcecao(e); });
     DefinirFabricaJanelaEspera([] { return std::make_unique<JanelaEsperaWeb>(); });
@@ -273,6 +307,7 @@ void TFormPrincipal::FormCreate() {
     ConectarProtegido(Grade1, &QWidget::customContextMenuRequested, this,
                       [this](const QPoint& p) { MenuGrade1->popup(Grade1->viewport()->mapToGlobal(p)); });
     ConectarProtegido(HistoricoAlteracoes, &QAction::triggered, this, [this] { AbrirHistorico(); });
+    ConectarProtegido(PConferencia, &FaixaConferencia::Ver, this, [this] { AbrirConferencia(); });
     ConectarProtegido(Grade1, &QTableView::clicked, this,
                       [this](const QModelIndex& indice) { Grade1CellClick(indice); });
     ConectarProtegido(Estatistica, &TPaginaEstatistica::ExpectativasAlteradas, this, [this] { ECrescimentoExit(); });
@@ -323,6 +358,8 @@ void TFormPrincipal::SincronizarEntradas() {
 
 void TFormPrincipal::AbrirTrimestre(int trimestre, int ano) {
     SincronizarEntradas();
+    // What was found in the quarter shown before is no longer in sight.
+    PConferencia->Mostrar({});
     const SessaoTrimestre::Abertura a = sessao_->AbrirTrimestre(trimestre, ano);
     const ResumoTrimestre& r = a.resumo;
     if (a.vazio) {
@@ -334,6 +371,7 @@ void TFormPrincipal::AbrirTrimestre(int trimestre, int ano) {
     // compare: its figures show 0 and the rectangles keep their colours.
     MostrarResumo(r, ColorirResumo(CoresDoResumo(), r, sessao_->Parametros()));
     Estatistica->DefinirValores(sessao_->ExpectativasAtuais());
+    ConferirTrimestre();
     if (a.desatualizado) mensageiro_->Informacao("Já faz 30(trinta) ou mais dias que a lista não foi atualizada.");
     Grade1->viewport()->update();
 }
@@ -354,6 +392,17 @@ void TFormPrincipal::MostrarTrimestreVazio(int trimestre, int ano) {
     if (vazioAvisado_ == std::pair{trimestre, ano}) return;
     vazioAvisado_ = {trimestre, ano};
     mensageiro_->Informacao("Trimestre sem dados. Clique em Atualizar para coletar.");
+}
+
+void TFormPrincipal::ConferirTrimestre() {
+    Modelo->DefinirConferencia(&sessao_->ConferirTrimestreAberto());
+    PConferencia->Mostrar(MensagemConferencia(sessao_->Conferencia()));
+}
+
+void TFormPrincipal::AbrirConferencia() {
+    if (coletando_) return;
+    TFormConferencia lista(*sessao_, this);
+    lista.exec();
 }
 
 void TFormPrincipal::CTrimestreClick() { AbrirTrimestre(TrimestreSelecionado(), AnoSelecionado()); }
@@ -493,6 +542,7 @@ void TFormPrincipal::BtConfigClick() {
     if (coletando_) return;
     TFormConfig FormConfig(this);
     FormConfig.Preencher(sessao_->Parametros());
+    FormConfig.PermitirSimulacao(*sessao_);
     // The quarter selected now, which may not be the one the values came from.
     const int q = TrimestreSelecionado(), y = AnoSelecionado();
     FormConfig.Gravar = [this, q, y](const TParametrosTrimestre& p) { sessao_->GravarParametros(q, y, p); };
@@ -620,32 +670,24 @@ void TFormPrincipal::FormClose() {
 // Explaining a cell, exporting and printing the ranking.
 
 void TFormPrincipal::MontarExplicacaoEExportacao() {
-    // "Pos." and "Loja" stay in sight beside the awards at the right; their
-    // titles rank as the grid's own do.
-    auto* fixas = new ColunasFixas(Grade1, 2);
-    new FundoGrade1(fixas->Vista());
-    ConectarProtegido(fixas->Vista()->horizontalHeader(), &QHeaderView::sectionClicked, this,
-                      [this](int coluna) { Grade1TitleBtnClick(coluna); });
-    fixas->Vista()->setContextMenuPolicy(Qt::CustomContextMenu);
-    ConectarProtegido(fixas->Vista(), &QWidget::customContextMenuRequested, this, [this, fixas](const QPoint& p) {
-        celulaMenu_ = fixas->Vista()->indexAt(p);
-        ExplicarCelula1->setEnabled(celulaMenu_.isValid());
-        MenuGrade1->popup(fixas->Vista()->viewport()->mapToGlobal(p));
-    });
+    MontarColunasFixas();
 
     // The left click belongs to the goals and observation dialogs: the explanation is on the right button.
-    // The grid's menu opens on the right button; the explanation comes first in it.
+    // The grid's menu opens on the right button; the explanation comes first in it, then the row's statement.
     ExplicarCelula1 = new QAction(QStringLiteral("Explicar esta célula"), MenuGrade1);
     ExplicarCelula1->setObjectName(QStringLiteral("ExplicarCelula1"));
+    ExtratoFilial1 = new QAction(QStringLiteral("Extrato desta filial…"), MenuGrade1);
+    ExtratoFilial1->setObjectName(QStringLiteral("ExtratoFilial1"));
     QAction* primeira = MenuGrade1->actions().value(0);
-    MenuGrade1->insertAction(primeira, ExplicarCelula1);
+    MenuGrade1->insertActions(primeira, {ExplicarCelula1, ExtratoFilial1});
     if (primeira) MenuGrade1->insertSeparator(primeira);
-    ConectarProtegido(Grade1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        celulaMenu_ = Grade1->indexAt(p);
-        ExplicarCelula1->setEnabled(celulaMenu_.isValid());
-    });
+    ConectarProtegido(Grade1, &QWidget::customContextMenuRequested, this,
+                      [this](const QPoint& p) { PrepararMenuGrade1(Grade1->indexAt(p)); });
     ConectarProtegido(ExplicarCelula1, &QAction::triggered, this, [this] {
         if (celulaMenu_.isValid()) ExplicarCelula(celulaMenu_);
+    });
+    ConectarProtegido(ExtratoFilial1, &QAction::triggered, this, [this] {
+        if (celulaMenu_.isValid()) ExtratoDaFilial(celulaMenu_);
     });
 
     BtExportar = new QToolButton(PVendedores);
@@ -662,6 +704,9 @@ void TFormPrincipal::MontarExplicacaoEExportacao() {
         a->setObjectName(QStringLiteral("Exportar") + QString::fromUtf8(legenda));
         ConectarProtegido(a, &QAction::triggered, this, [this, f = formato] { Exportar(f); });
     }
+    QAction* extratos = MenuExportar->addAction(QStringLiteral("Extratos das filiais (PDF)…"));
+    extratos->setObjectName(QStringLiteral("ExtratosFiliais1"));
+    ConectarProtegido(extratos, &QAction::triggered, this, [this] { ExtratosDasFiliais(); });
     QAction* imprimir = MenuExportar->addAction(QStringLiteral("Imprimir…"));
     imprimir->setObjectName(QStringLiteral("Imprimir1"));
     ConectarProtegido(imprimir, &QAction::triggered, this, [this] { Imprimir(); });
@@ -686,11 +731,38 @@ void TFormPrincipal::MontarExplicacaoEExportacao() {
         if (!c.isEmpty() && !c.endsWith(extensao, Qt::CaseInsensitive)) c += extensao;
         return c;
     };
+    EscolherPasta = [this] { return QFileDialog::getExistingDirectory(this, QStringLiteral("Pasta dos extratos")); };
     ConfigurarImpressora = [this](QPrinter& impressora) {
         QPrintDialog dialogo(&impressora, this);
         dialogo.setWindowTitle(QStringLiteral("Imprimir ranking"));
         return dialogo.exec() == QDialog::Accepted;
     };
+}
+
+void TFormPrincipal::MontarColunasFixas() {
+    // "Pos." and "Loja" stay in sight at the left, the awards and "Obs" at
+    // the right when the window is too narrow for every column. Their titles
+    // rank, their cells click and explain, as the grid's own do.
+    int premios = Modelo->ColunasPrimarias();
+    for (int c = 0; c < Modelo->ColunasPrimarias(); ++c)
+        if (const ColunaGrade* g = Modelo->Coluna(c); g && g->papel == PapelColuna::Premio) {
+            premios = c;
+            break;
+        }
+    const std::pair<int, int> faixas[] = {{0, 2}, {premios, Modelo->ColunasPrimarias()}};
+    for (const LadoFixo lado : {LadoFixo::Esquerda, LadoFixo::Direita}) {
+        const auto [de, ate] = faixas[lado == LadoFixo::Esquerda ? 0 : 1];
+        QTableView* vista = (new ColunasFixas(Grade1, de, ate, lado))->Vista();
+        new FundoGrade1(vista);
+        ConectarProtegido(vista->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                          [this](int coluna) { Grade1TitleBtnClick(coluna); });
+        ConectarProtegido(vista, &QTableView::clicked, this, [this](const QModelIndex& i) { Grade1CellClick(i); });
+        vista->setContextMenuPolicy(Qt::CustomContextMenu);
+        ConectarProtegido(vista, &QWidget::customContextMenuRequested, this, [this, vista](const QPoint& p) {
+            PrepararMenuGrade1(vista->indexAt(p));
+            MenuGrade1->popup(vista->viewport()->mapToGlobal(p));
+        });
+    }
 }
 
 void TFormPrincipal::DefinirExportacao(std::unique_ptr<IExportacaoRanking> e) {
@@ -718,12 +790,69 @@ void TFormPrincipal::Imprimir() {
     exportacao_->Imprimir(*sessao_, impressora, CoresDoResumo());
 }
 
-QWidget* TFormPrincipal::ExplicarCelula(const QModelIndex& indice) {
-    if (!indice.isValid() || indice.model() != Modelo || indice.row() >= Modelo->rowCount()) return nullptr;
+std::pair<int, QString> TFormPrincipal::FilialDaCelula(const QModelIndex& indice) const {
+    if (!indice.isValid() || indice.model() != Modelo || indice.row() >= Modelo->rowCount()) return {-1, {}};
     const TDataSetMemoria& ds = sessao_->Resultados();
     const int linha = ds.LinhaFisica(indice.row() + 1);
     const TCampo* filial = ds.FindField("FILIAL");
-    const QString nome = filial ? QString::fromStdString(ds.Celula(linha, filial->Index()).ComoTexto()) : QString();
+    return {linha, filial ? QString::fromStdString(ds.Celula(linha, filial->Index()).ComoTexto()) : QString()};
+}
+
+void TFormPrincipal::PrepararMenuGrade1(const QModelIndex& indice) {
+    celulaMenu_ = indice;
+    ExplicarCelula1->setEnabled(indice.isValid());
+    ExtratoFilial1->setEnabled(indice.isValid() && exportacao_ != nullptr);
+}
+
+QString TextoProgresso(const ProgressoExtratos& p) {
+    return QStringLiteral("Gravando o extrato de %1 (%2 de %3)")
+        .arg(QString::fromStdString(p.filial))
+        .arg(p.gravados + 1)
+        .arg(p.total);
+}
+
+void TFormPrincipal::ExtratoDaFilial(const QModelIndex& indice) {
+    const auto [linha, filial] = FilialDaCelula(indice);
+    if (linha >= 0) GravarExtratos({filial.toStdString()});
+}
+
+void TFormPrincipal::ExtratosDasFiliais() {
+    if (!sessao_->Resultados().Active() || sessao_->Resultados().RecordCount() == 0) {
+        mensageiro_->Informacao("O trimestre não tem resultados: não há extratos a gravar.");
+        return;
+    }
+    GravarExtratos({});
+}
+
+void TFormPrincipal::GravarExtratos(const std::vector<std::string>& filiais) {
+    if (!exportacao_ || coletando_) return;
+    const QString pasta = EscolherPasta ? EscolherPasta() : QString();
+    if (pasta.isEmpty()) return;
+    SincronizarEntradas();
+    // The bar is cleared however the writing ends.
+    struct Limpar {
+        QProgressBar* barra;
+        ~Limpar() {
+            barra->setTextVisible(false);
+            barra->reset();
+        }
+    } limpar{P1};
+    const auto mostrar = [this](const ProgressoExtratos& p) {
+        P1->setFormat(TextoProgresso(p).replace(QLatin1Char('%'), QStringLiteral("%%")));
+        P1->setTextVisible(!p.filial.empty());
+        P1->setMaximum(std::max(p.total, 1));
+        P1->setValue(p.gravados);
+        P1->repaint();
+    };
+    const auto gravados = exportacao_->GravarExtratos(*sessao_, filiais, pasta.toStdString(), mostrar);
+    mensageiro_->Informacao(gravados.size() == 1 ? "Extrato gravado em " + gravados.front() + "."
+                                                 : std::to_string(gravados.size()) + " extratos gravados em " +
+                                                       pasta.toStdString() + ".");
+}
+
+QWidget* TFormPrincipal::ExplicarCelula(const QModelIndex& indice) {
+    const auto [linha, nome] = FilialDaCelula(indice);
+    if (linha < 0) return nullptr;
     const ColunaGrade* coluna = Modelo->Coluna(indice.column());
     const int indicador = coluna && coluna->papel == PapelColuna::Indicador ? coluna->indicador : -1;
     SincronizarEntradas();

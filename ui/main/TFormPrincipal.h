@@ -31,8 +31,10 @@ class QToolButton;
 namespace quodrel {
 
 class DelegadoGrade1;
+class FaixaConferencia;
 class IMensageiro;
 class ModeloPremiacao;
+class PainelLegenda;
 class TPaginaEstatistica;
 class TPaginaGrafico;
 class TShape;
@@ -69,8 +71,15 @@ public:
     std::function<bool(QPrinter&)> ConfigurarImpressora;
     void Exportar(FormatoExportacao formato);
     void Imprimir();
+    // The folder the branches' statements go into (empty: the user gave up); a folder dialog unless replaced.
+    std::function<QString()> EscolherPasta;
+    // The statement of the branch of a Grade1 row, and those of every branch.
+    void ExtratoDaFilial(const QModelIndex& indice);
+    void ExtratosDasFiliais();
     // Opens the explanation panel of a Grade1 cell; returns it (owned by the window, deleted on close).
     QWidget* ExplicarCelula(const QModelIndex& indice);
+    // The list of what the check of the figures found in the quarter on screen ("Ver").
+    void AbrirConferencia();
 
 protected:
     bool event(QEvent* e) override;
@@ -92,6 +101,8 @@ private:
     void EncerrarColeta();
     void AbrirHistorico();
     void MostrarTrimestreVazio(int trimestre, int ano);
+    // The quarter on screen checked: the line under the grid and the cells' marks.
+    void ConferirTrimestre();
     // The summary panel's four figures and rectangles.
     void MostrarResumo(const ResumoTrimestre& r, const CoresResumo& cores);
     // ---- Parameter maintenance
@@ -126,6 +137,7 @@ private:
     QPushButton* BtCopiar;
     QTabWidget* PageControl1;
     QTableView* Grade1;
+    FaixaConferencia* PConferencia;
     ModeloPremiacao* Modelo;
     DelegadoGrade1* Delegado;
     TPaginaGrafico* Grafico;
@@ -155,15 +167,29 @@ private:
     QAction* Posterior1;
 
     void MontarExplicacaoEExportacao();
+    // The columns kept in sight at the grid's edges.
+    void MontarColunasFixas();
+    // The "Legenda" button beside the summary panel and what it opens.
+    void MontarLegenda();
+    void BtLegendaClick();
+    QToolButton* BtLegenda = nullptr;
+    PainelLegenda* Legenda1 = nullptr;
     CoresResumo CoresDoResumo() const;
+    // The row in load order and the branch of a Grade1 cell; -1 for none.
+    std::pair<int, QString> FilialDaCelula(const QModelIndex& indice) const;
+    void PrepararMenuGrade1(const QModelIndex& indice);
+    void GravarExtratos(const std::vector<std::string>& filiais);
     std::unique_ptr<IExportacaoRanking> exportacao_;
     QToolButton* BtExportar;
     QMenu* MenuExportar;
     QAction* ExplicarCelula1;
+    QAction* ExtratoFilial1;
     QPersistentModelIndex celulaMenu_;
 };
 
 // The progress bar's text during a run: the branches being read, or the writing.
 QString TextoProgresso(const ProgressoColeta& p);
+// The progress bar's text while the statements are written: the branch being written.
+QString TextoProgresso(const ProgressoExtratos& p);
 
 }  // namespace quodrel

@@ -16,8 +16,11 @@
 #include "scoring/Catalogo.h"
 #include "ui/Cores.h"
 #include "report/FormatoNumero.h"
+#include "report/TabelaSimulacao.h"
+#include "session/SessaoTrimestre.h"
 #include "ui/TEditCurrencyXP.h"
 #include "ui/TratadorErros.h"
+#include "ui/simulation/TFormSimulacao.h"
 
 namespace quodrel {
 
@@ -97,8 +100,18 @@ TFormConfig::TFormConfig(QWidget* pai) : QDialog(pai) {
     PageControl1->addTab(MontarPaginaPesos(), QStringLiteral("Pesos/Salários"));
     raiz->addWidget(PageControl1);
 
+    LSimulacao = new QLabel(this);
+    LSimulacao->setObjectName(QStringLiteral("LSimulacao"));
+    LSimulacao->setVisible(false);
+    raiz->addWidget(LSimulacao);
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
+    BtSimular = new QPushButton(QStringLiteral("Simular"), this);
+    BtSimular->setObjectName(QStringLiteral("BtSimular"));
+    BtSimular->setAutoDefault(false);
+    BtSimular->setToolTip(QStringLiteral("Compara o trimestre na tela com estes valores, filial por filial, sem gravar nada."));
+    BtSimular->setVisible(false);
+    botoes->addWidget(BtSimular);
     BtOk = new QPushButton(QStringLiteral("OK"), this);
     BtOk->setObjectName(QStringLiteral("BtOk"));
     BtOk->setAutoDefault(false);
@@ -113,6 +126,9 @@ TFormConfig::TFormConfig(QWidget* pai) : QDialog(pai) {
         accept();
     });
     connect(BtFecahr, &QPushButton::clicked, this, &QDialog::reject);
+    ConectarProtegido(BtSimular, &QPushButton::clicked, this, [this] { BtSimularClick(); });
+    for (TEditCurrencyXP* e : findChildren<TEditCurrencyXP*>())
+        ConectarProtegido(e, &TEditCurrencyXP::Saida, this, [this] { AtualizarSimulacao(); });
 }
 
 QWidget* TFormConfig::MontarPaginaLimites(size_t k) {
@@ -235,6 +251,7 @@ void TFormConfig::Preencher(const TParametrosTrimestre& p) {
         Definir(ES[i], p.salario[i]);
     }
     for (size_t i = 0; i < EV.size(); ++i) Definir(EV[i], p.variacao[i]);
+    AtualizarSimulacao();
 }
 
 TParametrosTrimestre TFormConfig::Valores() const {
@@ -249,6 +266,26 @@ TParametrosTrimestre TFormConfig::Valores() const {
     }
     for (size_t i = 0; i < EV.size(); ++i) p.variacao[i] = Ler(EV[i]);
     return p;
+}
+
+void TFormConfig::PermitirSimulacao(SessaoTrimestre& sessao) {
+    sessao_ = &sessao;
+    BtSimular->setVisible(true);
+    LSimulacao->setVisible(true);
+    AtualizarSimulacao();
+}
+
+void TFormConfig::AtualizarSimulacao() {
+    if (!sessao_) return;
+    LSimulacao->setText(LinhaPremiacaoSimulada(CompararSimulacao(sessao_->Simular(Valores()))));
+}
+
+void TFormConfig::BtSimularClick() {
+    if (!sessao_) return;
+    AtualizarSimulacao();
+    TFormSimulacao janela(*sessao_, Valores(), QStringLiteral("os valores digitados na janela Configurações, ainda não gravados"),
+                          this);
+    janela.exec();
 }
 
 void TFormConfig::showEvent(QShowEvent* e) {

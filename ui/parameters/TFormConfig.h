@@ -2,7 +2,9 @@
 // The scoring parameters dialog: the thresholds of every indicator and of the
 // concept, the weights, the band percentages and the salary bases of the
 // quarter on screen, in currency edits. It only shows and reads values; the
-// caller saves them.
+// caller saves them. Given the session, it also tries them on the quarter's
+// figures before they are saved: the award total they would make, at its
+// foot, and "Simular", the comparison window.
 #include <QDialog>
 #include <array>
 #include <functional>
@@ -15,6 +17,7 @@ class QTabWidget;
 
 namespace quodrel {
 
+class SessaoTrimestre;
 class TEditCurrencyXP;
 
 class TFormConfig : public QDialog {
@@ -27,6 +30,10 @@ public:
     void Preencher(const TParametrosTrimestre& p);
     // Every edit read back as a double.
     TParametrosTrimestre Valores() const;
+    // The quarter on screen of sessao (which outlives the dialog), to try the
+    // values on: shows "Simular" and the foot line, which follows every field
+    // as the focus leaves it.
+    void PermitirSimulacao(SessaoTrimestre& sessao);
 
     // Run by "OK" with what the edits hold; the dialog closes with OK only
     // when it returns. An error (the save refused, another writer holding the
@@ -38,6 +45,8 @@ public:
     QLabel* LTotalPerc;
     QPushButton* BtOk;
     QPushButton* BtFecahr;
+    QPushButton* BtSimular;
+    QLabel* LSimulacao;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -47,6 +56,9 @@ private:
     QWidget* MontarPaginaPesos();
     void FormShow();
     void EP1Exit();
+    // The foot line: the quarter's award total under the values as they stand.
+    void AtualizarSimulacao();
+    void BtSimularClick();
 
     // By key position, then in kColunasLimites order.
     std::array<std::array<TEditCurrencyXP*, kColunasLimites.size()>, kChavesLimites.size()> limites_{};
@@ -55,6 +67,7 @@ private:
     std::array<TEditCurrencyXP*, kNumSlots> EP{};
     std::array<TEditCurrencyXP*, kNumSlots> ES{};
     std::array<TEditCurrencyXP*, 4> EV{};
+    SessaoTrimestre* sessao_ = nullptr;
 };
 
 }  // namespace quodrel

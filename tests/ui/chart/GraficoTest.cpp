@@ -305,6 +305,55 @@ TEST_P(GraficoTest, ValoresMostraEEscondeOsDasCincoLinhasSemRecarregar) {
     EXPECT_TRUE(erros.empty());
 }
 
+// Five lines of 24 points with their values on: a value is written only
+// where its box has room, never over another one or another point and never
+// past the plot's edge; the others show on hover. One line on a wide page has room for all.
+TEST_P(GraficoTest, ValoresSoOndeCabem) {
+    Escolher(3);
+    W<QCheckBox>(*pagina, "CValores")->click();
+    // The values of neighbouring branches close together: the lines cross.
+    teste::Executar(banco, "UPDATE QUODREL SET TRIMESTRE_ATUAL_GERAL = 4000 + MOD(TRIMESTRE * 7 + ANO + ASCII_VAL(FILIAL) * 5, 11) * 4.5");
+    Escolher(3);
+    pagina->resize(1280, 720);
+    QApplication::processEvents();
+    pagina->grab();  // laid out and painted
+    auto conferir = [&](size_t esperadas) {
+        const QRectF area = pagina->Chart()->plotArea();
+        const auto marcas = pagina->Marcas();
+        const auto rotulos = pagina->Rotulos();
+        EXPECT_EQ(marcas.size(), esperadas);
+        EXPECT_FALSE(rotulos.empty());
+        for (size_t i = 0; i < rotulos.size(); ++i) {
+            const auto& a = rotulos[i];
+            EXPECT_TRUE(area.contains(a.caixa)) << i << " outside the plot";
+            const QSizeF texto = QFontMetricsF(TPaginaGrafico::FonteRotulos()).size(Qt::TextSingleLine, a.texto);
+            EXPECT_GE(a.caixa.width(), texto.width()) << "never clipped";
+            EXPECT_GE(a.caixa.height(), texto.height());
+            EXPECT_TRUE(a.caixa.contains(QPointF(a.ponto.x(), a.caixa.center().y()))) << "over its own point";
+            for (size_t j = i + 1; j < rotulos.size(); ++j)
+                EXPECT_FALSE(a.caixa.intersects(rotulos[j].caixa)) << i << " overlaps " << j;
+            for (const auto& m : marcas)
+                if (m.ponto != a.ponto) EXPECT_FALSE(a.caixa.contains(m.ponto)) << i << " hides a point";
+            const bool deUmPonto = std::any_of(marcas.begin(), marcas.end(), [&](const auto& m) {
+                return m.linha == a.linha && m.ponto == a.ponto && m.texto == a.texto;
+            });
+            EXPECT_TRUE(deUmPonto) << a.texto.toStdString();
+        }
+        return rotulos.size();
+    };
+    const size_t escritos = conferir(5u * 24u - 1u);
+    EXPECT_LT(escritos, 5u * 24u - 1u) << "too crowded for all";
+    EXPECT_TRUE(pagina->grab().save(QString::fromStdString(
+        ArtefatoPng(GetParam() ? "grafico-24-pontos-web" : "grafico-24-pontos"))));
+
+    for (size_t i = 1; i < kLinhasGrafico.size(); ++i) Caixa(i)->click();
+    pagina->resize(2400, 720);
+    QApplication::processEvents();
+    pagina->grab();
+    EXPECT_EQ(conferir(24u), 24u) << "one line with room for every value";
+    EXPECT_TRUE(erros.empty());
+}
+
 TEST_P(GraficoTest, FaturamentoPorFuncionarioENuloLidoComoZero) {
     Escolher(18);
     ASSERT_TRUE(erros.empty()) << erros.front();

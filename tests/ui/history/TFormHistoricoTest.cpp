@@ -22,9 +22,9 @@ namespace {
 
 using teste::ArtefatoPng;
 
-QStringList Coluna(QAbstractItemModel* m, int c) {
+QStringList Coluna(QAbstractItemModel* m, int c, int papel = Qt::DisplayRole) {
     QStringList r;
-    for (int i = 0; i < m->rowCount(); ++i) r << m->index(i, c).data().toString();
+    for (int i = 0; i < m->rowCount(); ++i) r << m->index(i, c).data(papel).toString();
     return r;
 }
 
@@ -65,10 +65,15 @@ TEST(TFormHistorico, FiltrosEFormatosDoLocal) {
     EXPECT_EQ(Coluna(m, 4), (QStringList{"2/2024", "2/2024", "2/2024"}));
     EXPECT_EQ(m->headerData(7, Qt::Horizontal).toString(), "Valor anterior");
 
+    // The columns in words, their stored names behind them (drawn in small under them).
+    EXPECT_EQ(Coluna(m, 6), (QStringList{"Filiais coletadas", "Observação", "Meta de venda — Bike"}));
+    EXPECT_EQ(Coluna(m, 6, ModeloHistorico::kPapelNomeGuardado), (QStringList{"FILIAIS", "OBS", "META_VENDA_BIKE"}));
+    EXPECT_EQ(m->index(2, 6).data(Qt::ToolTipRole).toString(), "Meta de venda — Bike\nMETA_VENDA_BIKE");
     Escolher(janela.findChild<QComboBox*>("CFilial"), "ALFA");
-    EXPECT_EQ(Coluna(m, 6), (QStringList{"META_VENDA_BIKE"}));
+    EXPECT_EQ(Coluna(m, 6, ModeloHistorico::kPapelNomeGuardado), (QStringList{"META_VENDA_BIKE"}));
     Escolher(janela.findChild<QComboBox*>("CTrimestre"), "Todos");
-    EXPECT_EQ(Coluna(m, 6), (QStringList{"META_VENDA", "META_VENDA_BIKE"}));
+    EXPECT_EQ(Coluna(m, 6), (QStringList{"Meta de venda — Geral", "Meta de venda — Bike"}));
+    EXPECT_EQ(Coluna(m, 6, ModeloHistorico::kPapelNomeGuardado), (QStringList{"META_VENDA", "META_VENDA_BIKE"}));
     Escolher(janela.findChild<QComboBox*>("CFilial"), "Todas");
     Escolher(janela.findChild<QComboBox*>("CAcao"), "COLETA");
     EXPECT_EQ(Coluna(m, 1), (QStringList{"RUI"}));
@@ -78,6 +83,45 @@ TEST(TFormHistorico, FiltrosEFormatosDoLocal) {
     janela.show();
     QApplication::processEvents();
     EXPECT_TRUE(janela.grab().save(QString::fromStdString(ArtefatoPng("historico"))));
+}
+
+// Every kind of row names its key and column in words, the stored names kept
+// behind them.
+TEST(TFormHistorico, ChavesEColunasEmPalavras) {
+    const struct {
+        const char *acao, *chave, *coluna, *chaveEmPalavras, *colunaEmPalavras;
+    } casos[] = {
+        {"PARAMETROS", "VENDAS_BIKE", "AZUL", "Vendas Bike", "Limite azul"},
+        {"PARAMETROS", "DEV_PEDIDOS", "AMARELO2", "Dev. Pedidos", "Limite amarelo, fim"},
+        {"PARAMETROS", "PESOS", "PESO1", "Pesos, percentuais das faixas e bases salariais", "Peso — Vendas Bike"},
+        {"PARAMETROS", "PESOS", "SALARIO17", "Pesos, percentuais das faixas e bases salariais",
+         "Base salarial — Faturamento/Funcionários"},
+        {"PARAMETROS", "PESOS", "VARIACAO4", "Pesos, percentuais das faixas e bases salariais", "Percentual da faixa azul"},
+        {"PARAMETROS", "LINHAS", "MODIFICADOR2", "Linhas", "Modificador 2"},
+        {"COPIA", "CONCEITO", "VERDE1", "Conceito", "Limite verde, início"},
+        {"COPIA", "VARIEDADE", "LINHAS", "Variedade", "Linhas gravadas da chave"},
+        {"METAS", "ALFA", "META_VENDA", "ALFA", "Meta de venda — Geral"},
+        {"EXPECTATIVAS", "BETA", "EXPECTATIVA_MOTO", "BETA", "Expectativa de crescimento — Moto"},
+        {"OBS", "BETA", "OBS", "BETA", "Observação"},
+        {"COLETA", "", "FILIAIS", "", "Filiais coletadas"},
+    };
+    std::vector<LinhaHistorico> linhas;
+    for (const auto& c : casos) {
+        LinhaHistorico l;
+        l.acao = c.acao;
+        l.chave = c.chave;
+        l.coluna = c.coluna;
+        linhas.push_back(l);
+    }
+    ModeloHistorico m;
+    m.DefinirLinhas(linhas);
+    for (int r = 0; r < m.rowCount(); ++r) {
+        const auto& c = casos[r];
+        EXPECT_EQ(m.index(r, 5).data().toString(), QString::fromUtf8(c.chaveEmPalavras)) << c.chave;
+        EXPECT_EQ(m.index(r, 6).data().toString(), QString::fromUtf8(c.colunaEmPalavras)) << c.coluna;
+        EXPECT_EQ(m.index(r, 5).data(ModeloHistorico::kPapelNomeGuardado).toString(), c.chave);
+        EXPECT_EQ(m.index(r, 6).data(ModeloHistorico::kPapelNomeGuardado).toString(), c.coluna);
+    }
 }
 
 TEST(TFormHistorico, BancoSemHistoricoDizComoAtivar) {

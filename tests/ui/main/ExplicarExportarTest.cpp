@@ -9,12 +9,15 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
 #include <filesystem>
 
 #include "host/ExportacaoJanela.h"
+#include "report/Cores.h"
+#include "scoring/CorCelula.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/Artefatos.h"
 #include "tests/support/BancoTeste.h"
@@ -113,13 +116,35 @@ TEST_F(ExplicarExportarTest, BotaoDireitoExplicaACelula) {
     TPainelExplicacao* painel = ExplicarPeloMenu(Celula("BETA", 2));
     ASSERT_NE(painel, nullptr);
     const QString t = Plano(painel);
-    for (const char* trecho : {"BETA", "Tri. Bike", "TRIMESTRE_ATUAL_BIKE = 50.000", "META_VENDA_BIKE = 100.000",
-                               "TRIMESTRE_ATUAL_BIKE × 100 / META_VENDA_BIKE", "Índice 50", "crescente",
+    // Figures and fields in words, each with its column's name under it.
+    for (const char* trecho : {"BETA", "Tri. Bike", "Venda do trimestre — Bike = 50.000 TRIMESTRE_ATUAL_BIKE",
+                               "Meta de venda — Bike = 100.000 META_VENDA_BIKE",
+                               "Campo Vendas Bike: índice ou pontos CTRIMESTRE_ATUAL_BIKE — chave VENDAS_BIKE",
+                               "Fórmula Venda do trimestre — Bike × 100 / Meta de venda — Bike "
+                               "TRIMESTRE_ATUAL_BIKE × 100 / META_VENDA_BIKE",
+                               "Índice 50", "crescente",
                                "AMARELO1 0 · AMARELO2 100", "Faixa AMARELO", "Peso 100", "Pontos 50,00",
                                "Valor 2.500,00", "Conceito 50,00 — AMARELO", "Total 2.500,00", "Premiação devida não"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(trecho))) << trecho << "\n" << t.toStdString();
     EXPECT_TRUE(painel->findChild<QWidget*>(QStringLiteral("TextoExplicacao"))->property("readOnly").toBool());
-    painel->resize(560, 560);
+    // Above the numbers, the indicator's band ruler as a picture: the
+    // thresholds 0 and 100 split it into yellow (below 100) and blue, the
+    // marker stands at the index 50.
+    const QImage regua = painel->ImagemRegua();
+    ASSERT_FALSE(regua.isNull());
+    EXPECT_EQ(regua.size(), QSize(TPainelExplicacao::kLarguraRegua, TPainelExplicacao::kAlturaRegua) *
+                                regua.devicePixelRatio());
+    EXPECT_LT(t.indexOf(QChar(0xFFFC)), t.indexOf(QStringLiteral("Valores lidos"))) << "the picture above the numbers";
+    auto tem = [&](uint32_t cor) {
+        for (int y = 0; y < regua.height(); ++y)
+            for (int x = 0; x < regua.width(); ++x)
+                if (CorWindows(regua.pixelColor(x, y)) == cor) return true;
+        return false;
+    };
+    EXPECT_TRUE(tem(kCorAmarela));
+    EXPECT_TRUE(tem(kCorAzul));
+    EXPECT_FALSE(tem(kCorVerde)) << "green lies beyond 1e9, past the ruler's end";
+    painel->resize(560, 600);
     QApplication::processEvents();
     EXPECT_TRUE(painel->grab().save(QString::fromStdString(Artefato("painel-explicacao.png"))));
     painel->close();
@@ -127,6 +152,7 @@ TEST_F(ExplicarExportarTest, BotaoDireitoExplicaACelula) {
     // A cell of no indicator lists every indicator of the row in short.
     TPainelExplicacao* resumo = ExplicarPeloMenu(Celula("ALFA", 21));
     ASSERT_NE(resumo, nullptr);
+    EXPECT_TRUE(resumo->ImagemRegua().isNull());
     EXPECT_TRUE(Plano(resumo).contains(QStringLiteral("E.V.Quelva"))) << Plano(resumo).toStdString();
     EXPECT_TRUE(Plano(resumo).contains(QStringLiteral("Premiação devida sim"))) << Plano(resumo).toStdString();
     EXPECT_TRUE(Plano(resumo).contains(QStringLiteral("soma dos pontos dos dezenove indicadores (peso × percentual")))
@@ -139,7 +165,9 @@ TEST_F(ExplicarExportarTest, LinhaQueParouDizQualDivisaoFalhou) {
     TPainelExplicacao* painel = ExplicarPeloMenu(Celula("PARADA", 3));
     ASSERT_NE(painel, nullptr);
     const QString t = Plano(painel);
-    EXPECT_TRUE(t.contains(QStringLiteral("divisão por zero em TRIMESTRE_ATUAL_BIKE × 100 / META_VENDA_BIKE: "
+    EXPECT_TRUE(t.contains(QStringLiteral("divisão por zero em Venda do trimestre — Bike × 100 / Meta de venda — Bike: "
+                                          "Meta de venda — Bike = 0 "
+                                          "divisão por zero em TRIMESTRE_ATUAL_BIKE × 100 / META_VENDA_BIKE: "
                                           "META_VENDA_BIKE = 0")))
         << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("parou antes deste indicador"))) << "Tri. Moto was never reached";
@@ -167,9 +195,10 @@ TEST_F(ExplicarExportarTest, PainelDizQuemAlterouMetaELimites) {
     ASSERT_NE(painel, nullptr);
     const QString t = Plano(painel);
     for (const char* trecho :
-         {"Meta alterada em 02/05/2024 09:30 por ANA (PC1): META_VENDA_BIKE 5.000 → 100.000",
-          "Limites alterados em 05/05/2024 12:00 por LIA (PC3): AZUL 90,5 → 100",
-          "Limites alterados em 07/05/2024 14:00 por RUI (PC2): VERDE1 vazio → 60 (copiado de outro trimestre)"})
+         {"Meta alterada em 02/05/2024 09:30 por ANA (PC1): Meta de venda — Bike 5.000 → 100.000 META_VENDA_BIKE",
+          "Limites alterados em 05/05/2024 12:00 por LIA (PC3): Limite azul 90,5 → 100 AZUL",
+          "Limites alterados em 07/05/2024 14:00 por RUI (PC2): Limite verde, início vazio → 60 (copiado de outro "
+          "trimestre) VERDE1"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(trecho))) << trecho << "\n" << t.toStdString();
     painel->close();
 
@@ -190,7 +219,7 @@ TEST_F(ExplicarExportarTest, ExportarAoLadoDeConfiguracoesGravaOuAvisa) {
     EXPECT_EQ(barra->indexOf(botao), barra->indexOf(janela_->findChild<QWidget*>(QStringLiteral("BtConfig"))) + 1);
     QStringList itens;
     for (QAction* a : botao->menu()->actions()) itens << a->text();
-    EXPECT_EQ(itens, (QStringList{"Excel", "CSV", "PDF", "Imprimir…"}));
+    EXPECT_EQ(itens, (QStringList{"Excel", "CSV", "PDF", "Extratos das filiais (PDF)…", "Imprimir…"}));
 
     QString escolhido = QString::fromStdString(pasta_ + "/ranking.csv");
     std::vector<FormatoExportacao> pedidos;
@@ -222,6 +251,74 @@ TEST_F(ExplicarExportarTest, ExportarAoLadoDeConfiguracoesGravaOuAvisa) {
                                                         FormatoExportacao::Xlsx}));
 }
 
+// A branch's statement from its row's menu, and every branch's under
+// "Exportar", into the folder the user picks, the bar naming each branch.
+TEST_F(ExplicarExportarTest, ExtratosPeloMenuDaGradeEPelaExportacao) {
+    const std::string pasta = pasta_ + "/extratos";
+    QString escolhida = QString::fromStdString(pasta);
+    int perguntas = 0;
+    janela_->EscolherPasta = [&] {
+        ++perguntas;
+        return escolhida;
+    };
+    teste::DialogosTeste dialogos;
+    auto* menu = janela_->findChild<QMenu*>(QStringLiteral("MenuGrade1"));
+    auto* extrato = janela_->findChild<QAction*>(QStringLiteral("ExtratoFilial1"));
+    ASSERT_NE(extrato, nullptr);
+    EXPECT_EQ(menu->actions().indexOf(extrato), 1) << "after the explanation";
+    EXPECT_EQ(extrato->text(), "Extrato desta filial…");
+    const QModelIndex beta = Celula("BETA", 5);
+    Grade()->scrollTo(beta);
+    emit Grade()->customContextMenuRequested(Grade()->visualRect(beta).center());
+    QApplication::processEvents();
+    EXPECT_TRUE(extrato->isEnabled());
+    menu->hide();
+    extrato->trigger();
+    for (int i = 0; i < 50 && dialogos.vistos.empty(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    const std::string arquivoBeta = pasta + "/Extrato 2-2024 BETA.pdf";
+    ASSERT_TRUE(fs::exists(arquivoBeta));
+    ASSERT_EQ(dialogos.vistos.size(), 1u);
+    EXPECT_EQ(dialogos.vistos[0].texto.toStdString(), "Extrato gravado em " + arquivoBeta + ".");
+    const auto texto = teste::Rodar("pdftotext", "-layout '" + arquivoBeta + "' -").texto;
+    EXPECT_NE(texto.find("Extrato da filial BETA"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("A filial não tem resultados no 1º trimestre de 2024."), std::string::npos);
+
+    // Every branch, the bar saying which one is being written.
+    auto* barra = janela_->findChild<QProgressBar*>(QStringLiteral("P1"));
+    QStringList vistos;
+    QObject::connect(barra, &QProgressBar::valueChanged, barra, [&] {
+        if (barra->isTextVisible()) vistos << barra->format();
+    });
+    auto* todos = janela_->findChild<QAction*>(QStringLiteral("ExtratosFiliais1"));
+    ASSERT_NE(todos, nullptr);
+    todos->trigger();
+    for (int i = 0; i < 50 && dialogos.vistos.size() < 2; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(dialogos.vistos.size(), 2u);
+    EXPECT_EQ(dialogos.vistos[1].texto.toStdString(), "3 extratos gravados em " + pasta + ".");
+    EXPECT_EQ(vistos, (QStringList{"Gravando o extrato de ALFA (1 de 3)", "Gravando o extrato de BETA (2 de 3)",
+                                   "Gravando o extrato de PARADA (3 de 3)"}));
+    EXPECT_FALSE(barra->isTextVisible());
+    std::vector<std::string> arquivos;
+    for (const auto& e : fs::directory_iterator(pasta)) arquivos.push_back(e.path().filename().string());
+    std::sort(arquivos.begin(), arquivos.end());
+    EXPECT_EQ(arquivos, (std::vector<std::string>{"Extrato 2-2024 ALFA.pdf", "Extrato 2-2024 BETA.pdf",
+                                                  "Extrato 2-2024 PARADA.pdf"}));
+
+    // A folder that cannot be made is said, and nothing is written; a
+    // dialog closed writes nothing either.
+    escolhida = QString::fromStdString(arquivoBeta + "/dentro");
+    todos->trigger();
+    for (int i = 0; i < 50 && dialogos.vistos.size() < 3; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(dialogos.vistos.size(), 3u);
+    EXPECT_TRUE(dialogos.vistos[2].texto.contains(QStringLiteral("Não foi possível criar a pasta")))
+        << dialogos.vistos[2].texto.toStdString();
+    escolhida.clear();
+    todos->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.vistos.size(), 3u);
+    EXPECT_EQ(perguntas, 4);
+}
+
 TEST_F(ExplicarExportarTest, ImprimirDesenhaOMesmoRanking) {
     const std::string pdf = pasta_ + "/impresso.pdf";
     janela_->ConfigurarImpressora = [&](QPrinter& p) {
@@ -233,8 +330,9 @@ TEST_F(ExplicarExportarTest, ImprimirDesenhaOMesmoRanking) {
     QApplication::processEvents();
     const auto texto = teste::Rodar("pdftotext", "-layout '" + pdf + "' -");
     ASSERT_EQ(texto.codigo, 0) << texto.texto;
+    // The columns on two pages side by side, at the size the PDF prints them.
     for (const char* nome : {"ALFA", "BETA", "PARADA", "Ranking das filiais — 2º Trimestre de 2024 — Normal",
-                             "Página 1 de 1"})
+                             "Página 1 de 2", "Página 2 de 2"})
         EXPECT_NE(texto.texto.find(nome), std::string::npos) << nome << "\n" << texto.texto;
 }
 

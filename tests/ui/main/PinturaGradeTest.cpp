@@ -153,6 +153,22 @@ TEST_F(PinturaGradeTest, OsMesmosPixelsDepoisDeCadaMudanca) {
     janela_->Sessao().Recalcular();
     Comparar("valores");
 
+    // Flags of the figures' check: marks on an indicator's cell, on a name
+    // and on the four figures of a database that did not move.
+    const auto sinal = [](const char* filial, const char* coluna, RegraConferencia r) {
+        Sinalizacao s;
+        s.filial = filial;
+        s.figura = IndiceFiguraConferida(coluna);
+        s.regra = r;
+        return s;
+    };
+    const ConferenciaTrimestre conferencia(
+        2, 2024, {},
+        {sinal("ALFA", "VENDA_TOTAL", RegraConferencia::Zerado), sinal("BETA", "TRIMESTRE_ATUAL_BIKE", RegraConferencia::ForaDoPadrao),
+         sinal("FILIAL DE NOME MUITO COMPRIDO", "", RegraConferencia::Parado)});
+    modelo_->DefinirConferencia(&conferencia);
+    Comparar("conferencia");
+
     grade_->setColumnWidth(2, 30);
     grade_->setColumnWidth(10, 120);
     Comparar("larguras");
