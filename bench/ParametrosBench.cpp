@@ -11,32 +11,19 @@
 #include "data/Utilitarios.h"
 #include "session/SessaoTrimestre.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/ParametrosTeste.h"
 #include "tests/support/SessaoTeste.h"
 
 namespace quodrel {
 namespace {
 
-TParametrosTrimestre Parametros() {
-    TParametrosTrimestre p;
-    double v = 0;
-    for (auto& l : p.limites)
-        for (const ColunaLimite& c : kColunasLimites) l.*c.membro = (v += 1.25);
-    for (auto& m : p.modificadores)
-        for (size_t i = 0; i < m.size(); ++i) m[i] = static_cast<double>(i + 1);
-    for (size_t i = 0; i < p.peso.size(); ++i) {
-        p.peso[i] = 5;
-        p.salario[i] = 1000 + static_cast<double>(i);
-    }
-    p.variacao = {0, 50, 80, 100};
-    return p;
-}
 
 const std::string& Banco() {
     static const std::string banco = [] {
         const std::string b = teste::NovoBancoCentral();
         SessaoTrimestre s;
         teste::Configurar(s, b);
-        s.GravarParametros(1, 2024, Parametros());  // the copy's source
+        s.GravarParametros(1, 2024, teste::ParametrosDeExemplo());  // the copy's source
         return b;
     }();
     return banco;
@@ -67,14 +54,14 @@ std::string Marcas(size_t n) {
 void BM_GravarParametros(benchmark::State& st) {
     SessaoTrimestre s;
     teste::Configurar(s, Banco());
-    const auto p = Parametros();
+    const auto p = teste::ParametrosDeExemplo();
     for (auto _ : st) s.GravarParametros(2, 2024, p);
     ConferirDestino(st);
 }
 
 void BM_GravarComandosNus(benchmark::State& st) {
     auto c = isc::Conexao::Anexar(Banco(), teste::CredenciaisEmbarcado());
-    const auto p = Parametros();
+    const auto p = teste::ParametrosDeExemplo();
     const std::string insLimites = "INSERT INTO CONFIG_QUODREL(TRIMESTRE, ANO, CAMPO, AZUL, VERDE1, VERDE2, AMARELO1, "
                                    "AMARELO2, VERMELHO" + Colunas("MODIFICADOR", kNumModificadores) + ") VALUES(" +
                                    Marcas(3 + kColunasLimites.size() + kNumModificadores) + ")";

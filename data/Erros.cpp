@@ -19,6 +19,22 @@ std::string NomeTipoErro(const std::exception& e) {
     return s;
 }
 
+bool EhExcecaoNomeada(const std::exception& e, std::string_view nome) {
+    if (!dynamic_cast<const EErroBancoDados*>(&e) && !dynamic_cast<const EErroServidorWeb*>(&e)) return false;
+    const std::string_view m = e.what();
+    size_t i = 0;
+    while (i <= m.size()) {
+        size_t fim = m.find_first_of("\r\n", i);
+        if (fim == std::string_view::npos) fim = m.size();
+        std::string_view linha = m.substr(i, fim - i);
+        while (!linha.empty() && (linha.front() == '-' || linha.front() == ' ')) linha.remove_prefix(1);
+        while (!linha.empty() && linha.back() == ' ') linha.remove_suffix(1);
+        if (linha == nome) return true;
+        i = fim + 1;
+    }
+    return false;
+}
+
 void RelancarComPrefixo(const std::string& prefixo, TipoErro fallback) { RelancarComAcrescimo(prefixo, {}, fallback); }
 
 void RelancarComAcrescimo(const std::string& prefixo, const std::string& sufixo, TipoErro fallback) {
@@ -49,6 +65,8 @@ void RelancarComAcrescimo(const std::string& prefixo, const std::string& sufixo,
         throw EErroEntrada(prefixo + e.what() + sufixo);
     } catch (const EErroUso& e) {
         throw EErroUso(prefixo + e.what() + sufixo);
+    } catch (const EErroOcupado& e) {
+        throw EErroOcupado(prefixo + e.what() + sufixo);
     } catch (const EErroQuodrel& e) {
         throw EErroQuodrel(e.Tipo(), prefixo + e.what() + sufixo);
     } catch (const std::exception& e) {

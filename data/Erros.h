@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace quodrel {
@@ -21,7 +22,8 @@ enum class TipoErro : uint8_t {
     Arquivo,      // a file the module writes on the user's request (an export) could not be written
     Entrada,      // what the user handed in cannot be used: a file that cannot be read or is malformed,
                   // a request naming what is not there
-    Uso           // a command line that does not say what to do (an unknown or missing option, a bad value)
+    Uso,          // a command line that does not say what to do (an unknown or missing option, a bad value)
+    Ocupado       // a write the user asked for was refused because another writer holds the quarter or the row
 };
 
 class EErroQuodrel : public std::runtime_error {
@@ -155,6 +157,20 @@ class EErroUso : public EErroQuodrel {
 public:
     explicit EErroUso(const std::string& mensagem) : EErroQuodrel(TipoErro::Uso, mensagem) {}
 };
+
+// A write refused at once because another writer holds what it would change
+// (a collection or a save of the same quarter, a row another user is saving
+// this moment): nothing was written, and the message says who holds it.
+class EErroOcupado : public EErroQuodrel {
+public:
+    explicit EErroOcupado(const std::string& mensagem) : EErroQuodrel(TipoErro::Ocupado, mensagem) {}
+};
+
+// Whether e is the refusal of one of the module's own named exceptions
+// (CREATE EXCEPTION nome), raised by a statement of the module, in either
+// database mode: the server writes the name on a line of its own, which is
+// what is recognised here, never the message's words.
+bool EhExcecaoNomeada(const std::exception& e, std::string_view nome);
 
 // Raises the error being handled again, of the same kind and with the same
 // codes, its message preceded by prefixo (say, which branch it was). An error

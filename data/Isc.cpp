@@ -460,6 +460,30 @@ std::string Comando::Plano() const {
     }
 }
 
+int64_t Comando::LinhasAfetadas() const {
+    if (handle_ == 0) return 0;
+    static const char pedido[] = {isc_info_sql_records};
+    char resposta[64]{};
+    ISC_STATUS_ARRAY st{};
+    isc_stmt_handle h = handle_;
+    isc_dsql_sql_info(st, &h, sizeof pedido, pedido, sizeof resposta, resposta);
+    Verificar(st, "contando as linhas do comando");
+    if (resposta[0] != isc_info_sql_records) return 0;
+    int64_t n = 0;
+    const char* p = resposta + 3;
+    const char* const fim = resposta + sizeof resposta;
+    while (p + 3 <= fim && *p != isc_info_end) {
+        const char item = *p;
+        const short len = static_cast<short>(isc_vax_integer(p + 1, 2));
+        if (p + 3 + len > fim) break;
+        const auto v = static_cast<int64_t>(isc_vax_integer(p + 3, len));
+        if (item == isc_info_req_insert_count || item == isc_info_req_update_count || item == isc_info_req_delete_count)
+            n += v;
+        p += 3 + len;
+    }
+    return n;
+}
+
 size_t Comando::QuantidadeParametros() const { return estado_ ? static_cast<size_t>(estado_->entrada->sqld) : 0; }
 
 const std::vector<DescricaoColuna>& Comando::Colunas() const {

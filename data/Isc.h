@@ -112,6 +112,8 @@ public:
     // Values are coerced by the server to the parameters' declared types; a
     // text bound to a BLOB parameter is written as a text BLOB.
     void Executar(Transacao& t, const std::vector<Valor>& parametros);
+    // Rows the last execution inserted, updated or deleted.
+    int64_t LinhasAfetadas() const;
     // Next row into linha (resized to the column count); false at the end.
     bool Buscar(std::vector<Valor>& linha);
     // Same, appending the row's values at the end of destino.

@@ -190,7 +190,10 @@ void TKIVAppDataSet::AplicarProxy() {
 void TKIVAppDataSet::ExecutarNoServidorWeb(const std::string& sql, bool mostrarEspera) {
     // Every value is written in and checked before the wait window shows or
     // anything is sent: a value the server would change is refused here.
-    const std::string texto = MontarSQLComParametros(sql);
+    EnviarAoServidorWeb(MontarSQLComParametros(sql), mostrarEspera);
+}
+
+void TKIVAppDataSet::EnviarAoServidorWeb(const std::string& texto, bool mostrarEspera) {
     VerificarTextoParaServidorWeb(texto, "O comando", std::string::npos);
     const auto espera = mostrarEspera ? AbrirJanelaEspera() : nullptr;
     AplicarProxy();

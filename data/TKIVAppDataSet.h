@@ -36,6 +36,9 @@ public:
     // page's text, a reply that does not load (or inflates past the client's
     // reply cap) EErroPacote; the dataset then stays closed.
     void ExecutarNoServidorWeb(const std::string& sql, bool mostrarEspera);
+    // The same for a statement whose values are written in already (it is
+    // sent as it is, line breaks inside its literals too).
+    void EnviarAoServidorWeb(const std::string& texto, bool mostrarEspera);
     void AplicarProxy();
     // The statement in one line with every ":name" outside quotes, as a whole
     // word, replaced by its parameter's literal; what is written in is never

@@ -55,6 +55,7 @@ void TVumoIBDatabase::LerConfiguracaoIni() {
 
 
 void TVumoIBDatabase::DoConnect() {
+    TemOcupacao.reset();
     LerConfiguracaoIni();
     if (!props_.Active) {
         conexao_ = isc::Conexao::Anexar(DatabaseName, {Params.Values("user_name"), Params.Values("password")});

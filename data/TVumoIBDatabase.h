@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,11 @@ public:
     // The connection's transactions that are in progress now (none once any
     // read or write of the module has ended).
     int TransacoesAtivas() const;
+
+    // Whether the database has the table and exceptions that keep two
+    // writers of a quarter apart, as the unit of work found at this connect
+    // (unknown until it asks; a connect forgets it).
+    std::optional<bool> TemOcupacao;
 
 protected:
     virtual void DoConnect();

@@ -57,7 +57,7 @@ bool TVumoIBQuery::ConectarEEscolherModo() {
     return false;
 }
 
-void TVumoIBQuery::AbrirOuExecutarWeb(bool abrir) {
+void TVumoIBQuery::AbrirOuExecutarWeb(bool abrir, const std::string* montado) {
     const TVumoMultiTierProps& p = db_->VumoMultiTierProps();
     URL = p.URL;
     WebServer = p.WebServer;
@@ -72,7 +72,8 @@ void TVumoIBQuery::AbrirOuExecutarWeb(bool abrir) {
     User = db_->Params.Values("user_name");
     Password = db_->Params.Values("password");
     AplicarLimites(p, Http());
-    ExecutarNoServidorWeb(sql_.Text(), p.ShowWait);
+    if (montado) EnviarAoServidorWeb(*montado, p.ShowWait);
+    else ExecutarNoServidorWeb(sql_.Text(), p.ShowWait);
     if (abrir && !Active()) throw EErroDataSet("O servidor web não devolveu dados para a consulta");
 }
 
@@ -122,14 +123,18 @@ std::string PrimeiraPalavra(const std::string& texto) {
 // Where the server commits every statement by itself, a connection that only
 // reads sends nothing but a SELECT; in a read-only transaction the server
 // refuses a write itself, but none is even tried.
-void TVumoIBQuery::RecusarEscritaSomenteLeitura(bool abrir) const {
+void TVumoIBQuery::RecusarEscritaSomenteLeitura(bool abrir, const std::string* montado) const {
     if (!db_ || !db_->SomenteLeitura) return;
-    const std::string palavra = PrimeiraPalavra(sql_.Text());
+    const std::string palavra = PrimeiraPalavra(montado ? *montado : sql_.Text());
     if (!abrir || (db_->ModoServidorWeb() && !IguaisSemCaixa(palavra, "SELECT")))
         throw EErroDataSet("Esta conexão só lê: o comando " + palavra + " não foi enviado.");
 }
 
-void TVumoIBQuery::Open() {
+void TVumoIBQuery::Open() { Abrir(true); }
+
+void TVumoIBQuery::AbrirNaTransacao() { Abrir(false); }
+
+void TVumoIBQuery::Abrir(bool terminar) {
     if (ConectarEEscolherModo()) {
         RecusarEscritaSomenteLeitura(true);
         return AbrirOuExecutarWeb(true);
@@ -146,7 +151,8 @@ void TVumoIBQuery::Open() {
     IniciarCarga(colunas);
     auto& dados = DadosParaCarga();
     while (cmd.BuscarAnexando(dados)) FecharLinhaCarga();
-    tr_->Commit();
+    if (terminar) tr_->Commit();
+    else cmd.FecharCursor();
     ConcluirCarga();
 }
 
@@ -158,6 +164,20 @@ void TVumoIBQuery::ExecSQL() {
     isc::Comando& cmd = ComandoPreparado(tr);
     cmd.Executar(tr, ValoresParametros());
     cmd.FecharCursor();
+}
+
+void TVumoIBQuery::ExecutarMontado(const std::string& texto) {
+    if (ConectarEEscolherModo()) {
+        RecusarEscritaSomenteLeitura(false, &texto);
+        return AbrirOuExecutarWeb(false, &texto);
+    }
+    SetSQL(texto);
+    ExecSQL();
+}
+
+int64_t TVumoIBQuery::LinhasAfetadas() const {
+    if (!db_ || db_->ModoServidorWeb()) return -1;
+    return comando_.LinhasAfetadas();
 }
 
 void TVumoIBQuery::Close() {

@@ -36,7 +36,17 @@ public:
     bool ReadOnly = true;
 
     void Open();
+    // Open inside a transaction that goes on afterwards (a unit of work's,
+    // whose writes follow the read): in the ordinary mode nothing is
+    // committed; in the web-server mode it is Open.
+    void AbrirNaTransacao();
     void ExecSQL();
+    // A statement with its values written in already (MontarSQLComParametros),
+    // run as ExecSQL runs one, without its text or parameters being touched.
+    void ExecutarMontado(const std::string& texto);
+    // Rows the last ExecSQL inserted, updated or deleted, in the ordinary
+    // mode; -1 where the web server does not say.
+    int64_t LinhasAfetadas() const;
     void Close() override;
 
     // Sorts the loaded rows by one field, or several joined by ";" (then
@@ -54,9 +64,10 @@ private:
     void LiberarComando() noexcept;
     void DesligarBanco() noexcept;
 
-    void AbrirOuExecutarWeb(bool abrir);
+    void AbrirOuExecutarWeb(bool abrir, const std::string* montado = nullptr);
+    void Abrir(bool terminar);
     // EErroDataSet for a statement a read-only connection does not send.
-    void RecusarEscritaSomenteLeitura(bool abrir) const;
+    void RecusarEscritaSomenteLeitura(bool abrir, const std::string* montado = nullptr) const;
 
     TStrings sql_;
     SqlAnalisado analisado_;

@@ -6,6 +6,7 @@
 
 #include "ExportarRanking.h"
 #include "data/Erros.h"
+#include "data/NomeTrimestre.h"
 #include "report/Cores.h"
 #include "report/TotaisRanking.h"
 #include "scoring/CorCelula.h"
@@ -242,7 +243,7 @@ void GravarVisao(lxw_workbook* w, Formatos& formatos, const QuadroRanking& q, co
 void GravarLegenda(lxw_workbook* w, Formatos& formatos, const QuadroRanking& q, const std::string& caminho) {
     Folha ws(w, "Legenda", caminho);
     const QString titulo =
-        QStringLiteral("Legenda das cores — %1º Trimestre de %2").arg(q.trimestre).arg(q.ano);
+        QStringLiteral("Legenda das cores — %1").arg(QString::fromStdString(NomeTrimestre(q.trimestre, q.ano)));
     ws.Texto(0, 0, titulo, formatos.Titulo());
     const int semFormato = formatos.Numero("");
     ws.Texto(2, 0, QStringLiteral("Cor"), formatos.Celula(kCorTitulo, kCorBranca, semFormato, true, Qt::AlignHCenter));

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "data/NomeTrimestre.h"
 #include "session/SessaoTrimestre.h"
 
 namespace quodrel {
@@ -61,10 +62,8 @@ std::array<FiguraResumo, 4> PainelResumo(const ResumoTrimestre& r, const CoresRe
 }
 
 QString QuadroRanking::Titulo(ModoVisualizacao m) const {
-    return QStringLiteral("Ranking das filiais — %1º Trimestre de %2 — %3")
-        .arg(trimestre)
-        .arg(ano)
-        .arg(TextoDe(LegendaDoModo(m)));
+    return QStringLiteral("Ranking das filiais — %1 — %2")
+        .arg(QString::fromStdString(NomeTrimestre(trimestre, ano)), TextoDe(LegendaDoModo(m)));
 }
 
 QString QuadroRanking::Emissao() const {

@@ -5,6 +5,7 @@
 
 #include "FormatoNumero.h"
 #include "Legenda.h"
+#include "data/NomeTrimestre.h"
 #include "scoring/Catalogo.h"
 #include "scoring/CorCelula.h"
 
@@ -92,7 +93,7 @@ QString Filiais(int n, const char* singular, const char* plural) {
 }  // namespace
 
 QString TituloSimulacao(int trimestre, int ano) {
-    return QStringLiteral("Simulação da premiação — %1º Trimestre de %2").arg(trimestre).arg(ano);
+    return QStringLiteral("Simulação da premiação — %1").arg(QString::fromStdString(NomeTrimestre(trimestre, ano)));
 }
 
 TabelaRanking TabelaDaComparacao(const ComparacaoSimulacao& c, const QLocale& l) {

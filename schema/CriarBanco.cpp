@@ -2,15 +2,31 @@
 
 #include <vector>
 
+#include "AtualizacaoEsquema.h"
 #include "data/Texto.h"
 #include "schema/ScriptsSql.h"
 
 namespace quodrel::schema {
 
 namespace {
-std::vector<std::string> Comandos(std::string_view script) {
+// "SET TERM x y": the new separator x, when the statement is one.
+bool SeparadorNovo(const std::string& comando, std::string& separador) {
+    const std::string t = Maiusculas(Aparar(comando));
+    if (t.rfind("SET TERM", 0) != 0) return false;
+    const std::string resto = Aparar(Aparar(comando).substr(8));
+    if (resto.empty() || resto.find_first_of(" \t\r\n") != std::string::npos) return false;
+    separador = resto;
+    return true;
+}
+}  // namespace
+
+std::vector<std::string> ComandosDoScript(std::string_view script) {
     std::vector<std::string> r;
-    std::string atual;
+    std::string atual, separador = ";";
+    auto fechar = [&] {
+        if (!SeparadorNovo(atual, separador) && !Aparar(atual).empty()) r.push_back(Aparar(atual));
+        atual.clear();
+    };
     size_t i = 0;
     while (i < script.size()) {
         const char c = script[i];
@@ -36,25 +52,26 @@ std::vector<std::string> Comandos(std::string_view script) {
             }
             continue;
         }
-        if (c == ';') {
-            if (!Aparar(atual).empty()) r.push_back(Aparar(atual));
-            atual.clear();
-        } else {
-            atual += c;
+        // "SET TERM x ;" ends at the separator in force before it.
+        if (script.compare(i, separador.size(), separador) == 0) {
+            fechar();
+            i += separador.size();
+            continue;
         }
+        atual += c;
         ++i;
     }
-    if (!Aparar(atual).empty()) r.push_back(Aparar(atual));
+    fechar();
     return r;
 }
-}  // namespace
 
 std::string_view ScriptCentral() { return kScriptCentral; }
 std::string_view ScriptHistorico() { return kScriptHistorico; }
+std::string_view ScriptOcupacao() { return kScriptOcupacao; }
 std::string_view ScriptFilial() { return kScriptFilial; }
 
 void ExecutarScript(isc::Conexao& conexao, std::string_view script) {
-    for (const auto& sql : Comandos(script)) {
+    for (const auto& sql : ComandosDoScript(script)) {
         auto tr = isc::Transacao::Iniciar(conexao);
         auto cmd = isc::Comando::Preparar(conexao, tr, sql);
         cmd.Executar(tr, {});
@@ -65,25 +82,7 @@ void ExecutarScript(isc::Conexao& conexao, std::string_view script) {
 void CriarBancoCentral(const std::string& caminho, const isc::Credenciais& c) {
     auto cx = isc::Conexao::Criar(caminho, c);
     ExecutarScript(cx, ScriptCentral());
-    ExecutarScript(cx, ScriptHistorico());
-}
-
-bool TemHistorico(isc::Conexao& conexao) {
-    auto tr = isc::Transacao::Iniciar(conexao);
-    auto cmd = isc::Comando::Preparar(conexao, tr,
-                                      "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QUODREL_HISTORICO'");
-    cmd.Executar(tr, {});
-    std::vector<Valor> linha;
-    const bool tem = cmd.Buscar(linha) && !linha.empty() && linha[0].ComoInteiro() > 0;
-    cmd.FecharCursor();
-    tr.Confirmar();
-    return tem;
-}
-
-bool AtualizarBancoCentral(isc::Conexao& conexao) {
-    if (TemHistorico(conexao)) return false;
-    ExecutarScript(conexao, ScriptHistorico());
-    return true;
+    for (const ScriptAtualizavel& s : kScriptsAtualizaveis) ExecutarScript(cx, s.script);
 }
 
 void CriarBancoFilial(const std::string& caminho, const isc::Credenciais& c) {

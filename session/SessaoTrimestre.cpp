@@ -9,7 +9,9 @@
 #include "data/Erros.h"
 #include "data/LeitorIni.h"
 #include "data/Texto.h"
+#include "data/UnidadeTrabalho.h"
 #include "scoring/Catalogo.h"
+#include "schema/AtualizacaoEsquema.h"
 #include "scoring/CamposPremiacao.h"
 
 namespace quodrel {
@@ -214,19 +216,34 @@ void SessaoTrimestre::Coletar(int q, int y, const OpcoesColeta& opcoes) {
     TCancelamento* const cancelamento = o.cancelamento;
     if (cancelamento) cancelamento->Verificar();
     const auto inicio = std::chrono::steady_clock::now();
-    // Reading: nothing of the central database changes yet.
+    // The quarter is this run's before anything is read: a second writer is
+    // refused at once, not after the branches were read.
+    UnidadeTrabalho u(AIBKIV, q, y);
+    coletaCentral_.Tomar(u);
+    // Reading: nothing of the central database changes yet; a long reading
+    // keeps the quarter.
     const auto cadastro = coletaCentral_.LerCadastroFiliais();
+    const auto mensagens = o.processarMensagens;
+    o.processarMensagens = [&u, mensagens] {
+        if (mensagens) mensagens();
+        u.Renovar();
+    };
     const auto lidas = coleta_.LerFiliais(AIBKIV, cadastro, q, y, o);
     const std::chrono::duration<double> duracao = std::chrono::steady_clock::now() - inicio;
     const int total = static_cast<int>(cadastro.size());
     if (o.progresso) o.progresso({total, total, {}, true, false});
     // Writing: a cancel is still honoured, and rolled back, up to the point
     // where the new rows are in; after it the run ends as a complete run.
-    coletaCentral_.GravarColeta(q, y, lidas, hoje, duracao.count(), [&] {
-        if (o.processarMensagens) o.processarMensagens();
+    coletaCentral_.GravarColeta(u, lidas, hoje, duracao.count(), [&] {
+        if (mensagens) mensagens();
         if (cancelamento) cancelamento->Verificar();
     });
     if (o.progresso) o.progresso({0, total, {}, false, true});
+}
+
+std::vector<std::string> SessaoTrimestre::AtualizarEsquema() {
+    Conectar();
+    return schema::AtualizarBancoCentral(AIBKIV);
 }
 
 ConferenciaTrimestre SessaoTrimestre::Conferir(int q, int y) {

@@ -121,10 +121,16 @@ public:
     // Every row scored again in place.
     void Recalcular();
 
-    // The collection of the quarter: every branch read (side by side), then
+    // The collection of the quarter: the quarter taken (a second writer is
+    // refused at once, EErroOcupado), every branch read (side by side), then
     // the quarter's rows written anew. A failure anywhere, or a cancel before
     // the new rows are in (EErroCancelado), leaves the quarter as it was.
     void Coletar(int trimestre, int ano, const OpcoesColeta& opcoes);
+
+    // A central database made by an earlier version brought up to date (what
+    // esquema atualizar does), through the connection in either mode: what
+    // was added, one line per part; nothing when it was up to date.
+    std::vector<std::string> AtualizarEsquema();
 
     // ---- the check of the collected figures ----
     // Every branch's collected figures of a quarter against the same branch's
@@ -140,9 +146,10 @@ public:
     // The statement of the last check, line by line.
     const std::vector<std::string>& ComandoConferencia() const { return conferenciaCentral_.Comando(); }
 
-    // The user the host or the command line names, as the change history records it.
+    // The user the host or the command line names, as the change history and
+    // the quarters this session takes record it; none named: the connection's.
     void DefinirUsuario(std::string usuario) { historico_.Usuario = std::move(usuario); }
-    const std::string& Usuario() const { return historico_.Usuario; }
+    std::string Usuario() const { return historico_.QuemGrava(); }
     // Whether the central database keeps the change history, and its rows (newest first).
     bool HistoricoAtivo() { return historico_.Ativo(); }
     std::vector<LinhaHistorico> LerHistorico(const FiltroHistorico& f) { return historico_.Ler(f); }

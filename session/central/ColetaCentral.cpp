@@ -15,21 +15,26 @@ using central::Reiniciar;
 using central::Texto;
 
 namespace {
-// Where every statement commits by itself, the new rows are built where no
-// reader looks and swapped in with single statements:
-//   1. finish or discard what a cut run left (ConcluirTrocaInterrompida, then
-//      the staged rows are deleted);
-//   2. insert the new rows under the building marker (quarter and year negated);
-//   3. save the live rows' goals, observations and expectations into FILIAIS_PF
-//      and carry them onto the new rows;
-//   4. mark the new rows complete (quarter −(q + 4));
-//   5. delete the live rows and move the complete ones in.
-// A cut before 5 leaves the live rows untouched (their goals too); a cut
-// between 5's two statements leaves complete rows and none live, which the
-// next run (or the next opening of the quarter) moves in. The goals are never
-// saved from a quarter that lost its rows.
+// The new rows are built where no reader looks (quarter and year negated),
+// then made live by the unit's last statements, together: the live rows'
+// goals, observations and expectations put aside in FILIAIS_PF and carried
+// onto the new rows, the live rows deleted, the new ones moved in. Where each
+// statement commits by itself those travel as the one final statement, so a
+// cut anywhere leaves the old rows or the new ones.
 constexpr int MarcaConstrucao(int trimestre) { return -trimestre; }
+// An earlier version's run marked its rows complete before its two-statement swap.
 constexpr int MarcaCompleta(int trimestre) { return -(trimestre + 4); }
+
+std::string TextoMoverCompletas(int q, int y) {
+    return "UPDATE QUODREL SET TRIMESTRE = " + std::to_string(q) + ", ANO = " + std::to_string(y) +
+           " WHERE TRIMESTRE = " + std::to_string(MarcaCompleta(q)) + " AND ANO = " + std::to_string(-y) +
+           " AND NOT EXISTS (SELECT 1 FROM QUODREL V WHERE V.TRIMESTRE = " + std::to_string(q) +
+           " AND V.ANO = " + std::to_string(y) + ")";
+}
+
+std::string TextoExcluir(int trimestre, int ano) {
+    return "DELETE FROM QUODREL WHERE TRIMESTRE = " + std::to_string(trimestre) + " AND ANO = " + std::to_string(ano);
+}
 }  // namespace
 
 ColetaCentral::ColetaCentral(TVumoIBDatabase& db, HistoricoCentral& historico)
@@ -51,6 +56,16 @@ std::vector<FilialCadastro> ColetaCentral::LerCadastroFiliais() {
     return filiais;
 }
 
+void ColetaCentral::Tomar(UnidadeTrabalho& u) {
+    const int q = u.Trimestre(), y = u.Ano();
+    // An earlier version's cut swap is finished first, so that its goals are
+    // the ones carried; then whatever a dead run left aside goes.
+    std::vector<std::string> limpeza = {TextoMoverCompletas(q, y), TextoExcluir(MarcaCompleta(q), -y),
+                                        TextoExcluir(MarcaConstrucao(q), -y)};
+    for (auto& s : historico_.Limpeza(q, y)) limpeza.push_back(std::move(s));
+    u.Tomar(kOperacaoColeta, historico_.QuemGrava(), historico_.Estacao, limpeza);
+}
+
 void ColetaCentral::GuardarLancamentosNasFiliais(UnidadeTrabalho& u, int trimestre, int ano) {
     Texto(Qry_GKIV, central::LinhasGuardarNasFiliais());
     DefinirTrimestreEAno(Qry_GKIV, trimestre, ano);
@@ -64,7 +79,7 @@ void ColetaCentral::Excluir(UnidadeTrabalho& u, int trimestre, int ano) {
     u.Executar(Qry_GKIV);
 }
 
-void ColetaCentral::Inserir(UnidadeTrabalho& u, int trimestre, int ano, const FilialColetada& f, Data hoje) {
+void ColetaCentral::Encenar(UnidadeTrabalho& u, int trimestre, int ano, const FilialColetada& f, Data hoje) {
     auto& p = Qry_GKIV.Params();
     size_t i = 0;
     for (const std::string_view c : central::ColunasInsercao()) {
@@ -86,7 +101,7 @@ void ColetaCentral::Inserir(UnidadeTrabalho& u, int trimestre, int ano, const Fi
             throw EErroColeta("Coluna sem figura na inserção: " + std::string(c));
     }
     try {
-        u.Executar(Qry_GKIV);
+        u.Encenar(Qry_GKIV, TextoExcluir(trimestre, ano));
     } catch (...) {
         RelancarComFilial(f.cadastro);
     }
@@ -121,76 +136,43 @@ int ColetaCentral::Contar(int trimestre, int ano) {
     return n;
 }
 
-bool ColetaCentral::MoverTrocaCompleta(UnidadeTrabalho& u, int q, int y) {
-    if (Contar(MarcaCompleta(q), -y) == 0 || Contar(q, y) != 0) return false;
-    Mover(u, MarcaCompleta(q), -y, q, y);
+bool ColetaCentral::ConcluirTrocaInterrompida(int q, int y) {
+    if (Contar(MarcaCompleta(q), -y) == 0) return false;
+    UnidadeTrabalho u(db_, q, y);
+    u.Escrever([&] {
+        Qry_GKIV.Close();
+        Qry_GKIV.SetSQL(TextoMoverCompletas(q, y));
+        u.Executar(Qry_GKIV);
+    });
+    u.Confirmar();
     return true;
 }
 
-bool ColetaCentral::ConcluirTrocaInterrompida(int q, int y) {
-    UnidadeTrabalho u(db_, q, y);
-    const bool movidas = u.Reparar([&] { return MoverTrocaCompleta(u, q, y); });
-    u.Confirmar();
-    return movidas;
-}
-
-void ColetaCentral::GravarColeta(int q, int y, const std::vector<FilialColetada>& filiais, Data hoje,
+void ColetaCentral::GravarColeta(UnidadeTrabalho& u, const std::vector<FilialColetada>& filiais, Data hoje,
                                  double segundos, const std::function<void()>& antesDeCadaComando) {
+    const int q = u.Trimestre(), y = u.Ano(), construcao = MarcaConstrucao(q);
     const auto antes = [&] {
         if (antesDeCadaComando) antesDeCadaComando();
     };
-    UnidadeTrabalho u(db_, q, y);
     // Whole milliseconds: the text reads the same in every locale.
     const auto ms = static_cast<long long>(std::llround(segundos * 1000));
     const std::vector<MudancaHistorico> historico = {
         {std::string(kAcaoColeta), q, y, "", "FILIAIS", std::nullopt,
          std::to_string(filiais.size()) + " filiais; " + std::to_string(ms) + " ms"}};
-    u.Escrever(
-        [&] {
-            antes();
-            GuardarLancamentosNasFiliais(u, q, y);
-            antes();
-            Excluir(u, q, y);
-            Texto(Qry_GKIV, central::LinhasInserir());
-            for (const auto& f : filiais) {
-                antes();
-                Inserir(u, q, y, f, hoje);
-            }
-            antes();
-            RestaurarLancamentosDasFiliais(u, q, y);
-        },
-        {.passoAPasso = [&] { GravarPassoAPasso(u, q, y, filiais, hoje, antes); }});
-    u.Registrar([&] { historico_.Registrar(u, historico); }, "A coleta foi gravada");
-    u.Confirmar(antes);
-}
-
-void ColetaCentral::GravarPassoAPasso(UnidadeTrabalho& u, int q, int y, const std::vector<FilialColetada>& filiais,
-                                      Data hoje, const std::function<void()>& antes) {
-    const int construcao = MarcaConstrucao(q), completa = MarcaCompleta(q);
-    antes();
-    MoverTrocaCompleta(u, q, y);
-    Excluir(u, completa, -y);
-    Excluir(u, construcao, -y);
-    try {
+    u.Escrever([&] {
         Texto(Qry_GKIV, central::LinhasInserir());
         for (const auto& f : filiais) {
             antes();
-            Inserir(u, construcao, -y, f, hoje);
+            Encenar(u, construcao, -y, f, hoje);
         }
         antes();
-    } catch (...) {
-        // The live rows were never touched; the half-built ones go.
-        try {
-            Excluir(u, construcao, -y);
-        } catch (...) {
-        }
-        throw;
-    }
-    GuardarLancamentosNasFiliais(u, q, y);
-    RestaurarLancamentosDasFiliais(u, construcao, -y);
-    Mover(u, construcao, -y, completa, -y);
-    Excluir(u, q, y);
-    Mover(u, completa, -y, q, y);
+        GuardarLancamentosNasFiliais(u, q, y);
+        RestaurarLancamentosDasFiliais(u, construcao, -y);
+        Excluir(u, q, y);
+        Mover(u, construcao, -y, q, y);
+        historico_.Registrar(u, historico);
+    });
+    u.Confirmar(antes);
 }
 
 }  // namespace quodrel

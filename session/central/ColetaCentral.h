@@ -22,33 +22,33 @@ public:
     // FILIAIS_PF as the collection visits it.
     std::vector<FilialCadastro> LerCadastroFiliais();
 
-    // The quarter's rows replaced by the ones read, with one COLETA record
-    // of history (branches and the run's duration). antesDeCadaComando runs
-    // before each statement until the new rows are in; what it raises leaves
-    // the quarter as it was.
-    void GravarColeta(int trimestre, int ano, const std::vector<FilialColetada>& filiais, Data hoje,
-                      double segundos = 0, const std::function<void()>& antesDeCadaComando = {});
+    // The quarter taken for a collection by the unit that will write it,
+    // before anything is read: a second writer is refused at once
+    // (EErroOcupado), and so are the goals, observations and expectations
+    // typed for it until the unit ends. What a dead run staged is cleared.
+    void Tomar(UnidadeTrabalho& u);
 
-    // A step-by-step run that was cut between its swap's two statements left
-    // the new rows marked complete and none live: they are moved in. True
-    // when rows were moved.
+    // The quarter's rows replaced by the ones read, keeping each branch's
+    // goals, observation and expectations as the live rows hold them at that
+    // moment, with one COLETA record of history (branches and the run's
+    // duration), all in u. antesDeCadaComando runs before each statement;
+    // what it raises leaves the quarter as it was.
+    void GravarColeta(UnidadeTrabalho& u, const std::vector<FilialColetada>& filiais, Data hoje, double segundos = 0,
+                      const std::function<void()>& antesDeCadaComando = {});
+
+    // Rows an earlier version's run left marked complete while the quarter
+    // has none live (it was cut between the two statements of its swap) are
+    // moved in, in one statement. True when there were any.
     bool ConcluirTrocaInterrompida(int trimestre, int ano);
 
 private:
-    // Each branch's observation, goals and expectations of the quarter put
-    // aside in FILIAIS_PF, and put back onto the rows stored under a key (the
-    // quarter's own, or the marker of rows built aside).
     void GuardarLancamentosNasFiliais(UnidadeTrabalho& u, int trimestre, int ano);
     void RestaurarLancamentosDasFiliais(UnidadeTrabalho& u, int trimestre, int ano);
     void Excluir(UnidadeTrabalho& u, int trimestre, int ano);
-    // One branch's row, the insert's text already in Qry_GKIV.
-    void Inserir(UnidadeTrabalho& u, int trimestre, int ano, const FilialColetada& f, Data hoje);
+    // One branch's row, staged, the insert's text already in Qry_GKIV.
+    void Encenar(UnidadeTrabalho& u, int trimestre, int ano, const FilialColetada& f, Data hoje);
     void Mover(UnidadeTrabalho& u, int deTrimestre, int deAno, int paraTrimestre, int paraAno);
     int Contar(int trimestre, int ano);
-    bool MoverTrocaCompleta(UnidadeTrabalho& u, int trimestre, int ano);
-    // The run where every statement commits by itself.
-    void GravarPassoAPasso(UnidadeTrabalho& u, int trimestre, int ano, const std::vector<FilialColetada>& filiais,
-                           Data hoje, const std::function<void()>& antes);
 
     TVumoIBDatabase& db_;
     HistoricoCentral& historico_;

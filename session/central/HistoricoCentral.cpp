@@ -35,6 +35,10 @@ HistoricoCentral::HistoricoCentral(TVumoIBDatabase& db) : db_(db), Tr_Leitura(&d
     Qry_Leitura.SetTransaction(&Tr_Leitura);
 }
 
+std::string HistoricoCentral::QuemGrava() const {
+    return Usuario.empty() ? db_.Params.Values("user_name") : Usuario;
+}
+
 bool HistoricoCentral::Ativo() {
     db_.SetConnected(true);
     if (ativo_ && ativoDe_ == db_.DatabaseName) return *ativo_;
@@ -48,65 +52,98 @@ bool HistoricoCentral::Ativo() {
     return *ativo_;
 }
 
+namespace {
+const char* const kColunasHistorico =
+    "(ID, MOMENTO, USUARIO, ESTACAO, ACAO, TRIMESTRE, ANO, CHAVE, COLUNA, VALOR_ANTERIOR, VALOR_NOVO)";
+// What a row's statement costs, values aside.
+constexpr size_t kBytesPorLinha = 320;
+
+size_t Tamanho(const MudancaHistorico& m) {
+    return kBytesPorLinha + m.chave.size() + m.coluna.size() + (m.anterior ? m.anterior->size() : 0) +
+           (m.novo ? m.novo->size() : 0);
+}
+}  // namespace
+
+void HistoricoCentral::Valores(const MudancaHistorico& m, const std::string& sufixo) {
+    auto texto = [&](const char* nome, const std::optional<std::string>& v) {
+        TParam& p = Qry_Historico.ParamByName(nome + sufixo);
+        if (v) p.AsString(*v);
+        else p.Clear();
+    };
+    auto inteiro = [&](const char* nome, int v) {
+        TParam& p = Qry_Historico.ParamByName(nome + sufixo);
+        if (v) p.AsInteger(v);
+        else p.Clear();
+    };
+    texto("xUSUARIO", QuemGrava());
+    texto("xESTACAO", Estacao);
+    texto("xACAO", m.acao);
+    inteiro("xTRIMESTRE", m.trimestre);
+    inteiro("xANO", m.ano);
+    texto("xCHAVE", m.chave.empty() ? std::nullopt : std::optional(m.chave));
+    texto("xCOLUNA", m.coluna.empty() ? std::nullopt : std::optional(m.coluna));
+    texto("xANTERIOR", m.anterior);
+    texto("xNOVO", m.novo);
+}
+
 void HistoricoCentral::Registrar(UnidadeTrabalho& u, const std::vector<MudancaHistorico>& mudancas) {
     if (mudancas.empty() || !Ativo()) return;
-    // Where every statement is a request of its own the rows go in blocks
-    // (one request, all or none of them), small enough for any statement the
-    // server takes; otherwise the one insert runs once per row.
-    const bool emBlocos = u.UmaRequisicaoPorComando();
-    constexpr size_t kLinhasPorBloco = 40, kCaracteresPorBloco = 8000;
-    auto tamanho = [](const MudancaHistorico& m) {
-        return m.chave.size() + m.coluna.size() + (m.anterior ? m.anterior->size() : 0) + (m.novo ? m.novo->size() : 0);
+    auto valores = [](const std::string& id, const std::string& n) {
+        return "VALUES (" + id + ", CURRENT_TIMESTAMP, :xUSUARIO" + n + ", :xESTACAO" + n + ", :xACAO" + n +
+               ", :xTRIMESTRE" + n + ", :xANO" + n + ", :xCHAVE" + n + ", :xCOLUNA" + n + ", :xANTERIOR" + n +
+               ", :xNOVO" + n + ")";
     };
+    size_t total = 0;
+    for (const auto& m : mudancas) total += Tamanho(m);
+    if (u.Cabe(total)) {
+        // With the change, in its transaction or its final statement.
+        Texto(Qry_Historico, {"INSERT INTO QUODREL_HISTORICO", kColunasHistorico,
+                              valores("NEXT VALUE FOR GEN_QUODREL_HISTORICO", "")});
+        for (const MudancaHistorico& m : mudancas) {
+            Valores(m, "");
+            u.Executar(Qry_Historico);
+        }
+        return;
+    }
+    // Too many for the final statement: the rows go in first under ids of
+    // their own, negated (no reader selects them), and the final statement
+    // turns them live. A dead run's are cleared by the next one that takes
+    // the quarter (Limpeza).
+    Reiniciar(Tr_Leitura);
+    Qry_Leitura.Close();
+    Texto(Qry_Leitura, {"SELECT GEN_ID(GEN_QUODREL_HISTORICO, " + std::to_string(mudancas.size()) +
+                            ") AS ULTIMO FROM RDB$DATABASE"});
+    Qry_Leitura.Open();
+    const int64_t ultimo = Qry_Leitura.FieldByName("ULTIMO").AsLargeInt();
+    Qry_Leitura.Close();
+    const int64_t primeiro = ultimo - static_cast<int64_t>(mudancas.size()) + 1;
+    const std::string faixa = "ID BETWEEN " + std::to_string(-ultimo) + " AND " + std::to_string(-primeiro);
+    constexpr size_t kLinhasPorBloco = 40, kBytesPorBloco = 16000;
     size_t ini = 0;
     while (ini < mudancas.size()) {
-        size_t fim = ini + 1, caracteres = tamanho(mudancas[ini]);
-        while (emBlocos && fim < mudancas.size() && fim - ini < kLinhasPorBloco &&
-               caracteres + tamanho(mudancas[fim]) <= kCaracteresPorBloco)
-            caracteres += tamanho(mudancas[fim++]);
-        const bool bloco = fim - ini > 1;
-        auto sufixo = [&](size_t k) { return bloco ? std::to_string(k - ini) : std::string(); };
-        auto& sql = Qry_Historico.SQL();
-        sql.BeginUpdate();
-        sql.Clear();
-        if (bloco) sql.Add("EXECUTE BLOCK AS BEGIN");
+        size_t fim = ini + 1, bytes = Tamanho(mudancas[ini]);
+        while (fim < mudancas.size() && fim - ini < kLinhasPorBloco && bytes + Tamanho(mudancas[fim]) <= kBytesPorBloco)
+            bytes += Tamanho(mudancas[fim++]);
+        std::vector<std::string> linhas = {"EXECUTE BLOCK AS BEGIN"};
         for (size_t k = ini; k < fim; ++k) {
-            const std::string n = sufixo(k);
-            sql.Add("INSERT INTO QUODREL_HISTORICO");
-            sql.Add("(ID, MOMENTO, USUARIO, ESTACAO, ACAO, TRIMESTRE, ANO, CHAVE, COLUNA, VALOR_ANTERIOR, VALOR_NOVO)");
-            sql.Add("VALUES (NEXT VALUE FOR GEN_QUODREL_HISTORICO, CURRENT_TIMESTAMP, :xUSUARIO" + n + ", :xESTACAO" + n +
-                    ", :xACAO" + n + ",");
-            sql.Add("        :xTRIMESTRE" + n + ", :xANO" + n + ", :xCHAVE" + n + ", :xCOLUNA" + n + ", :xANTERIOR" + n +
-                    ", :xNOVO" + n + ")" + (bloco ? ";" : ""));
+            const std::string n = std::to_string(k - ini);
+            linhas.push_back("INSERT INTO QUODREL_HISTORICO " + std::string(kColunasHistorico));
+            linhas.push_back(valores(std::to_string(-(primeiro + static_cast<int64_t>(k))), n) + ";");
         }
-        if (bloco) sql.Add("END");
-        sql.EndUpdate();
-        for (size_t k = ini; k < fim; ++k) {
-            const MudancaHistorico& m = mudancas[k];
-            const std::string n = sufixo(k);
-            auto texto = [&](const char* nome, const std::optional<std::string>& v) {
-                TParam& p = Qry_Historico.ParamByName(nome + n);
-                if (v) p.AsString(*v);
-                else p.Clear();
-            };
-            auto inteiro = [&](const char* nome, int v) {
-                TParam& p = Qry_Historico.ParamByName(nome + n);
-                if (v) p.AsInteger(v);
-                else p.Clear();
-            };
-            texto("xUSUARIO", Usuario);
-            texto("xESTACAO", Estacao);
-            texto("xACAO", m.acao);
-            inteiro("xTRIMESTRE", m.trimestre);
-            inteiro("xANO", m.ano);
-            texto("xCHAVE", m.chave.empty() ? std::nullopt : std::optional(m.chave));
-            texto("xCOLUNA", m.coluna.empty() ? std::nullopt : std::optional(m.coluna));
-            texto("xANTERIOR", m.anterior);
-            texto("xNOVO", m.novo);
-        }
-        u.Executar(Qry_Historico);
+        linhas.emplace_back("END");
+        Texto(Qry_Historico, linhas);
+        for (size_t k = ini; k < fim; ++k) Valores(mudancas[k], std::to_string(k - ini));
+        u.Encenar(Qry_Historico, "DELETE FROM QUODREL_HISTORICO WHERE " + faixa);
         ini = fim;
     }
+    Texto(Qry_Historico, {"UPDATE QUODREL_HISTORICO SET ID = -ID, MOMENTO = CURRENT_TIMESTAMP WHERE " + faixa});
+    u.Executar(Qry_Historico);
+}
+
+std::vector<std::string> HistoricoCentral::Limpeza(int trimestre, int ano) {
+    if (!Ativo()) return {};
+    return {"DELETE FROM QUODREL_HISTORICO WHERE ID < 0 AND TRIMESTRE = " + std::to_string(trimestre) +
+            " AND ANO = " + std::to_string(ano)};
 }
 
 std::optional<LinhaHistorico> HistoricoCentral::UltimaAlteracao(int trimestre, int ano, const std::string& chave,
@@ -122,7 +159,7 @@ std::optional<LinhaHistorico> HistoricoCentral::UltimaAlteracao(int trimestre, i
     Reiniciar(Tr_Leitura);
     Qry_Leitura.Close();
     Texto(Qry_Leitura, {"SELECT FIRST 1 * FROM QUODREL_HISTORICO",
-                        "WHERE (TRIMESTRE = :xTRIMESTRE) AND (ANO = :xANO) AND (CHAVE = :xCHAVE)",
+                        "WHERE (ID > 0) AND (TRIMESTRE = :xTRIMESTRE) AND (ANO = :xANO) AND (CHAVE = :xCHAVE)",
                         "AND (ACAO IN (" + lista("xACAO", acoes.size()) + "))",
                         "AND (COLUNA IN (" + lista("xCOLUNA", colunas.size()) + "))", "ORDER BY MOMENTO DESC, ID DESC"});
     Qry_Leitura.ParamByName("xTRIMESTRE").AsInteger(trimestre);

@@ -22,12 +22,18 @@ public:
     // Who and where, as the records say.
     std::string Usuario;
     std::string Estacao = NomeEstacao();
+    // Usuario, or when none was named the user the connection logs in as.
+    std::string QuemGrava() const;
 
     // Whether this central database keeps the history (checked once per database).
     bool Ativo();
-    // The changes into the history as statements of the unit that made them.
-    // Nothing when the history is not kept.
+    // The changes into the history as statements of the unit that made them,
+    // committed with the change or not at all. Nothing when the history is
+    // not kept.
     void Registrar(UnidadeTrabalho& u, const std::vector<MudancaHistorico>& mudancas);
+    // What a dead writer of the quarter may have left of its record, for the
+    // next one that takes the quarter to clear.
+    std::vector<std::string> Limpeza(int trimestre, int ano);
     // Newest first.
     std::vector<LinhaHistorico> Ler(const FiltroHistorico& filtro);
     // The newest row of the quarter for a key (a branch or a threshold key)
@@ -37,6 +43,9 @@ public:
                                                   const std::vector<std::string_view>& colunas);
 
 private:
+    // A row's values on Qry_Historico's parameters named with sufixo.
+    void Valores(const MudancaHistorico& m, const std::string& sufixo);
+
     TVumoIBDatabase& db_;
     TVumoIBQuery Qry_Historico;  // the records, in the unit's transaction
     TVumoIBQuery Qry_Leitura;

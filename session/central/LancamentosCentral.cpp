@@ -59,102 +59,91 @@ ValoresLinhas LancamentosCentral::MetasDoTrimestre(int trimestre, int ano, const
     return r;
 }
 
-std::map<std::string, std::vector<Valor>> LancamentosCentral::ValoresParaHistorico(
-    int trimestre, int ano, const std::string& filial, const std::vector<std::string_view>& colunas) {
-    std::map<std::string, std::vector<Valor>> r;
+std::vector<MudancaHistorico> LancamentosCentral::LerParaHistorico(UnidadeTrabalho& u, std::string_view acao,
+                                                                    const std::string& filial,
+                                                                    const std::vector<std::string_view>& colunas,
+                                                                    const std::vector<Valor>& novos) {
+    std::vector<MudancaHistorico> r;
     if (!historico_.Ativo()) return r;
     std::string lista = "FILIAL";
     for (const std::string_view c : colunas) lista += ", " + std::string(c);
-    Reiniciar(Tr_Leitura);
-    Qry_Leitura.Close();
-    if (filial.empty()) {
-        Texto(Qry_Leitura, {"SELECT " + lista + " FROM QUODREL", "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO)"});
-    } else {
-        Texto(Qry_Leitura, {"SELECT " + lista + " FROM QUODREL",
-                            "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO) AND (FILIAL =:xFILIAL)"});
-        Qry_Leitura.ParamByName("xFILIAL").AsString(filial);
-    }
-    Qry_Leitura.ParamByName("xTRIMESTRE").AsInteger(trimestre);
-    Qry_Leitura.ParamByName("xANO").AsInteger(ano);
-    Qry_Leitura.Open();
+    const int trimestre = u.Trimestre(), ano = u.Ano();
+    u.Ler(Qry_Leitura, "QUODREL", lista,
+          filial.empty() ? "(TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO)"
+                         : "(TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO) AND (FILIAL =:xFILIAL)",
+          [&](TVumoIBQuery& q) {
+              q.ParamByName("xTRIMESTRE").AsInteger(trimestre);
+              q.ParamByName("xANO").AsInteger(ano);
+              if (!filial.empty()) q.ParamByName("xFILIAL").AsString(filial);
+          });
     for (Qry_Leitura.First(); !Qry_Leitura.Eof(); Qry_Leitura.Next()) {
-        auto& v = r[Qry_Leitura.FieldByName("FILIAL").AsString()];
-        for (const std::string_view c : colunas) v.push_back(Qry_Leitura.FieldByName(c).Value());
+        const std::string f = Qry_Leitura.FieldByName("FILIAL").AsString();
+        for (size_t i = 0; i < colunas.size(); ++i)
+            AnotarSeMudou(r, {std::string(acao), trimestre, ano, f, std::string(colunas[i]), {}, {}},
+                          Qry_Leitura.FieldByName(colunas[i]).Value(), novos[i]);
     }
     Qry_Leitura.Close();
     return r;
 }
 
-std::vector<MudancaHistorico> LancamentosCentral::Mudancas(std::string_view acao, int trimestre, int ano,
-                                                           const std::string& filial,
-                                                           const std::vector<std::string_view>& colunas,
-                                                           const std::vector<Valor>& novos) {
-    std::vector<MudancaHistorico> r;
-    for (const auto& [f, antes] : ValoresParaHistorico(trimestre, ano, filial, colunas))
-        for (size_t i = 0; i < colunas.size(); ++i)
-            AnotarSeMudou(r, {std::string(acao), trimestre, ano, f, std::string(colunas[i]), {}, {}}, antes[i],
-                          novos[i]);
-    return r;
-}
-
-void LancamentosCentral::GravarComHistorico(UnidadeTrabalho& u, const std::vector<MudancaHistorico>& historico,
-                                            const std::string& gravado) {
-    u.Executar(Qry_GKIV);
-    u.Registrar([&] { historico_.Registrar(u, historico); }, gravado);
+void LancamentosCentral::Gravar(UnidadeTrabalho& u, std::string_view acao, const std::string& filial,
+                                const std::vector<std::string_view>& colunas, const std::vector<Valor>& novos,
+                                const std::function<void()>& montar) {
+    u.Escrever([&] {
+        const auto historico = LerParaHistorico(u, acao, filial, colunas, novos);
+        Qry_GKIV.Close();
+        montar();
+        u.Executar(Qry_GKIV);
+        historico_.Registrar(u, historico);
+    });
     u.Confirmar();
 }
 
 void LancamentosCentral::GravarMetas(int trimestre, int ano, const std::string& filial, const ValoresLinhas& metas) {
-    UnidadeTrabalho u(db_, trimestre, ano);
-    const auto historico = Mudancas(kAcaoMetas, trimestre, ano, filial,
-                                    ColunasDasLinhas([](const LinhaProduto& l) { return l.meta; }), Valores(metas));
-    Qry_GKIV.Close();
-    Texto(Qry_GKIV, {"UPDATE QUODREL", "SET META_VENDA_BIKE =:xMETA_VENDA_BIKE, META_VENDA_MOTO =:xMETA_VENDA_MOTO,",
-                     "META_VENDA_BALCAO =:xMETA_VENDA_BALCAO, META_VENDA =:xMETA_VENDA",
-                     "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO) AND (FILIAL =:xFILIAL)"});
-    auto& p = Qry_GKIV.Params();
-    for (size_t i = 0; i < metas.size(); ++i) p[i].AsFloat(metas[i]);
-    p[4].AsInteger(trimestre);
-    p[5].AsInteger(ano);
-    p[6].AsString(filial);
-    GravarComHistorico(u, historico, "As metas foram gravadas");
+    UnidadeTrabalho u(db_, trimestre, ano, Vez::Lancamento, "As metas não foram gravadas.");
+    Gravar(u, kAcaoMetas, filial, ColunasDasLinhas([](const LinhaProduto& l) { return l.meta; }), Valores(metas), [&] {
+        Texto(Qry_GKIV, {"UPDATE QUODREL", "SET META_VENDA_BIKE =:xMETA_VENDA_BIKE, META_VENDA_MOTO =:xMETA_VENDA_MOTO,",
+                         "META_VENDA_BALCAO =:xMETA_VENDA_BALCAO, META_VENDA =:xMETA_VENDA",
+                         "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO) AND (FILIAL =:xFILIAL)"});
+        auto& p = Qry_GKIV.Params();
+        for (size_t i = 0; i < metas.size(); ++i) p[i].AsFloat(metas[i]);
+        p[4].AsInteger(trimestre);
+        p[5].AsInteger(ano);
+        p[6].AsString(filial);
+    });
 }
 
 void LancamentosCentral::GravarObs(int trimestre, int ano, const std::string& filial, const std::string& obs) {
-    UnidadeTrabalho u(db_, trimestre, ano);
+    UnidadeTrabalho u(db_, trimestre, ano, Vez::Lancamento, "A observação não foi gravada.");
     if (u.ValoresNoTexto())
         if (const size_t n = CaracteresDoLiteral(obs); n > kMaxCaracteresLiteralWeb)
             throw EErroValor("A observação tem " + std::to_string(n) +
                              " caracteres (aspas contam duas vezes) e, com o servidor web, cabem no máximo " +
                              std::to_string(kMaxCaracteresLiteralWeb) + ". Encurte o texto: nada foi gravado.");
-    const auto historico =
-        Mudancas(kAcaoObs, trimestre, ano, filial, {"OBS"}, {obs.empty() ? Valor() : Valor(obs)});
-    Qry_GKIV.Close();
-    Texto(Qry_GKIV, {"UPDATE QUODREL", "SET OBS =:xOBS",
-                     "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO) AND (FILIAL =:xFILIAL)"});
-    auto& p = Qry_GKIV.Params();
-    if (obs.empty()) p[0].Clear();
-    else p[0].AsString(obs);
-    p[1].AsInteger(trimestre);
-    p[2].AsInteger(ano);
-    p[3].AsString(filial);
-    GravarComHistorico(u, historico, "A observação foi gravada");
+    Gravar(u, kAcaoObs, filial, {"OBS"}, {obs.empty() ? Valor() : Valor(obs)}, [&] {
+        Texto(Qry_GKIV, {"UPDATE QUODREL", "SET OBS =:xOBS",
+                         "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO) AND (FILIAL =:xFILIAL)"});
+        auto& p = Qry_GKIV.Params();
+        if (obs.empty()) p[0].Clear();
+        else p[0].AsString(obs);
+        p[1].AsInteger(trimestre);
+        p[2].AsInteger(ano);
+        p[3].AsString(filial);
+    });
 }
 
 void LancamentosCentral::GravarExpectativas(int trimestre, int ano, const Expectativas& e) {
-    UnidadeTrabalho u(db_, trimestre, ano);
-    const auto historico =
-        Mudancas(kAcaoExpectativas, trimestre, ano, "",
-                 ColunasDasLinhas([](const LinhaProduto& l) { return l.expectativa; }), Valores(e));
-    Qry_GKIV.Close();
-    Texto(Qry_GKIV, {"UPDATE QUODREL", "SET EXPECTATIVA_BIKE =:xBIKE, EXPECTATIVA_MOTO =:xMOTO,",
-                     "EXPECTATIVA_BALCAO =:xBALCAO, EXPECTATIVA_GERAL =:xGERAL",
-                     "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO)"});
-    auto& p = Qry_GKIV.Params();
-    for (size_t i = 0; i < e.size(); ++i) p[i].AsFloat(e[i]);
-    p[4].AsInteger(trimestre);
-    p[5].AsInteger(ano);
-    GravarComHistorico(u, historico, "As expectativas foram gravadas");
+    UnidadeTrabalho u(db_, trimestre, ano, Vez::Lancamento, "As expectativas não foram gravadas.");
+    Gravar(u, kAcaoExpectativas, "", ColunasDasLinhas([](const LinhaProduto& l) { return l.expectativa; }),
+           Valores(e), [&] {
+               Texto(Qry_GKIV, {"UPDATE QUODREL", "SET EXPECTATIVA_BIKE =:xBIKE, EXPECTATIVA_MOTO =:xMOTO,",
+                                "EXPECTATIVA_BALCAO =:xBALCAO, EXPECTATIVA_GERAL =:xGERAL",
+                                "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO)"});
+               auto& p = Qry_GKIV.Params();
+               for (size_t i = 0; i < e.size(); ++i) p[i].AsFloat(e[i]);
+               p[4].AsInteger(trimestre);
+               p[5].AsInteger(ano);
+           });
 }
 
 }  // namespace quodrel

@@ -2,7 +2,7 @@
 // What the manager types for a quarter, each write with its record in the
 // change history: a branch's four sales goals, its observation, and the four
 // growth expectations of every branch.
-#include <map>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "data/TVumoIBDatabase.h"
 #include "data/TVumoIBQuery.h"
 #include "data/TVumoIBTransaction.h"
+#include "data/UnidadeTrabalho.h"
 #include "scoring/CalculoPremiacao.h"
 #include "session/FichaMetas.h"
 
@@ -23,6 +24,8 @@ public:
     // A branch's four goals in a quarter, one statement each, 0 where the
     // quarter has no row for it.
     ValoresLinhas MetasDoTrimestre(int trimestre, int ano, const std::string& filial);
+    // Each write is refused (EErroOcupado) while a collection holds the
+    // quarter, and records what it replaced.
     // The four goals of one branch's row, all written every time.
     void GravarMetas(int trimestre, int ano, const std::string& filial, const ValoresLinhas& metas);
     // The observation of one branch's row; an empty one is stored as none
@@ -33,21 +36,17 @@ public:
     void GravarExpectativas(int trimestre, int ano, const Expectativas& e);
 
 private:
-    // Before a write: the stored values of these columns in the quarter's rows
-    // (one branch's, or every branch's when filial is empty), by branch;
-    // nothing when the history is not kept.
-    std::map<std::string, std::vector<Valor>> ValoresParaHistorico(int trimestre, int ano, const std::string& filial,
-                                                                   const std::vector<std::string_view>& colunas);
-    // The history of one column list's write: each branch's stored values
-    // against the new ones.
-    std::vector<MudancaHistorico> Mudancas(std::string_view acao, int trimestre, int ano, const std::string& filial,
-                                           const std::vector<std::string_view>& colunas,
-                                           const std::vector<Valor>& novos);
-    // Qry_GKIV as it stands, then what changed into the history, committed
-    // together (gravado: what the user is told was written when the record
-    // is refused after it).
-    void GravarComHistorico(UnidadeTrabalho& u, const std::vector<MudancaHistorico>& historico,
-                            const std::string& gravado);
+    // What the quarter's rows hold in these columns now (one branch's, or
+    // every branch's when filial is empty), read through the unit as what the
+    // change replaces, against the new values: the history of the write.
+    // Nothing when the history is not kept.
+    std::vector<MudancaHistorico> LerParaHistorico(UnidadeTrabalho& u, std::string_view acao, const std::string& filial,
+                                                   const std::vector<std::string_view>& colunas,
+                                                   const std::vector<Valor>& novos);
+    // The write montar puts in Qry_GKIV, with its history, in one change.
+    void Gravar(UnidadeTrabalho& u, std::string_view acao, const std::string& filial,
+                const std::vector<std::string_view>& colunas, const std::vector<Valor>& novos,
+                const std::function<void()>& montar);
 
     TVumoIBDatabase& db_;
     HistoricoCentral& historico_;

@@ -59,9 +59,54 @@ LinhasDoTrimestre LerDoTrimestre(TVumoIBQuery& q, TVumoIBTransaction& tr, std::s
     return r;
 }
 
-ParametrosDoTrimestre LerParametrosDoTrimestre(TVumoIBQuery& q, TVumoIBTransaction& tr, int trimestre, int ano) {
-    return {LerDoTrimestre(q, tr, kTabelaLimites, trimestre, ano), LerDoTrimestre(q, tr, kTabelaPesos, trimestre, ano)};
+LinhasDoTrimestre LerParaSubstituir(UnidadeTrabalho& u, TVumoIBQuery& q, std::string_view tabela) {
+    u.Ler(q, tabela, "*", "(TRIMESTRE =:XTRIMESTRE) AND (ANO =:XANO)", [&](TVumoIBQuery& c) {
+        c.Params()[0].AsInteger(u.Trimestre());
+        c.Params()[1].AsInteger(u.Ano());
+    });
+    LinhasDoTrimestre r{std::string(tabela), {}, {}};
+    std::vector<size_t> campos;
+    for (size_t i = 0; i < q.FieldCount(); ++i)
+        if (q.Fields(i).FieldName() != UnidadeTrabalho::kColunaVersao) {
+            campos.push_back(i);
+            r.colunas.push_back(q.Fields(i).FieldName());
+        }
+    for (q.First(); !q.Eof(); q.Next()) {
+        auto& linha = r.linhas.emplace_back();
+        for (const size_t i : campos) linha.push_back(q.Fields(i).Value());
+    }
+    q.Close();
+    return r;
 }
+
+std::vector<std::string> LimpezaParametros(int trimestre, int ano) {
+    std::vector<std::string> r;
+    for (const std::string_view t : {kTabelaLimites, kTabelaPesos})
+        r.push_back("DELETE FROM " + std::string(t) + " WHERE TRIMESTRE = " + std::to_string(-trimestre) +
+                    " AND ANO = " + std::to_string(-ano));
+    return r;
+}
+
+namespace {
+// What a row's insert costs in the final statement: a name and a value a
+// column, and the statement's words.
+constexpr size_t BytesDaInsercao(size_t colunas) { return colunas * 24 + 80; }
+
+void Executar(UnidadeTrabalho& u, TVumoIBQuery& q, bool encenar, std::string_view tabela, int trimestre, int ano) {
+    if (!encenar) return u.Executar(q);
+    u.Encenar(q, "DELETE FROM " + std::string(tabela) + " WHERE TRIMESTRE = " + std::to_string(-trimestre) +
+                     " AND ANO = " + std::to_string(-ano));
+}
+
+// The staged rows moved in, once the final statement deleted the live ones.
+void MoverEncenadas(UnidadeTrabalho& u, TVumoIBQuery& q, std::string_view tabela, int trimestre, int ano) {
+    q.Close();
+    Texto(q, {"UPDATE " + std::string(tabela) + " SET TRIMESTRE = " + std::to_string(trimestre) + ", ANO = " +
+                  std::to_string(ano),
+              "WHERE (TRIMESTRE = " + std::to_string(-trimestre) + ") AND (ANO = " + std::to_string(-ano) + ")"});
+    u.Executar(q);
+}
+}  // namespace
 
 void ExcluirDoTrimestre(UnidadeTrabalho& u, TVumoIBQuery& q, std::string_view tabela, int trimestre, int ano) {
     q.Close();
@@ -73,6 +118,8 @@ void ExcluirDoTrimestre(UnidadeTrabalho& u, TVumoIBQuery& q, std::string_view ta
 
 void InserirLinhas(UnidadeTrabalho& u, TVumoIBQuery& q, const LinhasDoTrimestre& l, int trimestre, int ano) {
     if (l.linhas.empty()) return;
+    // Staged under the quarter negated when they do not fit the final statement.
+    const bool encenar = !u.Cabe(l.linhas.size() * BytesDaInsercao(l.colunas.size()));
     std::string colunas, valores;
     for (size_t i = 0; i < l.colunas.size(); ++i) {
         if (i) {
@@ -87,22 +134,11 @@ void InserirLinhas(UnidadeTrabalho& u, TVumoIBQuery& q, const LinhasDoTrimestre&
     for (const auto& linha : l.linhas) {
         for (size_t i = 0; i < l.colunas.size(); ++i)
             AtribuirExato(q.ParamByName("x" + l.colunas[i]), linha[i], u.ValoresNoTexto());
-        q.ParamByName("xTrimestre").AsInteger(trimestre);
-        q.ParamByName("xAno").AsInteger(ano);
-        u.Executar(q);
+        q.ParamByName("xTrimestre").AsInteger(encenar ? -trimestre : trimestre);
+        q.ParamByName("xAno").AsInteger(encenar ? -ano : ano);
+        Executar(u, q, encenar, l.tabela, trimestre, ano);
     }
-}
-
-bool MesmasLinhas(const LinhasDoTrimestre& a, const LinhasDoTrimestre& b) {
-    if (a.colunas != b.colunas || a.linhas.size() != b.linhas.size()) return false;
-    std::vector<bool> usada(b.linhas.size());
-    for (const auto& l : a.linhas) {
-        bool achou = false;
-        for (size_t i = 0; i < b.linhas.size() && !achou; ++i)
-            if (!usada[i] && b.linhas[i] == l) usada[i] = achou = true;
-        if (!achou) return false;
-    }
-    return true;
+    if (encenar) MoverEncenadas(u, q, l.tabela, trimestre, ano);
 }
 
 std::array<double, kColunasModificador> ModificadoresGravados(const TParametrosTrimestre& p, size_t k) {
@@ -116,30 +152,31 @@ std::array<double, kColunasModificador> ModificadoresGravados(const TParametrosT
 
 namespace {
 void InserirLimites(UnidadeTrabalho& u, TVumoIBQuery& q, int trimestre, int ano, size_t k,
-                    const TParametrosTrimestre& p) {
+                    const TParametrosTrimestre& p, bool encenar) {
     q.Close();
     Texto(q, LinhasInserirLimites());
     auto& par = q.Params();
-    par[0].AsInteger(trimestre);
-    par[1].AsInteger(ano);
+    par[0].AsInteger(encenar ? -trimestre : trimestre);
+    par[1].AsInteger(encenar ? -ano : ano);
     par[2].AsString(std::string(kChavesLimites[k]));
     size_t i = 3;
     for (const ColunaLimite& c : kColunasLimites) par[i++].AsFloat(p.limites[k].*c.membro);
     for (const double m : ModificadoresGravados(p, k)) par[i++].AsFloat(m);
-    u.Executar(q);
+    Executar(u, q, encenar, kTabelaLimites, trimestre, ano);
 }
 
-void InserirPesos(UnidadeTrabalho& u, TVumoIBQuery& q, int trimestre, int ano, const TParametrosTrimestre& p) {
+void InserirPesos(UnidadeTrabalho& u, TVumoIBQuery& q, int trimestre, int ano, const TParametrosTrimestre& p,
+                  bool encenar) {
     q.Close();
     Texto(q, LinhasInserirPesos());
     auto& par = q.Params();
-    par[0].AsInteger(trimestre);
-    par[1].AsInteger(ano);
+    par[0].AsInteger(encenar ? -trimestre : trimestre);
+    par[1].AsInteger(encenar ? -ano : ano);
     size_t i = 2;
     for (const double v : p.peso) par[i++].AsFloat(v);
     for (const double v : p.variacao) par[i++].AsFloat(v);
     for (const double v : p.salario) par[i++].AsFloat(v);
-    u.Executar(q);
+    Executar(u, q, encenar, kTabelaPesos, trimestre, ano);
 }
 
 // The rows a save of p writes, as they will read back.
@@ -207,8 +244,13 @@ ParametrosDoTrimestre EscreverParametros(UnidadeTrabalho& u, TVumoIBQuery& q, in
                                          const TParametrosTrimestre& p) {
     ExcluirDoTrimestre(u, q, kTabelaLimites, trimestre, ano);
     ExcluirDoTrimestre(u, q, kTabelaPesos, trimestre, ano);
-    for (size_t k = 0; k < kChavesLimites.size(); ++k) InserirLimites(u, q, trimestre, ano, k, p);
-    InserirPesos(u, q, trimestre, ano, p);
+    const bool encenar =
+        !u.Cabe(kChavesLimites.size() * BytesDaInsercao(3 + kColunasLimites.size() + kColunasModificador) +
+                BytesDaInsercao(2 + kNumPesos + kNumVariacoes + kNumSalarios));
+    for (size_t k = 0; k < kChavesLimites.size(); ++k) InserirLimites(u, q, trimestre, ano, k, p, encenar);
+    InserirPesos(u, q, trimestre, ano, p, encenar);
+    if (encenar)
+        for (const std::string_view t : {kTabelaLimites, kTabelaPesos}) MoverEncenadas(u, q, t, trimestre, ano);
     return LinhasGravadas(trimestre, ano, p);
 }
 

@@ -38,15 +38,19 @@ inline constexpr std::string_view kTabelaPesos = "PESOS_QUODREL";
 // Read in a transaction of tr's own, ended by the read.
 LinhasDoTrimestre LerDoTrimestre(TVumoIBQuery& q, TVumoIBTransaction& tr, std::string_view tabela, int trimestre,
                                  int ano);
-ParametrosDoTrimestre LerParametrosDoTrimestre(TVumoIBQuery& q, TVumoIBTransaction& tr, int trimestre, int ano);
+// The unit's quarter's rows of a table, read through it as what its change
+// replaces.
+LinhasDoTrimestre LerParaSubstituir(UnidadeTrabalho& u, TVumoIBQuery& q, std::string_view tabela);
 
 void ExcluirDoTrimestre(UnidadeTrabalho& u, TVumoIBQuery& q, std::string_view tabela, int trimestre, int ano);
 // Each row inserted with its own values but the quarter and year, the column
-// list taken from the rows themselves.
+// list taken from the rows themselves. Rows too many for the unit's final
+// statement are staged under the quarter and year negated (no reader selects
+// them) and moved in by it, after what it deletes.
 void InserirLinhas(UnidadeTrabalho& u, TVumoIBQuery& q, const LinhasDoTrimestre& l, int trimestre, int ano);
-
-// The same rows, in any order.
-bool MesmasLinhas(const LinhasDoTrimestre& a, const LinhasDoTrimestre& b);
+// What a dead writer of the quarter staged in the two tables, for the next
+// one that takes the quarter to clear.
+std::vector<std::string> LimpezaParametros(int trimestre, int ano);
 
 // The modifiers a save writes for the key at position k of kChavesLimites:
 // the set's own for VARIEDADE and LINHAS, 0 everywhere else.

@@ -1,6 +1,5 @@
 #include "ParametrosCentral.h"
 
-#include <optional>
 #include <utility>
 
 #include "ComandosParametros.h"
@@ -14,7 +13,7 @@ using namespace central;
 
 ParametrosCentral::ParametrosCentral(TVumoIBDatabase& db, HistoricoCentral& historico)
     : db_(db), historico_(historico), Tr_Indices(&db), Tr_Pesos(&db), Tr_GKIV2(&db) {
-    for (auto* q : {&Qry_Indices, &Qry_Pesos, &Qry_GKIV, &Qry_GKIV2}) q->SetDatabase(&db);
+    for (auto* q : {&Qry_Indices, &Qry_Pesos, &Qry_GKIV, &Qry_GKIV2, &Qry_Antes}) q->SetDatabase(&db);
     Qry_Indices.SetTransaction(&Tr_Indices);
     Qry_Pesos.SetTransaction(&Tr_Pesos);
     Qry_GKIV2.SetTransaction(&Tr_GKIV2);
@@ -67,64 +66,47 @@ void ParametrosCentral::CarregarPesos(TParametrosTrimestre& p, int trimestre, in
         p.variacao[i] = q.FieldByName(ColunaNumerada("VARIACAO", i)).AsFloat();
 }
 
-// Ordinary mode: one transaction for the rows and their history.
-// Web-server mode: every statement commits by itself, so the quarter's rows
-// are read before anything changes and, when a statement fails, each table
-// whose rows changed has them deleted and those read inserted again before
-// the error goes on (if that fails too, the error says so); the history
-// travels right after the change.
-void ParametrosCentral::SubstituirParametros(int q, int y, std::string_view acao,
+// The quarter taken first (a second writer is refused at once), what it
+// holds read as what the change replaces, the change and its history in one
+// unit: all or nothing in either mode.
+void ParametrosCentral::SubstituirParametros(int q, int y, std::string_view acao, const OperacaoTrimestre& operacao,
+                                             const std::string& recusada,
                                              const std::function<ParametrosDoTrimestre(UnidadeTrabalho&)>& escrever) {
-    UnidadeTrabalho u(db_, q, y);
+    UnidadeTrabalho u(db_, q, y, Vez::Livre, recusada);
+    std::vector<std::string> limpeza = LimpezaParametros(q, y);
+    for (auto& s : historico_.Limpeza(q, y)) limpeza.push_back(std::move(s));
+    u.Tomar(operacao, historico_.QuemGrava(), historico_.Estacao, limpeza);
     const bool historico = historico_.Ativo();
-    std::optional<ParametrosDoTrimestre> antes;
-    const auto lerAntes = [&] {
-        if (!antes) antes = LerParametrosDoTrimestre(Qry_GKIV2, Tr_GKIV2, q, y);
-    };
-    if (historico) lerAntes();
-    ParametrosDoTrimestre depois;
-    u.Escrever([&] { depois = escrever(u); },
-               {.guardar = lerAntes,
-                .repor =
-                    [&] {
-                        for (const LinhasDoTrimestre* l : {&antes->limites, &antes->pesos}) {
-                            if (MesmasLinhas(LerDoTrimestre(Qry_GKIV2, Tr_GKIV2, l->tabela, q, y), *l)) continue;
-                            ExcluirDoTrimestre(u, Qry_GKIV, l->tabela, q, y);
-                            InserirLinhas(u, Qry_GKIV, *l, q, y);
-                        }
-                    },
-                .seNaoRepor =
-                    [&](const std::string& falha) {
-                        return "\r\rOs parâmetros que o trimestre " + std::to_string(q) + "/" + std::to_string(y) +
-                               " tinha não puderam ser repostos (" + falha +
-                               "): confira o trimestre e grave-o de novo.";
-                    }});
-    if (historico)
-        u.Registrar([&] { historico_.Registrar(u, Diferencas(acao, q, y, *antes, depois)); },
-                    "Os parâmetros foram gravados");
+    u.Escrever([&] {
+        ParametrosDoTrimestre antes;
+        if (historico)
+            antes = {LerParaSubstituir(u, Qry_Antes, kTabelaLimites), LerParaSubstituir(u, Qry_Antes, kTabelaPesos)};
+        const ParametrosDoTrimestre depois = escrever(u);
+        if (historico) historico_.Registrar(u, Diferencas(acao, q, y, antes, depois));
+    });
     u.Confirmar();
 }
 
 void ParametrosCentral::GravarParametros(int q, int y, const TParametrosTrimestre& p) {
-    SubstituirParametros(q, y, kAcaoParametros, [&](UnidadeTrabalho& u) {
-        return EscreverParametros(u, Qry_GKIV, q, y, p);
-    });
+    SubstituirParametros(q, y, kAcaoParametros, kOperacaoParametros, "Os parâmetros não foram gravados.",
+                         [&](UnidadeTrabalho& u) { return EscreverParametros(u, Qry_GKIV, q, y, p); });
 }
 
 // Table by table: the target's rows deleted, the source's read on a
 // component of their own (a read ends its own transaction, the writes stay in
 // the unit's), then inserted.
 void ParametrosCentral::CopiarIndices(int deQ, int deY, int paraQ, int paraY) {
-    SubstituirParametros(paraQ, paraY, kAcaoCopia, [&](UnidadeTrabalho& u) {
-        ParametrosDoTrimestre r;
-        for (const auto& [tabela, destino] :
-             {std::pair{kTabelaLimites, &r.limites}, std::pair{kTabelaPesos, &r.pesos}}) {
-            ExcluirDoTrimestre(u, Qry_GKIV, tabela, paraQ, paraY);
-            *destino = LerDoTrimestre(Qry_GKIV2, Tr_GKIV2, tabela, deQ, deY);
-            InserirLinhas(u, Qry_GKIV, *destino, paraQ, paraY);
-        }
-        return r;
-    });
+    SubstituirParametros(paraQ, paraY, kAcaoCopia, kOperacaoCopia, "Os parâmetros não foram copiados.",
+                         [&](UnidadeTrabalho& u) {
+                             ParametrosDoTrimestre r;
+                             for (const auto& [tabela, destino] :
+                                  {std::pair{kTabelaLimites, &r.limites}, std::pair{kTabelaPesos, &r.pesos}}) {
+                                 ExcluirDoTrimestre(u, Qry_GKIV, tabela, paraQ, paraY);
+                                 *destino = LerDoTrimestre(Qry_GKIV2, Tr_GKIV2, tabela, deQ, deY);
+                                 InserirLinhas(u, Qry_GKIV, *destino, paraQ, paraY);
+                             }
+                             return r;
+                         });
 }
 
 ParametrosArmazenados ParametrosCentral::LerParametrosArmazenados(int q, int y) {

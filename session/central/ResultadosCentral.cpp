@@ -1,6 +1,7 @@
 #include "ResultadosCentral.h"
 
 #include "TextoComando.h"
+#include "data/Erros.h"
 #include "data/UnidadeTrabalho.h"
 
 namespace quodrel {
@@ -25,17 +26,26 @@ void ResultadosCentral::CarregarTrimestre(int trimestre, int ano) {
     Qry_Premiacao.Open();
 }
 
-void ResultadosCentral::GravarIdxGeral(int trimestre, int ano, const std::string& filial, double valor) {
-    UnidadeTrabalho u(db_, trimestre, ano);
-    Qry_GKIV.Close();
-    Texto(Qry_GKIV, {"UPDATE QUODREL", "SET IDX_GERAL = :xGERAL",
-                     "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO) AND (FILIAL =:xFILIAL)"});
-    Qry_GKIV.ParamByName("xGERAL").AsFloat(valor);
-    Qry_GKIV.ParamByName("xTRIMESTRE").AsInteger(trimestre);
-    Qry_GKIV.ParamByName("xANO").AsInteger(ano);
-    Qry_GKIV.ParamByName("xFILIAL").AsString(filial);
-    u.Executar(Qry_GKIV);
-    u.Confirmar();
+bool ResultadosCentral::GravarIdxGeral(int trimestre, int ano, const std::string& filial, double valor) {
+    try {
+        UnidadeTrabalho u(db_, trimestre, ano);
+        u.Escrever([&] {
+            Qry_GKIV.Close();
+            Texto(Qry_GKIV, {"UPDATE QUODREL", "SET IDX_GERAL = :xGERAL",
+                             "WHERE (TRIMESTRE =:xTRIMESTRE) AND (ANO =:xANO) AND (FILIAL =:xFILIAL)"});
+            Qry_GKIV.ParamByName("xGERAL").AsFloat(valor);
+            Qry_GKIV.ParamByName("xTRIMESTRE").AsInteger(trimestre);
+            Qry_GKIV.ParamByName("xANO").AsInteger(ano);
+            Qry_GKIV.ParamByName("xFILIAL").AsString(filial);
+            u.Executar(Qry_GKIV);
+        });
+        u.Confirmar();
+        return true;
+    } catch (const EErroOcupado&) {
+        // Nobody asked for this write: the ranking on screen stands, and the
+        // next ranking of the quarter stores it.
+        return false;
+    }
 }
 
 std::map<std::string, std::optional<double>> ResultadosCentral::LerIdxGeral(int trimestre, int ano) {

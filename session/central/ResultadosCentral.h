@@ -23,8 +23,10 @@ public:
     // The quarter's rows, ordered by branch.
     void CarregarTrimestre(int trimestre, int ano);
 
-    // The ranking's value of a branch, in a unit of its own.
-    void GravarIdxGeral(int trimestre, int ano, const std::string& filial, double valor);
+    // The ranking's value of a branch, in a unit of its own. False, and
+    // nothing written, when another writer holds the row (a collection of
+    // the quarter, another user's save): the ranking is nobody's request.
+    bool GravarIdxGeral(int trimestre, int ano, const std::string& filial, double valor);
     // Every branch's stored IDX_GERAL of the quarter (empty when null).
     std::map<std::string, std::optional<double>> LerIdxGeral(int trimestre, int ano);
     // Whether a stored IDX_GERAL is what writing valor would store.

@@ -290,7 +290,8 @@ TEST_P(ColetaWebCorteTest, NadaSePerdeComORetomar) {
     const int corte = GetParam();
     teste::ServidorIntermediario intermediario(servidor.Porta(), [&](const httplib::Request& req) {
         const std::string q = req.get_param_value("q");
-        const bool escrita = q.rfind("INSERT", 0) == 0 || q.rfind("UPDATE", 0) == 0 || q.rfind("DELETE", 0) == 0;
+        const bool escrita = q.rfind("INSERT", 0) == 0 || q.rfind("UPDATE", 0) == 0 || q.rfind("DELETE", 0) == 0 ||
+                             q.rfind("EXECUTE BLOCK", 0) == 0;
         if (escrita && escritas++ == corte) morto = true;
         return morto ? 502 : 0;
     });
@@ -324,7 +325,8 @@ TEST_P(ColetaWebCorteTest, NadaSePerdeComORetomar) {
     EXPECT_EQ(ConsultarFloat(central, "SELECT META_VENDA_BIKE FROM FILIAIS_PF WHERE NOME = 'A'"), 5000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Escritas, ColetaWebCorteTest, ::testing::Range(0, 10),
+// The run's writes: the quarter taken, each branch's row staged, the final statement.
+INSTANTIATE_TEST_SUITE_P(Escritas, ColetaWebCorteTest, ::testing::Range(0, 4),
                          [](const auto& info) { return "corte_na_escrita_" + std::to_string(info.param); });
 
 int Rodar(const std::string& argumentos, std::string& saida) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "data/Erros.h"
 #include "data/Utilitarios.h"
@@ -136,7 +137,9 @@ INSTANTIATE_TEST_SUITE_P(Modos, HistoricoColetaTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "servidor_web" : "comum"; });
 
 // Through the web server many records travel in a few requests, each whole,
-// every value as it was given.
+// every value as it was given: too many for the final statement, they go in
+// first, in blocks, under ids no reader selects, and the final statement
+// makes them live.
 TEST_F(HistoricoTest, PeloServidorWebEmBlocos) {
     Preparar(teste::NovoBancoCentral());
     ModoWeb();
@@ -147,16 +150,28 @@ TEST_F(HistoricoTest, PeloServidorWebEmBlocos) {
     historico.Usuario = "MARIA";
     ASSERT_TRUE(historico.Ativo());
     std::vector<MudancaHistorico> m;
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 200; ++i)
         m.push_back({"PARAMETROS", 2, 2024, "VENDAS_BIKE", "PESO" + std::to_string(i), std::to_string(i),
                      i == 7 ? std::optional<std::string>() : std::optional<std::string>("d'água " + std::to_string(i))});
-    const size_t antes = servidor_->Requisicoes().size();
     UnidadeTrabalho u(db, 2, 2024);
-    historico.Registrar(u, m);
+    const size_t antes = servidor_->Requisicoes().size();
+    u.Escrever([&] { historico.Registrar(u, m); });
+    ASSERT_EQ(servidor_->Requisicoes().size() - antes, 6u) << "the ids, then five blocks of 40";
+    EXPECT_TRUE(teste::ConsultarFloat(central_, "SELECT COUNT(*) FROM QUODREL_HISTORICO WHERE ID > 0") == 0)
+        << "nothing live before the final statement";
     u.Confirmar();
-    EXPECT_EQ(servidor_->Requisicoes().size() - antes, 3u) << "40 + 40 + 20";
+    const auto r = servidor_->Requisicoes();
+    ASSERT_EQ(r.size() - antes, 7u);
+    for (size_t i = 1; i <= 5; ++i) {
+        const std::string& q = r[antes + i].at("q");
+        size_t n = 0;
+        for (size_t p = q.find("INSERT INTO QUODREL_HISTORICO"); p != std::string::npos;
+             p = q.find("INSERT INTO QUODREL_HISTORICO", p + 1))
+            ++n;
+        EXPECT_EQ(n, 40u) << q.substr(0, 200);
+    }
     const auto linhas = sessao_.LerHistorico({0, 0, "", "PARAMETROS"});
-    ASSERT_EQ(linhas.size(), 100u);
+    ASSERT_EQ(linhas.size(), 200u);
     std::map<std::string, std::optional<std::string>> novos;
     for (const auto& l : linhas) novos[l.coluna] = l.novo;
     EXPECT_EQ(novos.at("PESO0"), "d'água 0");
@@ -215,6 +230,41 @@ TEST_F(HistoricoTest, BancoAntigoEAtualizacaoDoEsquema) {
     EXPECT_EQ(outra.LerHistorico({}).size(), 1u);
     saida.clear();
     EXPECT_EQ(teste::RodarComando(cli + "esquema", saida), 2);
+}
+
+// Every write path of the command line records who and where: an import
+// and a copy of parameters as a collection does.
+TEST_F(HistoricoTest, ImportacaoECopiaDaLinhaDeComandoDizemQuemEOnde) {
+    Preparar(teste::NovoBancoCentral());
+    // A whole rulebook to export (an import takes nothing less); only the
+    // command line's rows are left in the history.
+    sessao_.GravarParametros(2, 2024, TParametrosTrimestre{});
+    sessao_.Desconectar();
+    teste::ExecutarTodos(central_, {"DELETE FROM QUODREL_HISTORICO"});
+    const std::string cli = std::string(QUODREL_CLI) + " parametros ";
+    const std::string banco = " --database " + central_ + " --password x";
+    const std::string arquivo = teste::NovoCaminho("parametros") + ".json";
+    std::string saida;
+    ASSERT_EQ(teste::RodarComando(cli + "exportar" + banco + " --quarter 2 --year 2024 --saida " + arquivo, saida), 0)
+        << saida;
+    ASSERT_EQ(teste::RodarComando(cli + "importar" + banco + " --user SYSDBA --quarter 1 --year 2024 --entrada " +
+                                      arquivo,
+                                  saida),
+              0)
+        << saida;
+    ASSERT_EQ(teste::RodarComando("ISC_USER=SYSDBA " + cli + "copiar" + banco + " --quarter 1 --year 2024 --para anterior",
+                                  saida),
+              0)
+        << saida;
+    SessaoTrimestre leitor;
+    teste::Configurar(leitor, central_);
+    std::set<std::string> acoes;
+    for (const LinhaHistorico& l : leitor.LerHistorico({})) {
+        EXPECT_EQ(l.usuario, "SYSDBA") << l.acao << " " << l.chave << " " << l.coluna;
+        EXPECT_EQ(l.estacao, NomeEstacao());
+        acoes.insert(l.acao);
+    }
+    EXPECT_EQ(acoes, (std::set<std::string>{"PARAMETROS", "COPIA"}));
 }
 
 // The command line's CSV: newest first, filtered, values as stored.

@@ -120,7 +120,9 @@ protected:
 
     // Between the module and the web server: the write statements counted
     // from 1, and those from falhaDe on (up to falhaAte) answered 502, sent
-    // on first when the reply is what gets lost.
+    // on first when the reply is what gets lost. A save takes the quarter
+    // (write 1), stages what its final statement cannot carry, and sends
+    // that one final statement.
     struct Intermediario {
         Intermediario(int porta, int de, int ate, bool enviar)
             : destino("127.0.0.1", porta), falhaDe(de), falhaAte(ate), enviarAntes(enviar),
@@ -129,9 +131,14 @@ protected:
             // No connection kept open: the intermediary stops at once at the end.
             res.set_header("Connection", "close");
             const std::string q = req.get_param_value("q");
-            const bool escrita = q.rfind("DELETE", 0) == 0 || q.rfind("INSERT", 0) == 0;
+            const bool escrita = q.rfind("DELETE", 0) == 0 || q.rfind("INSERT", 0) == 0 || q.rfind("UPDATE", 0) == 0 ||
+                                 q.rfind("EXECUTE BLOCK", 0) == 0;
             const int n = escrita ? ++escritas : 0;
             const bool falhar = escrita && n >= falhaDe && n <= falhaAte;
+            if (falhar) {
+                falhou = true;
+                falhouNoFinal = q.find("INSERT INTO CONFIG_QUODREL") != std::string::npos;
+            }
             if (falhar && !enviarAntes) {
                 res.status = 502;
                 return;
@@ -146,6 +153,7 @@ protected:
         }
         httplib::Client destino;
         std::atomic<int> escritas{0};
+        std::atomic<bool> falhou{false}, falhouNoFinal{false};
         int falhaDe, falhaAte;
         bool enviarAntes;
         teste::ServidorFixo s;
@@ -240,18 +248,34 @@ TEST_P(ParametrosTest, ConceitoEscritoPorUltimoAntesDosPesos) {
     esperada.push_back("PESOS");
     EXPECT_EQ(ordem, esperada);
     if (servidor_) {
-        // Two reads of what the quarter had, then the statements: two deletions,
-        // a row per key and the weights row.
+        // The quarter taken, two reads of what it had, then one final
+        // statement: two deletions, a row per key and the weights row.
         std::vector<std::string> enviados;
         for (const auto& r : servidor_->Requisicoes())
-            if (r.count("q") && r.at("q").find("QUODREL_HISTORICO") == std::string::npos) enviados.push_back(r.at("q").substr(0, r.at("q").find('(') == std::string::npos ? 30 : r.at("q").find('(')));
-        const size_t escritas = 2 + kChavesLimites.size() + 1;
-        ASSERT_GE(enviados.size(), escritas + 2);
-        EXPECT_EQ(enviados[enviados.size() - escritas - 2].rfind("SELECT * FROM CONFIG_QUODREL", 0), 0u)
-            << enviados[enviados.size() - escritas - 2];
-        EXPECT_EQ(enviados[enviados.size() - escritas].rfind("DELETE FROM CONFIG_QUODREL", 0), 0u);
-        EXPECT_EQ(enviados[enviados.size() - escritas + 1].rfind("DELETE FROM PESOS_QUODREL", 0), 0u);
-        EXPECT_EQ(enviados.back().rfind("INSERT INTO PESOS_QUODREL", 0), 0u);
+            if (r.count("q")) enviados.push_back(r.at("q"));
+        ASSERT_GE(enviados.size(), 4u);
+        const std::string& final = enviados.back();
+        EXPECT_EQ(final.rfind("EXECUTE BLOCK", 0), 0u) << final;
+        auto antes = [&](const std::string& parte, size_t ate) {
+            for (size_t i = ate; i-- > 0;)
+                if (enviados[i].find(parte) != std::string::npos) return i;
+            return enviados.size();
+        };
+        const size_t pesos = antes("PESOS_QUODREL.* FROM PESOS_QUODREL", enviados.size() - 1);
+        const size_t limites = antes("CONFIG_QUODREL.* FROM CONFIG_QUODREL", pesos);
+        ASSERT_LT(pesos, enviados.size());
+        ASSERT_LT(limites, pesos);
+        EXPECT_LT(antes("UPDATE QUODREL_OCUPACAO", limites), limites) << "the quarter taken first";
+        size_t em = 0;
+        std::vector<std::string> ordem = {"DELETE FROM CONFIG_QUODREL", "DELETE FROM PESOS_QUODREL"};
+        for (size_t k = 0; k < kChavesLimites.size(); ++k) ordem.push_back("INSERT INTO CONFIG_QUODREL(");
+        ordem.emplace_back("INSERT INTO PESOS_QUODREL(");
+        for (const auto& parte : ordem) {
+            em = final.find(parte, em);
+            ASSERT_NE(em, std::string::npos) << parte;
+            ++em;
+        }
+        EXPECT_EQ(final.find("INSERT INTO CONFIG_QUODREL", em), std::string::npos) << "nothing after the weights row";
     }
 }
 
@@ -297,34 +321,56 @@ class ParametrosWebTest : public ParametrosTest {};
 INSTANTIATE_TEST_SUITE_P(Modos, ParametrosWebTest, ::testing::Values(true),
                          [](const auto&) { return "ServidorWeb"; });
 
+// The quarter as a complete save of ParametrosDistintos leaves it.
+bool GravacaoCompleta(const std::string& banco) {
+    return teste::ConsultarFloat(banco, "SELECT COUNT(*) FROM CONFIG_QUODREL WHERE TRIMESTRE = 2 AND ANO = 2024") ==
+               static_cast<double>(kChavesLimites.size()) &&
+           teste::ConsultarFloat(banco, "SELECT COUNT(*) FROM CONFIG_QUODREL WHERE TRIMESTRE = 2 AND ANO = 2024 "
+                                        "AND CAMPO = 'CONCEITO' AND AZUL = 171.25") == 1 &&
+           teste::ConsultarFloat(banco, "SELECT PESO2 FROM PESOS_QUODREL WHERE TRIMESTRE = 2 AND ANO = 2024") == 1.0625 &&
+           teste::ConsultarFloat(banco, "SELECT COUNT(*) FROM CONFIG_QUODREL WHERE TRIMESTRE < 0") == 0;
+}
+
 TEST_P(ParametrosWebTest, UmaRespostaPerdidaDeixaOTrimestreComoEstava) {
     for (const bool enviar : {false, true})
-        for (const int n : {1, 10, 21}) {
-            SCOPED_TRACE(std::string(enviar ? "run, answer lost" : "lost") + " at statement " + std::to_string(n));
+        for (int n = 1; n <= 8; ++n) {
+            SCOPED_TRACE(std::string(enviar ? "run, answer lost" : "lost") + " at write " + std::to_string(n));
             Intermediario meio(servidor_->Porta(), n, n, enviar);
             UsarServidor(meio.s.Url());
             const Estado antes = LerEstado(banco_);
+            bool gravou = true;
             try {
                 sessao_.GravarParametros(2, 2024, ParametrosDistintos());
-                ADD_FAILURE() << "the save went on";
             } catch (const EErroTransporte& e) {
+                gravou = false;
                 EXPECT_NE(std::string(e.what()).find("502"), std::string::npos) << e.what();
             }
-            EXPECT_EQ(LerEstado(banco_), antes);
+            // Whole-old and told so, or whole-new and told so: the final
+            // statement whose answer was lost is found to have run.
+            EXPECT_EQ(gravou, !meio.falhou || (enviar && meio.falhouNoFinal));
+            if (gravou) EXPECT_TRUE(GravacaoCompleta(banco_));
+            else EXPECT_EQ(LerEstado(banco_), antes);
+            EXPECT_EQ(teste::ConsultarFloat(banco_, "SELECT COUNT(*) FROM QUODREL_OCUPACAO"), 0) << "let go";
+            if (gravou) break;
         }
 }
 
-TEST_P(ParametrosWebTest, ReposicaoQueFalhaESeDiz) {
-    Intermediario meio(servidor_->Porta(), 10, 1000, false);
-    UsarServidor(meio.s.Url());
-    try {
-        sessao_.GravarParametros(2, 2024, ParametrosDistintos());
-        FAIL() << "the save went on";
-    } catch (const EErroTransporte& e) {
-        const std::string m = e.what();
-        EXPECT_NE(m.find("502"), std::string::npos) << m;
-        EXPECT_NE(m.find("Os parâmetros que o trimestre 2/2024 tinha não puderam ser repostos"), std::string::npos) << m;
+// A web server that goes away once the quarter is taken: the save fails,
+// and the quarter is not left held for the next one.
+TEST_P(ParametrosWebTest, ServidorQueSomeNaoPrendeOTrimestre) {
+    {
+        Intermediario meio(servidor_->Porta(), 2, 1000, false);
+        UsarServidor(meio.s.Url());
+        const Estado antes = LerEstado(banco_);
+        EXPECT_THROW(sessao_.GravarParametros(2, 2024, ParametrosDistintos()), EErroTransporte);
+        EXPECT_EQ(LerEstado(banco_), antes);
+        EXPECT_EQ(teste::ConsultarFloat(banco_, "SELECT COUNT(*) FROM QUODREL_OCUPACAO"), 1)
+            << "the lease this process could not let go";
     }
+    UsarServidor(servidor_->Url());
+    sessao_.GravarParametros(2, 2024, ParametrosDistintos());
+    EXPECT_TRUE(GravacaoCompleta(banco_));
+    EXPECT_EQ(teste::ConsultarFloat(banco_, "SELECT COUNT(*) FROM QUODREL_OCUPACAO"), 0);
 }
 
 // ---- Copying -------------------------------------------------------------------------
@@ -406,9 +452,10 @@ TEST_P(ParametrosTest, CopiaQueFalhaNoMeioDeixaODestinoComoEstava) {
         teste::Executar(banco_, "DROP TRIGGER RECUSAR");
     }
     if (servidor_) {
-        for (const int n : {1, 3, 7}) {
+        // The target taken (write 1), then the one final statement (write 2).
+        for (const int n : {1, 2}) {
             SCOPED_TRACE("502 at write " + std::to_string(n));
-            Intermediario meio(servidor_->Porta(), n, n, n == 3);
+            Intermediario meio(servidor_->Porta(), n, n, false);
             UsarServidor(meio.s.Url());
             const Estado antes = LerEstado(banco_);
             EXPECT_THROW(sessao_.CopiarIndices(2, 2024, Sentido::Posterior), EErroTransporte);
@@ -496,16 +543,8 @@ TEST_P(ParametrosTest, HistoricoQueNaoSeGravaFalhaAGravacao) {
         FAIL() << "the save went on without its history";
     } catch (const EErroQuodrel& e) {
         EXPECT_NE(std::string(e.what()).find("historico recusado"), std::string::npos) << e.what();
-        if (servidor_) {
-            // Statements travel one by one: the change stands, and the error says its history is missing.
-            EXPECT_NE(std::string(e.what()).find("Os parâmetros foram gravados, mas o histórico de alterações não"),
-                      std::string::npos)
-                << e.what();
-        }
     }
-    if (!servidor_) {
-        EXPECT_EQ(LerEstado(banco_), antes) << "one transaction: the quarter as it was";
-    }
+    EXPECT_EQ(LerEstado(banco_), antes) << "the change and its record together: the quarter as it was";
     EXPECT_TRUE(sessao_.LerHistorico({}).empty());
 }
 

@@ -296,7 +296,10 @@ TEST_P(SimulacaoTest, NadaEscritoEmNenhumModo) {
         leitura.GravarParametros(2, 2024, anterior);
         ADD_FAILURE() << "a session that only reads saved";
     } catch (const EErroDataSet& e) {
-        EXPECT_NE(std::string(e.what()).find("Esta conexão só lê: o comando DELETE não foi enviado."), std::string::npos)
+        // The first write it would send: the quarter taken for its one writer.
+        EXPECT_NE(std::string(e.what()).find(servidor_ ? "Esta conexão só lê: o comando EXECUTE não foi enviado."
+                                                       : "Esta conexão só lê: o comando UPDATE não foi enviado."),
+                  std::string::npos)
             << e.what();
     }
     EXPECT_EQ(teste::ConteudoDoBanco(banco_), antes);

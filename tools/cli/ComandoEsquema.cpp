@@ -1,17 +1,20 @@
 // esquema atualizar: a central database made by an earlier version brought
-// up to date; running it again changes nothing.
+// up to date, in one transaction, through the web server when the host's ini
+// says so; running it again changes nothing.
 #include <iostream>
 
 #include "Argumentos.h"
-#include "data/Isc.h"
-#include "schema/CriarBanco.h"
+#include "session/SessaoTrimestre.h"
 
 namespace quodrel::cli {
 
 int AtualizarEsquema(const Argumentos& a) {
-    auto cx = isc::Conexao::Anexar(Texto(a, "database", nullptr, nullptr), {Usuario(a), Senha(a)});
-    const bool mudou = schema::AtualizarBancoCentral(cx);
-    std::cerr << (mudou ? "Histórico de alterações criado.\n" : "O banco já está atualizado.\n");
+    Texto(a, "database", nullptr, nullptr);
+    SessaoTrimestre sessao;
+    Conectar(sessao, a);
+    const auto avisos = sessao.AtualizarEsquema();
+    if (avisos.empty()) std::cerr << "O banco já está atualizado.\n";
+    for (const auto& aviso : avisos) std::cerr << aviso << "\n";
     return 0;
 }
 

@@ -32,6 +32,7 @@ int ImportarParametros(const Argumentos& a) {
     // The file is read and whole before the database is touched.
     const TParametrosTrimestre p = ParametrosDeArquivo(Texto(a, "entrada", nullptr, nullptr));
     SessaoTrimestre sessao;
+    sessao.DefinirUsuario(Usuario(a));
     Conectar(sessao, a);
     sessao.GravarParametros(q, y, p);
     std::cerr << "Parâmetros do trimestre " << q << "/" << y << " gravados.\n";
@@ -50,6 +51,7 @@ int CopiarParametros(const Argumentos& a) {
                       std::to_string(destino.trimestre) + "/" + std::to_string(destino.ano) + ": os anos vão de " +
                       std::to_string(kAnoMinimo) + " a " + std::to_string(kAnoMaximo));
     SessaoTrimestre sessao;
+    sessao.DefinirUsuario(Usuario(a));
     Conectar(sessao, a);
     sessao.CopiarIndices(q, y, s);
     std::cerr << "Parâmetros de " << q << "/" << y << " copiados para " << destino.trimestre << "/" << destino.ano

@@ -66,7 +66,8 @@ const std::vector<Comando> kComandos = {
      false},
     {"parametros importar",
      {"database", "user", "password", "quarter", "year", "entrada"},
-     "quodrel-cli parametros importar --database BANCO --quarter 1..4 --year ANO --entrada ARQUIVO\n",
+     "quodrel-cli parametros importar --database BANCO --quarter 1..4 --year ANO --entrada ARQUIVO\n"
+     "                         [--user USUARIO] [--password SENHA | --password-file ARQUIVO]\n",
      ImportarParametros,
      false},
     {"parametros copiar",

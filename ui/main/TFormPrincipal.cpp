@@ -543,10 +543,10 @@ void TFormPrincipal::BtConfigClick() {
     TFormConfig FormConfig(this);
     FormConfig.Preencher(sessao_->Parametros());
     FormConfig.PermitirSimulacao(*sessao_);
-    if (FormConfig.exec() != QDialog::Accepted) return;
     // The quarter selected now, which may not be the one the values came from.
     const int q = TrimestreSelecionado(), y = AnoSelecionado();
-    sessao_->GravarParametros(q, y, FormConfig.Valores());
+    FormConfig.Gravar = [this, q, y](const TParametrosTrimestre& p) { sessao_->GravarParametros(q, y, p); };
+    if (FormConfig.exec() != QDialog::Accepted) return;
     AbrirTrimestre(q, y);
 }
 
@@ -611,8 +611,14 @@ void TFormPrincipal::TratarExcecao(const std::exception& e) {
     // Shown and logged with any URL's password masked, whatever raised it.
     const std::string mensagem = MascararCredenciaisUrl(e.what());
     if (MensagemCampoNulo(e, *mensageiro_)) return;
-    // Another transaction holds the row: the action is dropped without a word.
-    if (const auto* b = dynamic_cast<const EErroBancoDados*>(&e); b && b->Motivo() == MotivoBanco::Conflito) return;
+    // A save the user asked for, refused because another writer holds the
+    // quarter or the row: nothing was written, nothing failed; the message
+    // says who holds it, and the dialog stays open with what was typed. (The
+    // writes nobody asked for, the ranking's, never come here.)
+    if (const auto* q = dynamic_cast<const EErroQuodrel*>(&e); q && q->Tipo() == TipoErro::Ocupado) {
+        mensageiro_->Erro(mensagem);
+        return;
+    }
     const QLocale local;
     const QString quando = local.toString(QDate::currentDate(), QLocale::ShortFormat) + " " +
                            QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));

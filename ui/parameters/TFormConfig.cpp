@@ -121,7 +121,10 @@ TFormConfig::TFormConfig(QWidget* pai) : QDialog(pai) {
     botoes->addWidget(BtOk);
     botoes->addWidget(BtFecahr);
     raiz->addLayout(botoes);
-    connect(BtOk, &QPushButton::clicked, this, &QDialog::accept);
+    ConectarProtegido(BtOk, &QPushButton::clicked, this, [this] {
+        if (Gravar) Gravar(Valores());
+        accept();
+    });
     connect(BtFecahr, &QPushButton::clicked, this, &QDialog::reject);
     ConectarProtegido(BtSimular, &QPushButton::clicked, this, [this] { BtSimularClick(); });
     for (TEditCurrencyXP* e : findChildren<TEditCurrencyXP*>())

@@ -7,6 +7,7 @@
 // foot, and "Simular", the comparison window.
 #include <QDialog>
 #include <array>
+#include <functional>
 
 #include "scoring/TParametrosTrimestre.h"
 
@@ -33,6 +34,11 @@ public:
     // values on: shows "Simular" and the foot line, which follows every field
     // as the focus leaves it.
     void PermitirSimulacao(SessaoTrimestre& sessao);
+
+    // Run by "OK" with what the edits hold; the dialog closes with OK only
+    // when it returns. An error (the save refused, another writer holding the
+    // quarter) leaves the dialog open with what was typed.
+    std::function<void(const TParametrosTrimestre&)> Gravar;
 
     QTabWidget* PageControl1;
     QTabWidget* PageControl3;

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "ModeloTabela.h"
+#include "data/NomeTrimestre.h"
 #include "report/TabelaSimulacao.h"
 #include "scoring/TrimestreVizinho.h"
 #include "session/SessaoTrimestre.h"
@@ -42,8 +43,7 @@ void Larguras(QTableView* g, const TabelaRanking& t) {
     for (size_t c = 0; c < t.colunas.size(); ++c) g->setColumnWidth(static_cast<int>(c), t.colunas[c].largura);
 }
 
-QString NomeTrimestre(int q, int y) { return QStringLiteral("%1º Trimestre de %2").arg(q).arg(y); }
-
+QString NomeDoTrimestre(int q, int y) { return QString::fromStdString(NomeTrimestre(q, y)); }
 }  // namespace
 
 TFormSimulacao::TFormSimulacao(SessaoTrimestre& sessao, const TParametrosTrimestre& valores, QString fonte,
@@ -164,11 +164,11 @@ void TFormSimulacao::Mostrar() {
     if (doAnterior_) {
         const TrimestreAno a = TrimestreVizinho(sessao_.Trimestre(), sessao_.Ano(), Sentido::Anterior);
         LFonte->setText(QStringLiteral("Simulado com os parâmetros gravados do %1, aplicados aos números do %2.")
-                            .arg(NomeTrimestre(a.trimestre, a.ano), NomeTrimestre(sessao_.Trimestre(), sessao_.Ano())));
+                            .arg(NomeDoTrimestre(a.trimestre, a.ano), NomeDoTrimestre(sessao_.Trimestre(), sessao_.Ano())));
         BtTrimestreAnterior->setText(QStringLiteral("Comparar com os valores digitados"));
     } else {
         LFonte->setText(QStringLiteral("Simulado com %1, aplicados aos números do %2.")
-                            .arg(fonteValores_, NomeTrimestre(sessao_.Trimestre(), sessao_.Ano())));
+                            .arg(fonteValores_, NomeDoTrimestre(sessao_.Trimestre(), sessao_.Ano())));
         BtTrimestreAnterior->setText(QStringLiteral("Comparar com o trimestre anterior"));
     }
     Modelo->DefinirTabela(TabelaDaComparacao(comparacao_));

@@ -43,6 +43,8 @@
 #include "data/TVumoIBQuery.h"
 #include "data/TVumoIBTransaction.h"
 #include "ui/JanelaEsperaWeb.h"
+#include "data/UnidadeTrabalho.h"
+#include <QPlainTextEdit>
 #include "ui/MensageiroDialogos.h"
 #include "session/SessaoTrimestre.h"
 #include "ui/Cores.h"
@@ -445,6 +447,82 @@ TEST_F(JanelaTest, PaginaGraficoNaJanelaEErroNoTratador) {
     ASSERT_EQ(dialogos.vistos.size(), 1u) << dialogos.Textos().join("|").toStdString();
     EXPECT_TRUE(dialogos.vistos[0].texto.endsWith("Para mais informações fale com o Administrador do Sistema"));
     EXPECT_EQ(pagina->Historico().Pontos(4).size(), 2u) << "the lines as they were";
+    EXPECT_FALSE(LerLog().empty());
+}
+
+// While another manager's collection holds the quarter, a second collection
+// and a typed observation are refused at once, each told whose run it is
+// (no error: nothing logged, and the observation's dialog stays open with
+// what was typed); the ranking's own writes, which nobody asked for, give
+// way without a word. A lock conflict that is nobody's refusal is an error
+// like any other now.
+TEST_F(JanelaTest, OutraColetaEmAndamentoRecusaEDizDeQuem) {
+    TresFiliais();
+    teste::Executar(banco_, "INSERT INTO FILIAIS_PF (NOME, DB) VALUES ('ALFA', '" + teste::NovoBancoFilial() + "')");
+    teste::DialogosTeste dialogos;
+    auto& j = Abrir();
+    dialogos.vistos.clear();
+    TVumoIBDatabase outro;
+    teste::Configurar(outro, banco_);
+    auto u = std::make_unique<UnidadeTrabalho>(outro, 2, 2024);
+    u->Tomar(kOperacaoColeta, "ANA", "PC1");
+
+    dialogos.respostas = {QMessageBox::Yes};
+    dialogos.aoVer = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* caixa = qobject_cast<QMessageBox*>(w); caixa && caixa->isVisible() && caixa->text().contains("ANA"))
+                caixa->grab().save(QString::fromStdString(ArtefatoPng("coleta-recusada")));
+    };
+    emit W<QPushButton>(j, "BtAtualizar")->clicked();
+    ASSERT_EQ(dialogos.vistos.size(), 2u) << dialogos.Textos().join("|").toStdString();
+    const QString recusa = dialogos.vistos[1].texto;
+    EXPECT_TRUE(recusa.startsWith("A coleta do 2º Trimestre de 2024 já está em andamento (ANA, estação PC1, desde "))
+        << recusa.toStdString();
+    EXPECT_FALSE(recusa.contains("Administrador")) << "a refusal, not a failure";
+    EXPECT_EQ(dialogos.vistos[1].icone, QMessageBox::Critical);
+
+    // The ranking opens the quarter and ranks it in memory; its stored
+    // IDX_GERAL waits for the run, and nobody is told anything.
+    dialogos.aoVer = {};
+    dialogos.vistos.clear();
+    j.AbrirTrimestre(2, 2024);
+    EXPECT_TRUE(dialogos.vistos.empty()) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Coluna(1).size(), 3u);
+
+    bool aberto = false;
+    QString digitado;
+    dialogos.aoVer = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "FormObs" && w->isVisible()) {
+                aberto = true;
+                digitado = w->findChild<QPlainTextEdit*>("MObs")->toPlainText();
+            }
+    };
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "FormObs") {
+                w->findChild<QPlainTextEdit*>("MObs")->setPlainText("nova nota");
+                w->findChild<QPushButton*>("BtOk")->click();
+                QTimer::singleShot(50, w, [w] { static_cast<QDialog*>(w)->reject(); });
+            }
+    });
+    const int obs = ColunaDoCampo("OBS");
+    emit W<QTableView>(j, "Grade1")->clicked(Modelo()->index(LinhaDe("ALFA"), obs));
+    ASSERT_EQ(dialogos.vistos.size(), 1u) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(dialogos.vistos[0].texto.startsWith("A observação não foi gravada. A coleta do 2º Trimestre de 2024"))
+        << dialogos.vistos[0].texto.toStdString();
+    EXPECT_TRUE(aberto) << "the dialog stays with what was typed";
+    EXPECT_EQ(digitado, "nova nota");
+    EXPECT_EQ(teste::ConsultarFloat(banco_, "SELECT COUNT(*) FROM QUODREL WHERE OBS = 'nova nota'"), 0);
+    EXPECT_TRUE(LerLog().empty()) << "refusals are not failures";
+    u.reset();
+
+    dialogos.aoVer = {};
+    dialogos.vistos.clear();
+    j.TratarExcecao(EErroBancoDados("deadlock\r\nupdate conflicts with concurrent update", -913, 335544336, {},
+                                    MotivoBanco::Conflito));
+    ASSERT_EQ(dialogos.vistos.size(), 1u) << "shown, no longer dropped";
+    EXPECT_TRUE(dialogos.vistos[0].texto.endsWith("Para mais informações fale com o Administrador do Sistema"));
     EXPECT_FALSE(LerLog().empty());
 }
 

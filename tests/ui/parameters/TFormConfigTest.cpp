@@ -401,7 +401,10 @@ TEST_P(ConfigJanelaTest, OkGravaEReabreFecharNaoMudaNada) {
     EXPECT_EQ(janela_->Sessao().Parametros().limites[0].AZUL, 123.4567) << "the quarter was opened again";
     EXPECT_TRUE(dialogos.vistos.empty());
     if (servidor_) {
-        EXPECT_GT(servidor_->Requisicoes().size(), 21u) << "the save went over HTTP";
+        bool viaHttp = false;
+        for (const auto& r : servidor_->Requisicoes())
+            viaHttp = viaHttp || (r.count("q") && r.at("q").find("INSERT INTO CONFIG_QUODREL") != std::string::npos);
+        EXPECT_TRUE(viaHttp) << "the save went over HTTP";
     }
 
     // Another year selected but not opened: the values shown go to that year, which is then opened.
@@ -453,11 +456,17 @@ TEST_P(ConfigJanelaTest, GravacaoRecusadaMostraOErroEDeixaOTrimestre) {
     teste::Executar(banco_, "CREATE TRIGGER RECUSAR FOR CONFIG_QUODREL BEFORE INSERT AS BEGIN "
                             "IF (NEW.CAMPO = 'PERDIDOS') THEN EXCEPTION RECUSADA; END");
     const std::string antes = Linhas("TRIMESTRE = 2 AND ANO = 2024");
-    QuandoAbrir([](TFormConfig& d) {
+    bool aberto = false;
+    QuandoAbrir([&](TFormConfig& d) {
         E(d, "VBAzul")->SetValor(Moeda{10});
         d.findChild<QPushButton*>("BtOk")->click();
+        QApplication::processEvents();
+        // Refused: the dialog stays with what was typed.
+        aberto = d.isVisible() && E(d, "VBAzul")->Valor() == Moeda{10};
+        d.findChild<QPushButton*>("BtFecahr")->click();
     });
     W<QPushButton>(*janela_, "BtConfig")->click();
+    EXPECT_TRUE(aberto);
     EXPECT_EQ(Linhas("TRIMESTRE = 2 AND ANO = 2024"), antes);
     ASSERT_EQ(dialogos.vistos.size(), 1u);
     EXPECT_NE(dialogos.vistos[0].texto.indexOf("limite recusado"), -1) << dialogos.vistos[0].texto.toStdString();
