@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "Erros.h"
+#include "FechamentoTrimestre.h"
 #include "Texto.h"
 #include "Utilitarios.h"
 
@@ -75,18 +76,21 @@ UnidadeTrabalho::UnidadeTrabalho(TVumoIBDatabase& db, int trimestre, int ano, Ve
     interna_.SetDatabase(&db);
     leitura_.SetDatabase(&db);
     leitura_.SetTransaction(&trLeitura_);
-    if (!db.TemOcupacao) {
+    if (!db.TemOcupacao || !db.TemFechamento) {
         trLeitura_.SetActive(false);
         trLeitura_.SetActive(true);
         leitura_.SetSQL(
             "SELECT (SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QUODREL_OCUPACAO') + "
             "(SELECT COUNT(*) FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME IN ('QUODREL_OCUPADO', 'QUODREL_MUDOU')) "
-            "AS N FROM RDB$DATABASE");
+            "AS N, (SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QUODREL_FECHAMENTO') AS F "
+            "FROM RDB$DATABASE");
         leitura_.Open();
         db.TemOcupacao = leitura_.FieldByName("N").AsInteger() == 3;
+        db.TemFechamento = leitura_.FieldByName("F").AsInteger() == 1;
         leitura_.Close();
     }
     ocupacao_ = *db.TemOcupacao;
+    fechamento_ = *db.TemFechamento;
 }
 
 UnidadeTrabalho::~UnidadeTrabalho() {
@@ -105,6 +109,23 @@ void UnidadeTrabalho::NaTransacao(TVumoIBQuery& q) {
 void UnidadeTrabalho::Antes(const std::string& texto) {
     ++tComandos;
     if (tGancho) tGancho(tComandos, texto);
+}
+
+void UnidadeTrabalho::ConferirAberto() {
+    if (conferidoAberto_ || permitirFechado_ || !fechamento_ || trimestre_ < 1 || trimestre_ > 4) return;
+    conferidoAberto_ = true;
+    trLeitura_.SetActive(false);
+    trLeitura_.SetActive(true);
+    leitura_.Close();
+    leitura_.SetSQL(ConsultaFechado(trimestre_, ano_));
+    leitura_.Open();
+    std::string frase;
+    if (!leitura_.Eof())
+        frase = FraseFechado(trimestre_, ano_, leitura_.FieldByName("MOMENTO").AsDateTime(),
+                             leitura_.FieldByName("USUARIO").AsString());
+    leitura_.Close();
+    trLeitura_.SetActive(false);
+    if (!frase.empty()) throw EErroFechado(recusada_.empty() ? frase : recusada_ + " " + frase);
 }
 
 void UnidadeTrabalho::Iniciar() {
@@ -132,6 +153,11 @@ void UnidadeTrabalho::Guardado(F&& f) {
     } catch (const EErroOcupado&) {
         throw;
     } catch (const EErroQuodrel& e) {
+        // The triggers of a closed quarter: closed since the unit looked.
+        if (EhExcecaoNomeada(e, kExcecaoFechado)) {
+            const std::string frase = TextoExcecaoNomeada(e, kExcecaoFechado);
+            throw EErroFechado(recusada_.empty() ? frase : recusada_ + " " + frase);
+        }
         const auto* b = dynamic_cast<const EErroBancoDados*>(&e);
         if ((b && b->Motivo() == MotivoBanco::Conflito) || EhExcecaoNomeada(e, kExcecaoOcupado)) Recusar();
         throw;
@@ -176,6 +202,7 @@ void UnidadeTrabalho::ExecutarTexto(const std::string& texto, bool naTransacao) 
 void UnidadeTrabalho::Tomar(const OperacaoTrimestre& op, const std::string& usuario, const std::string& estacao,
                             const std::vector<std::string>& limpeza) {
     if (!ficha_.empty()) throw EErroDataSet("O trimestre já é desta gravação");
+    ConferirAberto();
     std::vector<std::string> partes;
     PedidoOcupacao p{trimestre_, ano_, &op, usuario, estacao, NovaFicha(), web_, {}};
     const std::string chave = ChaveMortas(db_, trimestre_, ano_);
@@ -254,6 +281,7 @@ void UnidadeTrabalho::Ler(TVumoIBQuery& q, std::string_view tabela, std::string_
                           std::string_view condicao, const std::function<void(TVumoIBQuery&)>& parametros) {
     const std::string t(tabela), c(condicao);
     const std::string lista = colunas == "*" ? t + ".*" : std::string(colunas);
+    ConferirAberto();
     q.Close();
     if (!web_) {
         // Locked until the end, so that nobody changes what the record says
@@ -293,6 +321,7 @@ void UnidadeTrabalho::Ler(TVumoIBQuery& q, std::string_view tabela, std::string_
 }
 
 void UnidadeTrabalho::Executar(TVumoIBQuery& q) {
+    ConferirAberto();
     if (web_) {
         // Written in now: a value that cannot travel is refused before anything is sent.
         final_.push_back(q.MontarSQLComParametros(q.SQL().Text()));
@@ -307,6 +336,7 @@ void UnidadeTrabalho::Executar(TVumoIBQuery& q) {
 }
 
 void UnidadeTrabalho::Encenar(TVumoIBQuery& q, const std::string& desistir) {
+    ConferirAberto();
     if (!web_) {
         for (const auto& s : std::exchange(limpezaPendente_, {})) Guardado([&] { ExecutarTexto(Sozinho(s), true); });
         return Executar(q);
