@@ -90,7 +90,19 @@ UnidadeTrabalho::UnidadeTrabalho(TVumoIBDatabase& db, int trimestre, int ano, Ve
         leitura_.Close();
     }
     ocupacao_ = *db.TemOcupacao;
-    fechamento_ = *db.TemFechamento;
+    // Whether the quarter is closed, read as the unit is made: its first
+    // statement is refused then, before anything is sent.
+    if (*db.TemFechamento && trimestre_ >= 1 && trimestre_ <= 4) {
+        trLeitura_.SetActive(false);
+        trLeitura_.SetActive(true);
+        leitura_.Close();
+        leitura_.SetSQL(ConsultaFechado(trimestre_, ano_));
+        leitura_.Open();
+        if (!leitura_.Eof())
+            fechado_ = FraseFechado(trimestre_, ano_, leitura_.FieldByName("MOMENTO").AsDateTime(),
+                                    leitura_.FieldByName("USUARIO").AsString());
+        leitura_.Close();
+    }
 }
 
 UnidadeTrabalho::~UnidadeTrabalho() {
@@ -112,20 +124,8 @@ void UnidadeTrabalho::Antes(const std::string& texto) {
 }
 
 void UnidadeTrabalho::ConferirAberto() {
-    if (conferidoAberto_ || permitirFechado_ || !fechamento_ || trimestre_ < 1 || trimestre_ > 4) return;
-    conferidoAberto_ = true;
-    trLeitura_.SetActive(false);
-    trLeitura_.SetActive(true);
-    leitura_.Close();
-    leitura_.SetSQL(ConsultaFechado(trimestre_, ano_));
-    leitura_.Open();
-    std::string frase;
-    if (!leitura_.Eof())
-        frase = FraseFechado(trimestre_, ano_, leitura_.FieldByName("MOMENTO").AsDateTime(),
-                             leitura_.FieldByName("USUARIO").AsString());
-    leitura_.Close();
-    trLeitura_.SetActive(false);
-    if (!frase.empty()) throw EErroFechado(recusada_.empty() ? frase : recusada_ + " " + frase);
+    if (permitirFechado_ || fechado_.empty()) return;
+    throw EErroFechado(recusada_.empty() ? fechado_ : recusada_ + " " + fechado_);
 }
 
 void UnidadeTrabalho::Iniciar() {

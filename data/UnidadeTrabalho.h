@@ -124,7 +124,7 @@ public:
 
 private:
     void Iniciar();
-    // Refuses a closed quarter (once, before the unit's first statement).
+    // Refuses a closed quarter before the unit's first statement.
     void ConferirAberto();
     // q runs in the unit's transaction until the unit ends, then in its own again.
     void NaTransacao(TVumoIBQuery& q);
@@ -147,8 +147,8 @@ private:
     std::string recusada_;
     bool web_;
     bool ocupacao_ = false;  // the database has QUODREL_OCUPACAO and its exceptions
-    bool fechamento_ = false;  // the database has QUODREL_FECHAMENTO
-    bool permitirFechado_ = false, conferidoAberto_ = false;
+    std::string fechado_;  // what a writer of the quarter is told while it is closed
+    bool permitirFechado_ = false;
     TVumoIBTransaction tr_;
     std::optional<GuardaEscrita> guarda_;
     TVumoIBQuery interna_;  // the unit's own statements

@@ -149,15 +149,18 @@ std::string NomeParte(const std::pair<std::string, std::string>& p) {
 
 std::vector<std::string> DiferencasAssinatura(std::string_view partesGravadas, std::string_view partesAgora) {
     const auto antes = LerPartes(partesGravadas), agora = LerPartes(partesAgora);
-    std::vector<std::string> r;
+    std::vector<std::string> filiais, tabelas;
     for (const auto& [parte, digest] : antes) {
+        auto& r = parte.first == kResultados ? filiais : tabelas;
         const auto it = agora.find(parte);
         if (it == agora.end()) r.push_back(NomeParte(parte) + (parte.first == kResultados ? " (excluída)" : ""));
         else if (it->second != digest) r.push_back(NomeParte(parte));
     }
     for (const auto& [parte, digest] : agora)
-        if (!antes.count(parte)) r.push_back(NomeParte(parte) + " (acrescentada)");
-    return r;
+        if (!antes.count(parte)) (parte.first == kResultados ? filiais : tabelas).push_back(NomeParte(parte) + " (acrescentada)");
+    // The branches first, then the tables.
+    filiais.insert(filiais.end(), tabelas.begin(), tabelas.end());
+    return filiais;
 }
 
 }  // namespace quodrel
