@@ -90,9 +90,13 @@ UnidadeTrabalho::UnidadeTrabalho(TVumoIBDatabase& db, int trimestre, int ano, Ve
         leitura_.Close();
     }
     ocupacao_ = *db.TemOcupacao;
-    // Whether the quarter is closed, read as the unit is made: its first
-    // statement is refused then, before anything is sent.
-    if (*db.TemFechamento && trimestre_ >= 1 && trimestre_ <= 4) {
+    // Whether the quarter is closed. In the ordinary mode it is read as the
+    // unit is made, and the unit's first statement is refused before it is
+    // sent; in the web-server mode, where a read is one more request, the
+    // unit's first request asks it itself (RecusaFechado) before it changes
+    // anything.
+    fechamento_ = *db.TemFechamento && trimestre_ >= 1 && trimestre_ <= 4;
+    if (fechamento_ && !web_) {
         trLeitura_.SetActive(false);
         trLeitura_.SetActive(true);
         leitura_.Close();
@@ -121,6 +125,12 @@ void UnidadeTrabalho::NaTransacao(TVumoIBQuery& q) {
 void UnidadeTrabalho::Antes(const std::string& texto) {
     ++tComandos;
     if (tGancho) tGancho(tComandos, texto);
+}
+
+std::string UnidadeTrabalho::RecusaFechado() const {
+    if (!web_ || !fechamento_ || permitirFechado_) return {};
+    return "EXECUTE PROCEDURE QUODREL_RECUSAR_FECHADO(" + std::to_string(trimestre_) + ", " + std::to_string(ano_) +
+           ", 0);";
 }
 
 void UnidadeTrabalho::ConferirAberto() {
@@ -212,6 +222,7 @@ void UnidadeTrabalho::Tomar(const OperacaoTrimestre& op, const std::string& usua
             if (const auto it = gMortas.find(chave); it != gMortas.end()) p.fichasMortas = it->second;
         }
         partes = ComandosTomar(p);
+        if (const std::string r = RecusaFechado(); !r.empty()) partes.insert(partes.begin(), r);
     }
     for (const auto& s : limpeza) partes.push_back(Parte(s));
     if (partes.empty()) return;
@@ -361,6 +372,9 @@ std::string UnidadeTrabalho::TextoFinal() const {
     if (!ficha_.empty()) partes.push_back(ComandoConferirFicha(trimestre_, ano_, ficha_));
     if (vez_ == Vez::Lancamento && ocupacao_) partes.push_back(ComandoConferirLancamento(trimestre_, ano_));
     partes.insert(partes.end(), conferencias_.begin(), conferencias_.end());
+    // A block of its own is guarded by the triggers alone.
+    if (!sozinho && !final_.empty())
+        if (const std::string r = RecusaFechado(); !r.empty()) partes.insert(partes.begin(), r);
     if (sozinho) {
         // A block of its own travels as it is; nothing can be put around it.
         if (!partes.empty() || !ficha_.empty())

@@ -125,6 +125,9 @@ public:
 private:
     void Iniciar();
     // Refuses a closed quarter before the unit's first statement.
+    // The web-server mode's statement of a request that refuses a closed
+    // quarter (empty: none to add).
+    std::string RecusaFechado() const;
     void ConferirAberto();
     // q runs in the unit's transaction until the unit ends, then in its own again.
     void NaTransacao(TVumoIBQuery& q);
@@ -147,7 +150,8 @@ private:
     std::string recusada_;
     bool web_;
     bool ocupacao_ = false;  // the database has QUODREL_OCUPACAO and its exceptions
-    std::string fechado_;  // what a writer of the quarter is told while it is closed
+    bool fechamento_ = false;  // the database keeps closings and the unit has a quarter
+    std::string fechado_;      // ordinary mode: what a writer is told while the quarter is closed
     bool permitirFechado_ = false;
     TVumoIBTransaction tr_;
     std::optional<GuardaEscrita> guarda_;
