@@ -236,15 +236,10 @@ void TFormPrincipal::MontarBarraSuperior(QWidget* barra) {
     BtFechar->setObjectName(QStringLiteral("BtFechar"));
     BtReabrir = new QPushButton(QStringLiteral("Reabrir trimestre…"), barra);
     BtReabrir->setObjectName(QStringLiteral("BtReabrir"));
+    // One of the two stands, as the quarter on screen is open or closed.
     BtReabrir->setEnabled(false);
+    BtReabrir->setVisible(false);
     for (auto* b : {BtAtualizar, BtConfig, BtCopiar, BtFechar, BtReabrir}) l->addWidget(b);
-    // A closed quarter says so beside the title.
-    LFechamento = new QLabel(barra);
-    LFechamento->setObjectName(QStringLiteral("LFechamento"));
-    LFechamento->setFont(Arial(12, true));
-    LFechamento->setStyleSheet(QStringLiteral("color: white; background: #8B0000; padding: 2px 8px;"));
-    LFechamento->setVisible(false);
-    l->insertWidget(1, LFechamento);
 }
 
 void TFormPrincipal::MontarBarraInferior(QWidget* barra) {
@@ -268,6 +263,13 @@ void TFormPrincipal::MontarBarraInferior(QWidget* barra) {
     for (QAction* a : {Normal1, ndices1, Pontos1})
         ConectarProtegido(a, &QAction::triggered, this, [this, a] { VisualizacaoClick(a); });
     l->addWidget(BtVisualizacao);
+    // A closed quarter says so beside the view, in sight whatever the page.
+    LFechamento = new QLabel(barra);
+    LFechamento->setObjectName(QStringLiteral("LFechamento"));
+    LFechamento->setFont(Arial(12, true));
+    LFechamento->setStyleSheet(QStringLiteral("color: white; background: #8B0000; padding: 2px 8px;"));
+    LFechamento->setVisible(false);
+    l->addWidget(LFechamento);
     l->addStretch(1);
 
     auto resumo = [&](std::string_view legenda, const char* shape, const char* valor, bool destaque) {
@@ -577,7 +579,9 @@ void TFormPrincipal::MostrarFechamento() {
         BtAtualizar->setEnabled(!fechado);
         BtAtualizar->setToolTip(fechado ? MotivoSomenteLeitura() : QString());
         BtFechar->setEnabled(!fechado);
+        BtFechar->setVisible(!fechado);
         BtReabrir->setEnabled(fechado);
+        BtReabrir->setVisible(fechado);
         // A copy lands on a neighbour: off where that one is closed.
         const int q = sessao_->Trimestre(), y = sessao_->Ano();
         for (const auto& [acao, sentido] : {std::pair{Anterior1, Sentido::Anterior}, std::pair{Posterior1, Sentido::Posterior}}) {
