@@ -47,7 +47,16 @@ TEST(AtualizacaoEsquema, TodoObjetoConferivelEUmBancoNovoTemTodos) {
     EXPECT_TRUE(schema::AtualizarBancoCentral(db).empty());
 }
 
-class AtualizacaoEsquemaModos : public ::testing::TestWithParam<bool> {};
+class AtualizacaoEsquemaModos : public ::testing::TestWithParam<bool> {
+protected:
+    // db on banco, through a web server of its own in that mode.
+    void Configurar(TVumoIBDatabase& db, const std::string& banco, std::unique_ptr<ServidorWebKiv>& servidor) {
+        teste::Configurar(db, banco);
+        if (!GetParam()) return;
+        servidor = std::make_unique<ServidorWebKiv>(ServidorWebKiv::Opcoes{});
+        db.CaminhoIni = teste::IniServidorWeb(servidor->Url());
+    }
+};
 INSTANTIATE_TEST_SUITE_P(Modos, AtualizacaoEsquemaModos, ::testing::Bool(),
                          [](const auto& i) { return i.param ? "ServidorWeb" : "Comum"; });
 
@@ -61,11 +70,7 @@ TEST_P(AtualizacaoEsquemaModos, CadaObjetoConferidoPorSi) {
     teste::Executar(banco, "DROP EXCEPTION QUODREL_MUDOU");
     std::unique_ptr<ServidorWebKiv> servidor;
     TVumoIBDatabase db;
-    teste::Configurar(db, banco);
-    if (GetParam()) {
-        servidor = std::make_unique<ServidorWebKiv>(ServidorWebKiv::Opcoes{});
-        db.CaminhoIni = teste::IniServidorWeb(servidor->Url());
-    }
+    Configurar(db, banco, servidor);
     EXPECT_EQ(schema::ObjetosAusentes(db),
               (std::vector<std::string>{"IX_QUODREL_HISTORICO_TRIMESTRE", "QUODREL_OCUPACAO", "QUODREL_MUDOU"}));
     const size_t antes = servidor ? servidor->Requisicoes().size() : 0;
@@ -97,11 +102,7 @@ TEST_P(AtualizacaoEsquemaModos, FechamentoAcrescentadoComTodasAsLinhas) {
     const auto antes = teste::ConteudoDoBanco(banco);
     std::unique_ptr<ServidorWebKiv> servidor;
     TVumoIBDatabase db;
-    teste::Configurar(db, banco);
-    if (GetParam()) {
-        servidor = std::make_unique<ServidorWebKiv>(ServidorWebKiv::Opcoes{});
-        db.CaminhoIni = teste::IniServidorWeb(servidor->Url());
-    }
+    Configurar(db, banco, servidor);
     EXPECT_EQ(schema::AtualizarBancoCentral(db), std::vector<std::string>{"Fechamento de trimestres criado."});
     EXPECT_TRUE(schema::ObjetosAusentes(db).empty());
     EXPECT_TRUE(schema::AtualizarBancoCentral(db).empty());

@@ -86,6 +86,7 @@ const std::map<std::string, Escritor>& Escritores() {
         {"importacao1", {"importacao1", {}, [](SessaoTrimestre& s) { s.GravarParametros(kQ, kY, teste::ParametrosDeExemplo(100)); }}},
         {"importacao2", {"importacao2", {}, [](SessaoTrimestre& s) { s.GravarParametros(kQ, kY, teste::ParametrosDeExemplo(200)); }}},
         {"copia", {"copia", {}, [](SessaoTrimestre& s) { s.CopiarIndices(kQ - 1, kY, Sentido::Posterior); }}},
+        {"fechamento", {"fechamento", {}, [](SessaoTrimestre& s) { s.FecharTrimestre(kQ, kY); }}},
     };
     return e;
 }
@@ -93,7 +94,7 @@ const std::map<std::string, Escritor>& Escritores() {
 // How a writer's attempt ended.
 struct Desfecho {
     bool feito = false;
-    std::string recusa;  // EErroOcupado's message
+    std::string recusa;  // EErroOcupado's message, or EErroFechado's (closed first)
     std::string erro;    // anything else
 };
 
@@ -104,6 +105,8 @@ Desfecho Rodar(F f) {
         f();
         d.feito = true;
     } catch (const EErroOcupado& e) {
+        d.recusa = e.what();
+    } catch (const EErroFechado& e) {
         d.recusa = e.what();
     } catch (const std::exception& e) {
         d.erro = e.what();
@@ -180,7 +183,11 @@ protected:
             Sessao s(b, servidor_.get(), usuario);
             const Escritor& e = Escritores().at(nome);
             if (e.preparar) e.preparar(s.s);
-            e.escrever(s.s);
+            try {
+                e.escrever(s.s);
+            } catch (const EErroFechado&) {
+                // Closed by the one before: it does nothing.
+            }
         }
         return Estado(b);
     }
@@ -246,6 +253,7 @@ TEST_P(ConcorrenciaTest, FinalIgualAUmaDasOrdensEAVerdadeDitaACadaUm) {
         EXPECT_EQ(teste::Encenados(banco), 0) << "a refused writer removed what it staged";
         // Nobody's hold outlives them: the quarter is free for the next writer.
         Sessao depois(banco, servidor_.get(), "DEPOIS");
+        if (depois.s.LerFechamento(kQ, kY)) EXPECT_NO_THROW(depois.s.ReabrirTrimestre(kQ, kY, "livre"));
         EXPECT_NO_THROW(depois.s.GravarParametros(kQ, kY, teste::ParametrosDeExemplo(900)));
     }
     RecordProperty("recusas", recusas);
@@ -262,6 +270,10 @@ std::vector<Caso> Casos() {
                  {"importacao1", "importacao2"},
                  {"importacao1", "copia"},
                  {"copia", "importacao1"},
+                 {"fechamento", "metas"},
+                 {"metas", "fechamento"},
+                 {"coleta", "fechamento"},
+                 {"fechamento", "importacao1"},
              })
             r.push_back({a, b, web});
     return r;

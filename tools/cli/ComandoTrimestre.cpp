@@ -16,9 +16,14 @@ int FecharTrimestre(const Argumentos& a) {
     SessaoTrimestre sessao;
     sessao.DefinirUsuario(Usuario(a));
     Conectar(sessao, a);
+    // Nobody is there to be asked: what the check of the figures flagged is said with the closing.
+    const size_t sinalizados = sessao.Conferir(q, y).Sinalizacoes().size();
     const FechamentoTrimestre f = sessao.FecharTrimestre(q, y);
     std::cerr << NomeTrimestre(q, y) << " fechado em " << FormatarMomento(f.momento) << " por " << f.usuario
               << " (premiação total " << RealParaTextoCurto(f.premiacaoTotal) << ", " << f.filiais << " filiais).\n";
+    if (sinalizados > 0)
+        std::cerr << "Atenção: a conferência sinalizou " << sinalizados
+                  << (sinalizados == 1 ? " valor" : " valores") << " do trimestre (quodrel-cli conferir os lista).\n";
     return 0;
 }
 
