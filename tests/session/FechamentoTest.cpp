@@ -263,6 +263,13 @@ TEST_P(FechamentoTest, FecharReabrirComMotivoEHistorico) {
 TEST_P(FechamentoTest, AssinaturaApontaOQueMudouPorFora) {
     Sessao("ANA")->FecharTrimestre(kQ, kY);
     EXPECT_TRUE(Sessao()->ConferirFechamento(kQ, kY).Confere());
+    {
+        // The same text from the other mode: a quarter closed through the web
+        // server checks out through the database client.
+        SessaoTrimestre comum;
+        teste::Configurar(comum, banco_);
+        EXPECT_TRUE(comum.ConferirFechamento(kQ, kY).Confere());
+    }
     teste::Executar(banco_, "ALTER TRIGGER QUODREL_FECHADO_RESULTADOS INACTIVE");
     teste::Executar(banco_, "ALTER TRIGGER QUODREL_FECHADO_PESOS INACTIVE");
     teste::Executar(banco_, "UPDATE QUODREL SET TRIMESTRE_ATUAL_GERAL = 8000.250000001 WHERE FILIAL = 'B' AND TRIMESTRE = 4");
