@@ -657,6 +657,22 @@ TEST_F(JanelaTest, FecharPerguntaTravaEReabreComMotivo) {
     EXPECT_TRUE(W<QPushButton>(j, "BtReabrir")->isEnabled());
     EXPECT_FALSE(W<QPushButton>(j, "Button2")->isEnabled()) << "the expectations' Salvar";
     EXPECT_TRUE(j.grab().save(QString::fromStdString(ArtefatoPng("janela-trimestre-fechado"))));
+    // The goals, observation and parameters dialogs open, to read: their OK is off.
+    {
+        teste::RespostasDialogo respostas;
+        QStringList desligados;
+        for (int k = 0; k < 3; ++k)
+            respostas.acoes.push_back([&](QDialog& d) {
+                auto* ok = d.findChild<QPushButton*>(QStringLiteral("BtOk"));
+                if (ok && !ok->isEnabled() && ok->toolTip().contains("está fechado desde")) desligados << d.objectName();
+            });
+        auto* grade = W<QTableView>(j, "Grade1");
+        emit grade->clicked(Modelo()->index(0, 2));
+        emit grade->clicked(Modelo()->index(0, Modelo()->ColunasPrimarias() - 1));
+        W<QPushButton>(j, "BtConfig")->click();
+        EXPECT_EQ(respostas.vistos, (QStringList{"FormDetalhar", "FormObs", "FormConfig"}));
+        EXPECT_EQ(desligados, respostas.vistos);
+    }
 
     // Reopened: an empty reason is asked again, giving up changes nothing.
     std::deque<std::optional<std::string>> motivos = {std::string("  "), std::nullopt};
