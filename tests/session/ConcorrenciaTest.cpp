@@ -31,16 +31,10 @@ constexpr int kQ = 4, kY = 2026;
 
 // Two branches (their databases empty), the quarter's rows with what was
 // typed for them, the quarter's parameters and those of the quarter before.
-const std::vector<std::string>& Filiais() {
-    static const std::vector<std::string> f = {teste::NovoBancoFilial(), teste::NovoBancoFilial()};
-    return f;
-}
-
 std::string Modelo() {
     const std::string b = teste::NovoBancoCentral();
+    teste::ExecutarTodos(b, teste::FiliaisVaziasAeB());
     teste::ExecutarTodos(b, {
-        "INSERT INTO FILIAIS_PF (NOME, DB, RENT_CUSTO) VALUES ('A', '" + Filiais()[0] + "', 'SIM')",
-        "INSERT INTO FILIAIS_PF (NOME, DB, RENT_CUSTO) VALUES ('B', '" + Filiais()[1] + "', 'SIM')",
         "INSERT INTO QUODREL (FILIAL, TRIMESTRE, ANO, META_VENDA_BIKE, META_VENDA, OBS, EXPECTATIVA_GERAL) "
         "VALUES ('A', 4, 2026, 5000, 9000, 'observação', 7.5)",
         "INSERT INTO QUODREL (FILIAL, TRIMESTRE, ANO, META_VENDA_BIKE) VALUES ('B', 4, 2026, 300)",

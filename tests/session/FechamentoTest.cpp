@@ -27,18 +27,12 @@ namespace {
 constexpr int kQ = 4, kY = 2026;
 const std::string kFrase = "O 4º Trimestre de 2026 está fechado desde ";
 
-const std::vector<std::string>& Filiais() {
-    static const std::vector<std::string> f = {teste::NovoBancoFilial(), teste::NovoBancoFilial()};
-    return f;
-}
-
 // Two branches with what was typed for them, the quarter's parameters and
 // those of the quarter before; open.
 std::string Modelo() {
     const std::string b = teste::NovoBancoCentral();
+    teste::ExecutarTodos(b, teste::FiliaisVaziasAeB());
     teste::ExecutarTodos(b, {
-        "INSERT INTO FILIAIS_PF (NOME, DB, RENT_CUSTO) VALUES ('A', '" + Filiais()[0] + "', 'SIM')",
-        "INSERT INTO FILIAIS_PF (NOME, DB, RENT_CUSTO) VALUES ('B', '" + Filiais()[1] + "', 'SIM')",
         "INSERT INTO QUODREL (FILIAL, TRIMESTRE, ANO, TRIMESTRE_ATUAL_GERAL, META_VENDA_BIKE, META_VENDA, OBS, "
         "EXPECTATIVA_GERAL, ATUALIZADO) VALUES ('A', 4, 2026, 12000, 5000, 9000, 'observação', 7.5, '2026-12-20')",
         "INSERT INTO QUODREL (FILIAL, TRIMESTRE, ANO, TRIMESTRE_ATUAL_GERAL, META_VENDA_BIKE, ATUALIZADO) "
