@@ -2,9 +2,11 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
+#include <vector>
 
 namespace quodrel {
 
@@ -19,8 +21,12 @@ std::string NomeTipoErro(const std::exception& e) {
     return s;
 }
 
-bool EhExcecaoNomeada(const std::exception& e, std::string_view nome) {
-    if (!dynamic_cast<const EErroBancoDados*>(&e) && !dynamic_cast<const EErroServidorWeb*>(&e)) return false;
+namespace {
+// The lines of a database's or web server's refusal, without the client's
+// leading dashes; nothing for any other error.
+std::vector<std::string_view> LinhasDaRecusa(const std::exception& e) {
+    std::vector<std::string_view> r;
+    if (!dynamic_cast<const EErroBancoDados*>(&e) && !dynamic_cast<const EErroServidorWeb*>(&e)) return r;
     const std::string_view m = e.what();
     size_t i = 0;
     while (i <= m.size()) {
@@ -29,10 +35,23 @@ bool EhExcecaoNomeada(const std::exception& e, std::string_view nome) {
         std::string_view linha = m.substr(i, fim - i);
         while (!linha.empty() && (linha.front() == '-' || linha.front() == ' ')) linha.remove_prefix(1);
         while (!linha.empty() && linha.back() == ' ') linha.remove_suffix(1);
-        if (linha == nome) return true;
+        if (!linha.empty()) r.push_back(linha);
         i = fim + 1;
     }
-    return false;
+    return r;
+}
+}  // namespace
+
+bool EhExcecaoNomeada(const std::exception& e, std::string_view nome) {
+    const auto linhas = LinhasDaRecusa(e);
+    return std::find(linhas.begin(), linhas.end(), nome) != linhas.end();
+}
+
+std::string TextoExcecaoNomeada(const std::exception& e, std::string_view nome) {
+    const auto linhas = LinhasDaRecusa(e);
+    const auto it = std::find(linhas.begin(), linhas.end(), nome);
+    if (it == linhas.end() || it + 1 == linhas.end()) return {};
+    return std::string(*(it + 1));
 }
 
 void RelancarComPrefixo(const std::string& prefixo, TipoErro fallback) { RelancarComAcrescimo(prefixo, {}, fallback); }
@@ -67,6 +86,8 @@ void RelancarComAcrescimo(const std::string& prefixo, const std::string& sufixo,
         throw EErroUso(prefixo + e.what() + sufixo);
     } catch (const EErroOcupado& e) {
         throw EErroOcupado(prefixo + e.what() + sufixo);
+    } catch (const EErroFechado& e) {
+        throw EErroFechado(prefixo + e.what() + sufixo);
     } catch (const EErroQuodrel& e) {
         throw EErroQuodrel(e.Tipo(), prefixo + e.what() + sufixo);
     } catch (const std::exception& e) {

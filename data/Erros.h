@@ -23,7 +23,8 @@ enum class TipoErro : uint8_t {
     Entrada,      // what the user handed in cannot be used: a file that cannot be read or is malformed,
                   // a request naming what is not there
     Uso,          // a command line that does not say what to do (an unknown or missing option, a bad value)
-    Ocupado       // a write the user asked for was refused because another writer holds the quarter or the row
+    Ocupado,      // a write the user asked for was refused because another writer holds the quarter or the row
+    Fechado       // a write into a quarter that was closed for payment (reopen it first)
 };
 
 class EErroQuodrel : public std::runtime_error {
@@ -166,11 +167,21 @@ public:
     explicit EErroOcupado(const std::string& mensagem) : EErroQuodrel(TipoErro::Ocupado, mensagem) {}
 };
 
+// A write refused because its quarter is closed: nothing was written; the
+// message says since when and by whom, and that it must be reopened first.
+class EErroFechado : public EErroQuodrel {
+public:
+    explicit EErroFechado(const std::string& mensagem) : EErroQuodrel(TipoErro::Fechado, mensagem) {}
+};
+
 // Whether e is the refusal of one of the module's own named exceptions
 // (CREATE EXCEPTION nome), raised by a statement of the module, in either
 // database mode: the server writes the name on a line of its own, which is
 // what is recognised here, never the message's words.
 bool EhExcecaoNomeada(const std::exception& e, std::string_view nome);
+// The message the named exception was raised with (the line after its name),
+// or empty when e is not that exception.
+std::string TextoExcecaoNomeada(const std::exception& e, std::string_view nome);
 
 // Raises the error being handled again, of the same kind and with the same
 // codes, its message preceded by prefixo (say, which branch it was). An error

@@ -47,8 +47,13 @@ inline constexpr OperacaoTrimestre kOperacaoParametros{"PARAMETROS", "Os parâme
                                                        false, false};
 inline constexpr OperacaoTrimestre kOperacaoCopia{"COPIA", "Uma cópia de parâmetros para o {} já está em andamento",
                                                   false, false};
+// The closing reads the quarter's rows for its signature: nothing typed may
+// slip in between; the reopening only deletes the closing's row.
+inline constexpr OperacaoTrimestre kOperacaoFechamento{"FECHAMENTO", "O {} já está sendo fechado", true, false};
+inline constexpr OperacaoTrimestre kOperacaoReabertura{"REABERTURA", "O {} já está sendo reaberto", false, false};
 // Every operation a row may name; a new one is a row here.
-inline constexpr std::array kOperacoesTrimestre = {&kOperacaoColeta, &kOperacaoParametros, &kOperacaoCopia};
+inline constexpr std::array kOperacoesTrimestre = {&kOperacaoColeta, &kOperacaoParametros, &kOperacaoCopia,
+                                                   &kOperacaoFechamento, &kOperacaoReabertura};
 
 // A lease of the web-server mode not renewed for this long is its dead
 // holder's and may be taken over; a live holder renews it far more often.

@@ -56,6 +56,7 @@ void TVumoIBDatabase::LerConfiguracaoIni() {
 
 void TVumoIBDatabase::DoConnect() {
     TemOcupacao.reset();
+    TemFechamento.reset();
     LerConfiguracaoIni();
     if (!props_.Active) {
         conexao_ = isc::Conexao::Anexar(DatabaseName, {Params.Values("user_name"), Params.Values("password")});

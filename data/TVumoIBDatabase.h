@@ -62,6 +62,8 @@ public:
     // writers of a quarter apart, as the unit of work found at this connect
     // (unknown until it asks; a connect forgets it).
     std::optional<bool> TemOcupacao;
+    // The same for the table of closed quarters (QUODREL_FECHAMENTO).
+    std::optional<bool> TemFechamento;
 
 protected:
     virtual void DoConnect();

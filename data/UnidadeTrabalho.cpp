@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "Erros.h"
+#include "FechamentoTrimestre.h"
 #include "Texto.h"
 #include "Utilitarios.h"
 
@@ -75,18 +76,37 @@ UnidadeTrabalho::UnidadeTrabalho(TVumoIBDatabase& db, int trimestre, int ano, Ve
     interna_.SetDatabase(&db);
     leitura_.SetDatabase(&db);
     leitura_.SetTransaction(&trLeitura_);
-    if (!db.TemOcupacao) {
+    if (!db.TemOcupacao || !db.TemFechamento) {
         trLeitura_.SetActive(false);
         trLeitura_.SetActive(true);
         leitura_.SetSQL(
             "SELECT (SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QUODREL_OCUPACAO') + "
             "(SELECT COUNT(*) FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME IN ('QUODREL_OCUPADO', 'QUODREL_MUDOU')) "
-            "AS N FROM RDB$DATABASE");
+            "AS N, (SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QUODREL_FECHAMENTO') AS F "
+            "FROM RDB$DATABASE");
         leitura_.Open();
         db.TemOcupacao = leitura_.FieldByName("N").AsInteger() == 3;
+        db.TemFechamento = leitura_.FieldByName("F").AsInteger() == 1;
         leitura_.Close();
     }
     ocupacao_ = *db.TemOcupacao;
+    // Whether the quarter is closed. In the ordinary mode it is read as the
+    // unit is made, and the unit's first statement is refused before it is
+    // sent; in the web-server mode, where a read is one more request, the
+    // unit's first request asks it itself (RecusaFechado) before it changes
+    // anything.
+    fechamento_ = *db.TemFechamento && trimestre_ >= 1 && trimestre_ <= 4;
+    if (fechamento_ && !web_) {
+        trLeitura_.SetActive(false);
+        trLeitura_.SetActive(true);
+        leitura_.Close();
+        leitura_.SetSQL(ConsultaFechado(trimestre_, ano_));
+        leitura_.Open();
+        if (!leitura_.Eof())
+            fechado_ = FraseFechado(trimestre_, ano_, leitura_.FieldByName("MOMENTO").AsDateTime(),
+                                    leitura_.FieldByName("USUARIO").AsString());
+        leitura_.Close();
+    }
 }
 
 UnidadeTrabalho::~UnidadeTrabalho() {
@@ -105,6 +125,17 @@ void UnidadeTrabalho::NaTransacao(TVumoIBQuery& q) {
 void UnidadeTrabalho::Antes(const std::string& texto) {
     ++tComandos;
     if (tGancho) tGancho(tComandos, texto);
+}
+
+std::string UnidadeTrabalho::RecusaFechado() const {
+    if (!web_ || !fechamento_ || permitirFechado_) return {};
+    return "EXECUTE PROCEDURE QUODREL_RECUSAR_FECHADO(" + std::to_string(trimestre_) + ", " + std::to_string(ano_) +
+           ", 0);";
+}
+
+void UnidadeTrabalho::ConferirAberto() {
+    if (permitirFechado_ || fechado_.empty()) return;
+    throw EErroFechado(recusada_.empty() ? fechado_ : recusada_ + " " + fechado_);
 }
 
 void UnidadeTrabalho::Iniciar() {
@@ -132,6 +163,11 @@ void UnidadeTrabalho::Guardado(F&& f) {
     } catch (const EErroOcupado&) {
         throw;
     } catch (const EErroQuodrel& e) {
+        // The triggers of a closed quarter: closed since the unit looked.
+        if (EhExcecaoNomeada(e, kExcecaoFechado)) {
+            const std::string frase = TextoExcecaoNomeada(e, kExcecaoFechado);
+            throw EErroFechado(recusada_.empty() ? frase : recusada_ + " " + frase);
+        }
         const auto* b = dynamic_cast<const EErroBancoDados*>(&e);
         if ((b && b->Motivo() == MotivoBanco::Conflito) || EhExcecaoNomeada(e, kExcecaoOcupado)) Recusar();
         throw;
@@ -176,6 +212,7 @@ void UnidadeTrabalho::ExecutarTexto(const std::string& texto, bool naTransacao) 
 void UnidadeTrabalho::Tomar(const OperacaoTrimestre& op, const std::string& usuario, const std::string& estacao,
                             const std::vector<std::string>& limpeza) {
     if (!ficha_.empty()) throw EErroDataSet("O trimestre já é desta gravação");
+    ConferirAberto();
     std::vector<std::string> partes;
     PedidoOcupacao p{trimestre_, ano_, &op, usuario, estacao, NovaFicha(), web_, {}};
     const std::string chave = ChaveMortas(db_, trimestre_, ano_);
@@ -185,6 +222,7 @@ void UnidadeTrabalho::Tomar(const OperacaoTrimestre& op, const std::string& usua
             if (const auto it = gMortas.find(chave); it != gMortas.end()) p.fichasMortas = it->second;
         }
         partes = ComandosTomar(p);
+        if (const std::string r = RecusaFechado(); !r.empty()) partes.insert(partes.begin(), r);
     }
     for (const auto& s : limpeza) partes.push_back(Parte(s));
     if (partes.empty()) return;
@@ -254,6 +292,7 @@ void UnidadeTrabalho::Ler(TVumoIBQuery& q, std::string_view tabela, std::string_
                           std::string_view condicao, const std::function<void(TVumoIBQuery&)>& parametros) {
     const std::string t(tabela), c(condicao);
     const std::string lista = colunas == "*" ? t + ".*" : std::string(colunas);
+    ConferirAberto();
     q.Close();
     if (!web_) {
         // Locked until the end, so that nobody changes what the record says
@@ -293,6 +332,7 @@ void UnidadeTrabalho::Ler(TVumoIBQuery& q, std::string_view tabela, std::string_
 }
 
 void UnidadeTrabalho::Executar(TVumoIBQuery& q) {
+    ConferirAberto();
     if (web_) {
         // Written in now: a value that cannot travel is refused before anything is sent.
         final_.push_back(q.MontarSQLComParametros(q.SQL().Text()));
@@ -307,6 +347,7 @@ void UnidadeTrabalho::Executar(TVumoIBQuery& q) {
 }
 
 void UnidadeTrabalho::Encenar(TVumoIBQuery& q, const std::string& desistir) {
+    ConferirAberto();
     if (!web_) {
         for (const auto& s : std::exchange(limpezaPendente_, {})) Guardado([&] { ExecutarTexto(Sozinho(s), true); });
         return Executar(q);
@@ -331,6 +372,9 @@ std::string UnidadeTrabalho::TextoFinal() const {
     if (!ficha_.empty()) partes.push_back(ComandoConferirFicha(trimestre_, ano_, ficha_));
     if (vez_ == Vez::Lancamento && ocupacao_) partes.push_back(ComandoConferirLancamento(trimestre_, ano_));
     partes.insert(partes.end(), conferencias_.begin(), conferencias_.end());
+    // A block of its own is guarded by the triggers alone.
+    if (!sozinho && !final_.empty())
+        if (const std::string r = RecusaFechado(); !r.empty()) partes.insert(partes.begin(), r);
     if (sozinho) {
         // A block of its own travels as it is; nothing can be put around it.
         if (!partes.empty() || !ficha_.empty())

@@ -12,7 +12,8 @@
 // A writer that replaces a quarter's rows takes the quarter first (Tomar,
 // OcupacaoTrimestre.h): a second one is refused at once in either mode; what
 // the manager types is refused while a collection holds the quarter
-// (Vez::Lancamento). What a change replaces is read through Ler, so that its
+// (Vez::Lancamento). A unit of a closed quarter is refused before its first
+// statement (EErroFechado), as the database's triggers would refuse it. What a change replaces is read through Ler, so that its
 // record says what was replaced: inside the transaction, the rows locked; or
 // checked again inside the final statement, the change made anew when they
 // changed meanwhile. A write refused because another writer holds the
@@ -59,6 +60,9 @@ public:
     UnidadeTrabalho& operator=(const UnidadeTrabalho&) = delete;
 
     int Trimestre() const { return trimestre_; }
+    // A unit that writes a closed quarter's own record (its reopening): the
+    // check that refuses a closed quarter before anything else is left out.
+    void PermitirFechado() { permitirFechado_ = true; }
     int Ano() const { return ano_; }
 
     // The quarter taken for op by usuario at estacao, before anything else
@@ -120,6 +124,11 @@ public:
 
 private:
     void Iniciar();
+    // Refuses a closed quarter before the unit's first statement.
+    // The web-server mode's statement of a request that refuses a closed
+    // quarter (empty: none to add).
+    std::string RecusaFechado() const;
+    void ConferirAberto();
     // q runs in the unit's transaction until the unit ends, then in its own again.
     void NaTransacao(TVumoIBQuery& q);
     void Antes(const std::string& texto);
@@ -141,6 +150,9 @@ private:
     std::string recusada_;
     bool web_;
     bool ocupacao_ = false;  // the database has QUODREL_OCUPACAO and its exceptions
+    bool fechamento_ = false;  // the database keeps closings and the unit has a quarter
+    std::string fechado_;      // ordinary mode: what a writer is told while the quarter is closed
+    bool permitirFechado_ = false;
     TVumoIBTransaction tr_;
     std::optional<GuardaEscrita> guarda_;
     TVumoIBQuery interna_;  // the unit's own statements

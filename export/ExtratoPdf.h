@@ -3,7 +3,8 @@
 // quarter, position), the concept and the awards, the comparison with the
 // previous quarter, the nineteen indicators with a ruler each, the legend of
 // the bands, the observation and a footer on every page, and a stamp across
-// every page (the word "PRÉVIA" while the quarter is open). Usually one page;
+// every page (the word "PRÉVIA" while the quarter is open, when and by whom it
+// was closed once it is). Usually one page;
 // a long observation goes on over more, each with the header again.
 #include <QByteArray>
 #include <QLocale>
@@ -11,6 +12,7 @@
 #include <memory>
 
 #include "report/Extrato.h"
+#include "session/central/FechamentoCentral.h"
 
 class QPagedPaintDevice;
 class QPainter;
@@ -19,6 +21,9 @@ namespace quodrel {
 
 // The stamp of a quarter that nothing says is closed.
 QString CarimboPrevia();
+// The stamp of a quarter in its state: "PRÉVIA" while open, "Trimestre
+// fechado em 25/12/2026 por ANA" once closed.
+QString CarimboDoTrimestre(const SituacaoFechamento& s);
 
 struct OpcoesExtrato {
     QLocale local;                      // numbers and dates

@@ -1,6 +1,7 @@
 #include "ExportacaoJanela.h"
 
 #include "export/ExportarRanking.h"
+#include "session/SessaoTrimestre.h"
 
 namespace quodrel {
 
@@ -18,8 +19,9 @@ public:
                                             const std::string& pasta,
                                             const std::function<void(const ProgressoExtratos&)>& progresso) override {
         const LeitorExtratos leitor(sessao);
-        return quodrel::GravarExtratos(leitor, filiais.empty() ? leitor.Filiais() : filiais, pasta, OpcoesExtrato{},
-                                       progresso);
+        OpcoesExtrato opcoes;
+        opcoes.carimbo = CarimboDoTrimestre(sessao.SituacaoFechamentoAberto());
+        return quodrel::GravarExtratos(leitor, filiais.empty() ? leitor.Filiais() : filiais, pasta, opcoes, progresso);
     }
 };
 }  // namespace

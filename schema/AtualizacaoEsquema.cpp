@@ -16,6 +16,7 @@ namespace quodrel::schema {
 const std::vector<ScriptAtualizavel> kScriptsAtualizaveis = {
     {kScriptHistorico, "Histórico de alterações criado."},
     {kScriptOcupacao, "Controle de quem grava cada trimestre criado."},
+    {kScriptFechamento, "Fechamento de trimestres criado."},
 };
 
 namespace {
@@ -128,6 +129,7 @@ std::vector<std::string> AtualizarBancoCentral(TVumoIBDatabase& db) {
     u.Confirmar();
     // What this connection knew of the schema is out of date.
     db.TemOcupacao.reset();
+    db.TemFechamento.reset();
     return avisos;
 }
 

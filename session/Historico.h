@@ -18,8 +18,10 @@ inline constexpr std::string_view kAcaoExpectativas = "EXPECTATIVAS";
 inline constexpr std::string_view kAcaoParametros = "PARAMETROS";
 inline constexpr std::string_view kAcaoCopia = "COPIA";
 inline constexpr std::string_view kAcaoColeta = "COLETA";
-inline constexpr std::string_view kAcoesHistorico[] = {kAcaoMetas,      kAcaoObs,   kAcaoExpectativas,
-                                                       kAcaoParametros, kAcaoCopia, kAcaoColeta};
+inline constexpr std::string_view kAcaoFechamento = "FECHAMENTO";
+inline constexpr std::string_view kAcaoReabertura = "REABERTURA";
+inline constexpr std::string_view kAcoesHistorico[] = {kAcaoMetas,  kAcaoObs,    kAcaoExpectativas, kAcaoParametros,
+                                                       kAcaoCopia,  kAcaoColeta, kAcaoFechamento,   kAcaoReabertura};
 
 // What the viewer and the command line say of a central database without
 // the history.

@@ -4,10 +4,12 @@
 #include <chrono>
 #include <cmath>
 
+#include "AssinaturaFechamento.h"
 #include "LimitesConferenciaIni.h"
 #include "collection/Periodo.h"
 #include "data/Erros.h"
 #include "data/LeitorIni.h"
+#include "data/NomeTrimestre.h"
 #include "data/Texto.h"
 #include "data/UnidadeTrabalho.h"
 #include "scoring/Catalogo.h"
@@ -51,7 +53,7 @@ struct ControlesDesligados {
 SessaoTrimestre::SessaoTrimestre(Relogio hoje)
     : hoje_(hoje ? std::move(hoje) : Relogio(HojeLocal)), historico_(AIBKIV), resultados_(AIBKIV),
       parametrosCentral_(AIBKIV, historico_), lancamentos_(AIBKIV, historico_), coletaCentral_(AIBKIV, historico_),
-      grafico_(AIBKIV), conferenciaCentral_(AIBKIV) {
+      grafico_(AIBKIV), conferenciaCentral_(AIBKIV), fechamento_(AIBKIV) {
     auto& ds = resultados_.Dados();
     DefinirCamposPremiacao(ds);
     ds.OnCalcFields = [this](TDataSetMemoria& d) {
@@ -88,10 +90,12 @@ void SessaoTrimestre::AbrirResultados(int q, int y) {
     // Flags belong to the rows they were found on.
     conferencia_ = {};
     emVigor_.reset();
+    situacaoFechamento_ = {};
+    situacaoFechamento_ = ConferirFechamento(q, y);
     parametrosCentral_.CarregarIndices(parametros_, q, y);
     parametrosCentral_.CarregarPesos(parametros_, q, y);
     resultados_.CarregarTrimestre(q, y);
-    if (resultados_.Dados().RecordCount() == 0 && !AIBKIV.SomenteLeitura &&
+    if (resultados_.Dados().RecordCount() == 0 && !AIBKIV.SomenteLeitura && !situacaoFechamento_.Fechado() &&
         coletaCentral_.ConcluirTrocaInterrompida(q, y))
         resultados_.CarregarTrimestre(q, y);
 }
@@ -149,7 +153,8 @@ void SessaoTrimestre::Classificar(std::string_view campo, bool recemLidos) {
         for (ds.First(); !ds.Eof(); ds.Next()) {
             const double v = valor.AsFloat();
             const auto g = gravados.find(filial.AsString());
-            if (g == gravados.end() || !resultados_.IdxGeralGravado(g->second, v))
+            // A closed quarter's rows stay as they were closed: ranked on screen only.
+            if (!situacaoFechamento_.Fechado() && (g == gravados.end() || !resultados_.IdxGeralGravado(g->second, v)))
                 resultados_.GravarIdxGeral(trimestre_, ano_, filial.AsString(), v);
             ds.AtribuirArmazenado("IDX_GERAL", Valor(v));
         }
@@ -244,6 +249,87 @@ void SessaoTrimestre::Coletar(int q, int y, const OpcoesColeta& opcoes) {
 std::vector<std::string> SessaoTrimestre::AtualizarEsquema() {
     Conectar();
     return schema::AtualizarBancoCentral(AIBKIV);
+}
+
+// ---- closing a quarter --------------------------------------------------------------
+
+SituacaoFechamento SessaoTrimestre::ConferirFechamento(int q, int y) {
+    SituacaoFechamento s;
+    s.fechamento = fechamento_.Ler(q, y);
+    if (!s.fechamento) return s;
+    const LinhasAssinadas l = fechamento_.LerLinhas(q, y);
+    const AssinaturaTrimestre agora = AssinarTrimestre(l.resultados, l.limites, l.pesos);
+    if (agora.assinatura == s.fechamento->assinatura) return s;
+    s.diferencas = DiferencasAssinatura(s.fechamento->partes, agora.partes);
+    // Parts that all match but a signature that does not: the row of the
+    // closing itself, or something no part names.
+    if (s.diferencas.empty()) s.diferencas.push_back("a assinatura gravada no fechamento");
+    return s;
+}
+
+ResumoTrimestre SessaoTrimestre::ResumoParaFechar(int q, int y) {
+    TParametrosTrimestre p{};
+    parametrosCentral_.CarregarIndices(p, q, y);
+    parametrosCentral_.CarregarPesos(p, q, y);
+    ResultadosCentral outro(AIBKIV);
+    auto& ds = outro.Dados();
+    DefinirCamposPremiacao(ds);
+    CalculadoraPremiacao calculadora;
+    Expectativas e{};
+    ds.OnCalcFields = [&](TDataSetMemoria& d) {
+        calculadora.Qry_PremiacaoCalcFields(d, EntradasCalculo{&p, ModoVisualizacao::Normal, e});
+    };
+    outro.CarregarTrimestre(q, y);
+    // With the quarter's own expectations, as its opening takes them.
+    if (ds.RecordCount() > 0) {
+        for (size_t i = 0; i < e.size(); ++i)
+            e[i] = QuatroDecimais(ds.Celula(0, ds.FieldByName(kLinhasProduto[i].expectativa).Index()).ComoReal());
+        ds.Recalcular();
+    }
+    return SomarResumo(ds, p);
+}
+
+FechamentoTrimestre SessaoTrimestre::FecharTrimestre(int q, int y) {
+    if (!fechamento_.Ativo())
+        throw EErroFechado("Este banco não guarda fechamentos de trimestre. Para ativá-los, rode: "
+                           "quodrel-cli esquema atualizar --database BANCO");
+    UnidadeTrabalho u(AIBKIV, q, y);
+    u.Tomar(kOperacaoFechamento, historico_.QuemGrava(), historico_.Estacao, historico_.Limpeza(q, y));
+    u.Escrever([&] {
+        const LinhasAssinadas l = fechamento_.LerLinhas(u);
+        if (l.resultados.linhas.empty()) throw EErroFechado("Trimestre sem dados não pode ser fechado.");
+        const ResumoTrimestre r = ResumoParaFechar(q, y);
+        const AssinaturaTrimestre a = AssinarTrimestre(l.resultados, l.limites, l.pesos);
+        const FechamentoTrimestre f{q, y, {}, historico_.QuemGrava(), historico_.Estacao, r.premiacao, r.linhas,
+                                    a.assinatura, a.partes};
+        fechamento_.Gravar(u, f);
+        historico_.Registrar(u, {{std::string(kAcaoFechamento), q, y, "", "TRIMESTRE", std::nullopt,
+                                  "premiação " + RealParaTextoCurto(r.premiacao) + "; " + std::to_string(r.linhas) +
+                                      " filiais; assinatura " + a.assinatura}});
+    });
+    u.Confirmar();
+    const auto f = fechamento_.Ler(q, y);
+    if (!f) throw EErroFechado("O fechamento do " + NomeTrimestre(q, y) + " não foi encontrado depois de gravado.");
+    if (q == trimestre_ && y == ano_) situacaoFechamento_ = {f, {}};
+    return *f;
+}
+
+void SessaoTrimestre::ReabrirTrimestre(int q, int y, const std::string& motivo) {
+    if (Aparar(motivo).empty()) throw EErroEntrada("Informe o motivo da reabertura do " + NomeTrimestre(q, y) + ".");
+    const std::string naoFechado = "O " + NomeTrimestre(q, y) + " não está fechado.";
+    if (!fechamento_.Ativo()) throw EErroFechado(naoFechado);
+    UnidadeTrabalho u(AIBKIV, q, y);
+    u.PermitirFechado();
+    u.Tomar(kOperacaoReabertura, historico_.QuemGrava(), historico_.Estacao, historico_.Limpeza(q, y));
+    u.Escrever([&] {
+        const auto antes = fechamento_.Excluir(u);
+        if (!antes) throw EErroFechado(naoFechado);
+        historico_.Registrar(u, {{std::string(kAcaoReabertura), q, y, "", "TRIMESTRE",
+                                  "fechado em " + FormatarMomento(antes->momento) + " por " + antes->usuario,
+                                  Aparar(motivo)}});
+    });
+    u.Confirmar();
+    if (q == trimestre_ && y == ano_) situacaoFechamento_ = {};
 }
 
 ConferenciaTrimestre SessaoTrimestre::Conferir(int q, int y) {

@@ -16,6 +16,7 @@
 #include "Simulacao.h"
 #include "central/ColetaCentral.h"
 #include "central/ConferenciaCentral.h"
+#include "central/FechamentoCentral.h"
 #include "central/GraficoCentral.h"
 #include "central/HistoricoCentral.h"
 #include "central/LancamentosCentral.h"
@@ -132,6 +133,26 @@ public:
     // was added, one line per part; nothing when it was up to date.
     std::vector<std::string> AtualizarEsquema();
 
+    // ---- closing a quarter for payment ----
+    // Whether the central database keeps closings (esquema atualizar adds them).
+    bool FechamentoAtivo() { return fechamento_.Ativo(); }
+    // The quarter's closing; none while it is open.
+    std::optional<FechamentoTrimestre> LerFechamento(int trimestre, int ano) { return fechamento_.Ler(trimestre, ano); }
+    // The quarter's state, a closed one's rows checked against its signature.
+    SituacaoFechamento ConferirFechamento(int trimestre, int ano);
+    // The state of the quarter whose rows are loaded, as checked when it was loaded.
+    const SituacaoFechamento& SituacaoFechamentoAberto() const { return situacaoFechamento_; }
+    // What a closing of the quarter would record: its award total and
+    // branches, scored as a first opening of it would be.
+    ResumoTrimestre ResumoParaFechar(int trimestre, int ano);
+    // Closes the quarter: taken as any writer takes it, its rows read and
+    // signed, the closing and its history written together. Refused
+    // (EErroFechado) for a quarter without rows or closed already.
+    FechamentoTrimestre FecharTrimestre(int trimestre, int ano);
+    // Reopens it, the reason recorded with the history; refused (EErroFechado)
+    // for a quarter that is not closed, EErroEntrada without a reason.
+    void ReabrirTrimestre(int trimestre, int ano, const std::string& motivo);
+
     // ---- the check of the collected figures ----
     // Every branch's collected figures of a quarter against the same branch's
     // own in the quarters before, all read in one statement, with the numbers
@@ -221,6 +242,8 @@ private:
     ColetaCentral coletaCentral_;
     GraficoCentral grafico_;
     ConferenciaCentral conferenciaCentral_;
+    FechamentoCentral fechamento_;
+    SituacaoFechamento situacaoFechamento_;
     ConferenciaTrimestre conferencia_;
     CalculadoraPremiacao calculadora_;
     // The simulations' own calculator, and the scores in force it is set

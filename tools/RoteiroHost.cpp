@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCommandLineParser>
 #include <QComboBox>
+#include <QPushButton>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -199,6 +200,23 @@ const std::vector<PassoRoteiro>& PassosRoteiro() {
          [](QWidget& j, const QString& v) {
              const int dois = v.lastIndexOf(u':');
              return ExplicarCelula(j, v.left(dois), v.mid(dois + 1));
+         }},
+        {QStringLiteral("comando"),
+         QStringLiteral("Clica num botão da barra do trimestre: fechar (\"Fechar trimestre…\") ou reabrir "
+                        "(\"Reabrir trimestre…\")."),
+         QStringLiteral("BOTAO"),
+         [](const QString& v) {
+             return v == QLatin1String("fechar") || v == QLatin1String("reabrir")
+                        ? QString()
+                        : QStringLiteral("comando inválido: %1 (fechar ou reabrir)").arg(v);
+         },
+         [](QWidget& j, const QString& v) {
+             const char* nome = v == QLatin1String("fechar") ? "BtFechar" : "BtReabrir";
+             auto* b = Achar<QPushButton>(j, nome);
+             if (!b) return Sem(nome);
+             if (!b->isEnabled()) return QStringLiteral("o botão %1 está desligado neste trimestre").arg(b->text());
+             b->click();
+             return QString();
          }},
     };
     return passos;

@@ -7,7 +7,7 @@
 //   quodrel-host [--modulo libQuodrel.so] [--database DB] [--user U] [--password P] [--caption TEXTO]
 //                [--valor N] [--registro ARQUIVO] [--screenshot ARQUIVO.png] [--espera MS] [--nao-abrir]
 //                [--ano Y] [--trimestre Q] [--visao Normal|Índices|Pontos] [--pagina Analise|Grafico|Estatistica]
-//                [--dialogo metas:FILIAL|obs:FILIAL]
+//                [--dialogo metas:FILIAL|obs:FILIAL] [--comando fechar|reabrir]
 //                [--locale NOME] [--indice N]
 // It plays a Brazilian ERP: without a locale of the system (C/POSIX) the
 // module runs in pt_BR unless --locale names another. --help needs no

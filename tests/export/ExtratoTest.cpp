@@ -15,6 +15,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "data/FechamentoTrimestre.h"
 #include "export/ExtratosFiliais.h"
 #include "report/Legenda.h"
 #include "scoring/Catalogo.h"
@@ -545,6 +546,27 @@ TEST_F(ExtratoTest, OsDoisModosDoBancoDaoOMesmoExtrato) {
     EXPECT_EQ(LetrasAMais(esperado, semCarimbo), Letras(QStringLiteral("PRÉVIA")));
     o.carimbo = QStringLiteral("Trimestre fechado em 05/07/2024 por ANA");
     EXPECT_EQ(LetrasAMais(TextoDoExtrato(comum, "ALFA", o), semCarimbo), Letras(o.carimbo));
+}
+
+// A closed quarter's statements say when and by whom it was closed where an
+// open one's say "PRÉVIA".
+TEST_F(ExtratoTest, TrimestreFechadoNoLugarDaPrevia) {
+    SessaoTrimestre s;
+    teste::Configurar(s, banco_);
+    s.DefinirUsuario("ANA");
+    s.AbrirResultados(2, 2024);
+    EXPECT_EQ(CarimboDoTrimestre(s.SituacaoFechamentoAberto()), CarimboPrevia());
+    const FechamentoTrimestre f = s.FecharTrimestre(2, 2024);
+    s.AbrirResultados(2, 2024);
+    const QString carimbo = CarimboDoTrimestre(s.SituacaoFechamentoAberto());
+    EXPECT_EQ(carimbo, QStringLiteral("Trimestre fechado em %1 por ANA")
+                           .arg(QString::fromStdString(DataDoFechamento(f.momento))));
+    OpcoesExtrato o;
+    o.local = kPtBr;
+    o.carimbo.clear();
+    const QString semCarimbo = TextoDoExtrato(s, "ALFA", o);
+    o.carimbo = carimbo;
+    EXPECT_EQ(LetrasAMais(TextoDoExtrato(s, "ALFA", o), semCarimbo), Letras(carimbo));
 }
 
 }  // namespace

@@ -38,14 +38,25 @@ TEST(AtualizacaoEsquema, TodoObjetoConferivelEUmBancoNovoTemTodos) {
     for (const auto& o : objetos) nomes.push_back(o.nome);
     EXPECT_EQ(nomes, (std::vector<std::string>{"GEN_QUODREL_HISTORICO", "QUODREL_HISTORICO",
                                                "IX_QUODREL_HISTORICO_TRIMESTRE", "QUODREL_OCUPACAO",
-                                               "QUODREL_OCUPADO", "QUODREL_MUDOU"}));
+                                               "QUODREL_OCUPADO", "QUODREL_MUDOU", "QUODREL_FECHAMENTO",
+                                               "QUODREL_FECHADO", "QUODREL_RECUSAR_FECHADO", "QUODREL_FECHADO_RESULTADOS",
+                                               "QUODREL_FECHADO_LIMITES", "QUODREL_FECHADO_PESOS"}));
     TVumoIBDatabase db;
     teste::Configurar(db, teste::NovoBancoCentral());
     EXPECT_TRUE(schema::ObjetosAusentes(db).empty());
     EXPECT_TRUE(schema::AtualizarBancoCentral(db).empty());
 }
 
-class AtualizacaoEsquemaModos : public ::testing::TestWithParam<bool> {};
+class AtualizacaoEsquemaModos : public ::testing::TestWithParam<bool> {
+protected:
+    // db on banco, through a web server of its own in that mode.
+    void Configurar(TVumoIBDatabase& db, const std::string& banco, std::unique_ptr<ServidorWebKiv>& servidor) {
+        teste::Configurar(db, banco);
+        if (!GetParam()) return;
+        servidor = std::make_unique<ServidorWebKiv>(ServidorWebKiv::Opcoes{});
+        db.CaminhoIni = teste::IniServidorWeb(servidor->Url());
+    }
+};
 INSTANTIATE_TEST_SUITE_P(Modos, AtualizacaoEsquemaModos, ::testing::Bool(),
                          [](const auto& i) { return i.param ? "ServidorWeb" : "Comum"; });
 
@@ -59,11 +70,7 @@ TEST_P(AtualizacaoEsquemaModos, CadaObjetoConferidoPorSi) {
     teste::Executar(banco, "DROP EXCEPTION QUODREL_MUDOU");
     std::unique_ptr<ServidorWebKiv> servidor;
     TVumoIBDatabase db;
-    teste::Configurar(db, banco);
-    if (GetParam()) {
-        servidor = std::make_unique<ServidorWebKiv>(ServidorWebKiv::Opcoes{});
-        db.CaminhoIni = teste::IniServidorWeb(servidor->Url());
-    }
+    Configurar(db, banco, servidor);
     EXPECT_EQ(schema::ObjetosAusentes(db),
               (std::vector<std::string>{"IX_QUODREL_HISTORICO_TRIMESTRE", "QUODREL_OCUPACAO", "QUODREL_MUDOU"}));
     const size_t antes = servidor ? servidor->Requisicoes().size() : 0;
@@ -78,6 +85,34 @@ TEST_P(AtualizacaoEsquemaModos, CadaObjetoConferidoPorSi) {
     EXPECT_EQ(teste::EstadoEsquema(banco).find("ausente"), std::string::npos) << teste::EstadoEsquema(banco);
     EXPECT_TRUE(schema::AtualizarBancoCentral(db).empty());
     EXPECT_EQ(teste::ConsultarFloat(banco, "SELECT COUNT(*) FROM QUODREL_HISTORICO"), 1) << "no row touched";
+}
+
+// A central database made before quarters could be closed: the update adds
+// the table, its exception, procedure and triggers, keeps every row, and the
+// triggers then guard a closed quarter.
+TEST_P(AtualizacaoEsquemaModos, FechamentoAcrescentadoComTodasAsLinhas) {
+    const std::string banco = teste::NovoBancoCentral();
+    for (const char* sql : {"DROP TRIGGER QUODREL_FECHADO_RESULTADOS", "DROP TRIGGER QUODREL_FECHADO_LIMITES",
+                            "DROP TRIGGER QUODREL_FECHADO_PESOS", "DROP PROCEDURE QUODREL_RECUSAR_FECHADO",
+                            "DROP EXCEPTION QUODREL_FECHADO", "DROP TABLE QUODREL_FECHAMENTO"})
+        teste::Executar(banco, sql);
+    teste::ExecutarTodos(banco, {"INSERT INTO QUODREL (FILIAL, TRIMESTRE, ANO, OBS) VALUES ('A', 4, 2026, 'x')",
+                                 "INSERT INTO CONFIG_QUODREL (TRIMESTRE, ANO, CAMPO, AZUL) VALUES (4, 2026, 'LINHAS', 9)",
+                                 "INSERT INTO PESOS_QUODREL (TRIMESTRE, ANO, PESO1) VALUES (4, 2026, 3)"});
+    const auto antes = teste::ConteudoDoBanco(banco);
+    std::unique_ptr<ServidorWebKiv> servidor;
+    TVumoIBDatabase db;
+    Configurar(db, banco, servidor);
+    EXPECT_EQ(schema::AtualizarBancoCentral(db), std::vector<std::string>{"Fechamento de trimestres criado."});
+    EXPECT_TRUE(schema::ObjetosAusentes(db).empty());
+    EXPECT_TRUE(schema::AtualizarBancoCentral(db).empty());
+    db.SetConnected(false);
+    EXPECT_TRUE(teste::ConteudoDoBanco(banco) == antes) << "no row touched";
+    teste::Executar(banco, "INSERT INTO QUODREL_FECHAMENTO (TRIMESTRE, ANO, USUARIO, PREMIACAO_TOTAL, FILIAIS, "
+                           "ASSINATURA) VALUES (4, 2026, 'ANA', 0, 1, '" + std::string(64, '0') + "')");
+    EXPECT_ANY_THROW(teste::Executar(banco, "UPDATE QUODREL SET OBS = 'y'"));
+    EXPECT_ANY_THROW(teste::Executar(banco, "DELETE FROM CONFIG_QUODREL"));
+    EXPECT_ANY_THROW(teste::Executar(banco, "UPDATE PESOS_QUODREL SET PESO1 = 4"));
 }
 
 }  // namespace

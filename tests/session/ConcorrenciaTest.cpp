@@ -31,16 +31,10 @@ constexpr int kQ = 4, kY = 2026;
 
 // Two branches (their databases empty), the quarter's rows with what was
 // typed for them, the quarter's parameters and those of the quarter before.
-const std::vector<std::string>& Filiais() {
-    static const std::vector<std::string> f = {teste::NovoBancoFilial(), teste::NovoBancoFilial()};
-    return f;
-}
-
 std::string Modelo() {
     const std::string b = teste::NovoBancoCentral();
+    teste::ExecutarTodos(b, teste::FiliaisVaziasAeB());
     teste::ExecutarTodos(b, {
-        "INSERT INTO FILIAIS_PF (NOME, DB, RENT_CUSTO) VALUES ('A', '" + Filiais()[0] + "', 'SIM')",
-        "INSERT INTO FILIAIS_PF (NOME, DB, RENT_CUSTO) VALUES ('B', '" + Filiais()[1] + "', 'SIM')",
         "INSERT INTO QUODREL (FILIAL, TRIMESTRE, ANO, META_VENDA_BIKE, META_VENDA, OBS, EXPECTATIVA_GERAL) "
         "VALUES ('A', 4, 2026, 5000, 9000, 'observação', 7.5)",
         "INSERT INTO QUODREL (FILIAL, TRIMESTRE, ANO, META_VENDA_BIKE) VALUES ('B', 4, 2026, 300)",
@@ -86,6 +80,7 @@ const std::map<std::string, Escritor>& Escritores() {
         {"importacao1", {"importacao1", {}, [](SessaoTrimestre& s) { s.GravarParametros(kQ, kY, teste::ParametrosDeExemplo(100)); }}},
         {"importacao2", {"importacao2", {}, [](SessaoTrimestre& s) { s.GravarParametros(kQ, kY, teste::ParametrosDeExemplo(200)); }}},
         {"copia", {"copia", {}, [](SessaoTrimestre& s) { s.CopiarIndices(kQ - 1, kY, Sentido::Posterior); }}},
+        {"fechamento", {"fechamento", {}, [](SessaoTrimestre& s) { s.FecharTrimestre(kQ, kY); }}},
     };
     return e;
 }
@@ -93,7 +88,7 @@ const std::map<std::string, Escritor>& Escritores() {
 // How a writer's attempt ended.
 struct Desfecho {
     bool feito = false;
-    std::string recusa;  // EErroOcupado's message
+    std::string recusa;  // EErroOcupado's message, or EErroFechado's (closed first)
     std::string erro;    // anything else
 };
 
@@ -104,6 +99,8 @@ Desfecho Rodar(F f) {
         f();
         d.feito = true;
     } catch (const EErroOcupado& e) {
+        d.recusa = e.what();
+    } catch (const EErroFechado& e) {
         d.recusa = e.what();
     } catch (const std::exception& e) {
         d.erro = e.what();
@@ -180,7 +177,11 @@ protected:
             Sessao s(b, servidor_.get(), usuario);
             const Escritor& e = Escritores().at(nome);
             if (e.preparar) e.preparar(s.s);
-            e.escrever(s.s);
+            try {
+                e.escrever(s.s);
+            } catch (const EErroFechado&) {
+                // Closed by the one before: it does nothing.
+            }
         }
         return Estado(b);
     }
@@ -246,6 +247,7 @@ TEST_P(ConcorrenciaTest, FinalIgualAUmaDasOrdensEAVerdadeDitaACadaUm) {
         EXPECT_EQ(teste::Encenados(banco), 0) << "a refused writer removed what it staged";
         // Nobody's hold outlives them: the quarter is free for the next writer.
         Sessao depois(banco, servidor_.get(), "DEPOIS");
+        if (depois.s.LerFechamento(kQ, kY)) EXPECT_NO_THROW(depois.s.ReabrirTrimestre(kQ, kY, "livre"));
         EXPECT_NO_THROW(depois.s.GravarParametros(kQ, kY, teste::ParametrosDeExemplo(900)));
     }
     RecordProperty("recusas", recusas);
@@ -262,6 +264,10 @@ std::vector<Caso> Casos() {
                  {"importacao1", "importacao2"},
                  {"importacao1", "copia"},
                  {"copia", "importacao1"},
+                 {"fechamento", "metas"},
+                 {"metas", "fechamento"},
+                 {"coleta", "fechamento"},
+                 {"fechamento", "importacao1"},
              })
             r.push_back({a, b, web});
     return r;

@@ -171,6 +171,12 @@ std::multiset<std::string> ConteudoDoBanco(const std::string& banco) {
     return r;
 }
 
+std::vector<std::string> FiliaisVaziasAeB() {
+    static const std::vector<std::string> f = {NovoBancoFilial(), NovoBancoFilial()};
+    return {"INSERT INTO FILIAIS_PF (NOME, DB, RENT_CUSTO) VALUES ('A', '" + f[0] + "', 'SIM')",
+            "INSERT INTO FILIAIS_PF (NOME, DB, RENT_CUSTO) VALUES ('B', '" + f[1] + "', 'SIM')"};
+}
+
 void RecusarEscritas(const std::string& banco) {
     Executar(banco, "CREATE EXCEPTION ESCRITA_RECUSADA 'escrita recusada'");
     std::vector<std::string> gatilhos;

@@ -70,6 +70,10 @@ std::multiset<std::string> ConteudoDoBanco(const std::string& banco);
 // the exception ESCRITA_RECUSADA.
 void RecusarEscritas(const std::string& banco);
 
+// The statements that register branches A and B in FILIAIS_PF, each with an
+// empty branch database of its own (made once per test program).
+std::vector<std::string> FiliaisVaziasAeB();
+
 // Runs one statement in its own transaction on a direct attachment.
 void Executar(const std::string& banco, const std::string& sql);
 // Runs several, in one transaction on one attachment.

@@ -31,6 +31,7 @@ int Extratos(const Argumentos& a) {
     Conectar(sessao, a);
     // Reading only: a statement ranks nothing and stores nothing.
     sessao.AbrirResultados(q, y);
+    opcoes.carimbo = CarimboDoTrimestre(sessao.SituacaoFechamentoAberto());
     const LeitorExtratos leitor(sessao);
     const std::vector<std::string> filiais = todas ? leitor.Filiais() : std::vector<std::string>{a.opcoes.at("filial")};
     if (filiais.empty())

@@ -57,8 +57,13 @@ int Historico(const Argumentos& a) {
     }
     if (const auto it = a.opcoes.find("acao"); it != a.opcoes.end()) {
         bool conhecida = false;
-        for (const auto acao : kAcoesHistorico) conhecida = conhecida || acao == it->second;
-        if (!conhecida) throw ErroUso("--acao deve ser METAS, OBS, EXPECTATIVAS, PARAMETROS, COPIA ou COLETA");
+        std::string lista;
+        const size_t n = std::size(kAcoesHistorico);
+        for (size_t i = 0; i < n; ++i) {
+            conhecida = conhecida || kAcoesHistorico[i] == it->second;
+            lista += std::string(i == 0 ? "" : i + 1 == n ? " ou " : ", ") + std::string(kAcoesHistorico[i]);
+        }
+        if (!conhecida) throw ErroUso("--acao deve ser " + lista);
         f.acao = it->second;
     }
     Texto(a, "database", nullptr, nullptr);

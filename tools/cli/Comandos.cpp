@@ -16,6 +16,9 @@ int CopiarParametros(const Argumentos& a);
 int FiliaisIndices(const Argumentos& a);     // ComandoFiliais.cpp
 int Conferir(const Argumentos& a);           // ComandoConferir.cpp
 int Simular(const Argumentos& a);            // ComandoSimular.cpp
+int FecharTrimestre(const Argumentos& a);    // ComandoTrimestre.cpp
+int ReabrirTrimestre(const Argumentos& a);
+int SituacaoTrimestre(const Argumentos& a);
 
 const std::vector<Comando> kComandos = {
     {"ranking",
@@ -98,6 +101,21 @@ const std::vector<Comando> kComandos = {
      true,
      {},
      {"falhar-se-houver"}},
+    {"trimestre fechar",
+     {"database", "user", "password", "quarter", "year"},
+     "quodrel-cli trimestre fechar --database BANCO --quarter 1..4 --year ANO [--user USUARIO]\n"
+     "                         [--password SENHA | --password-file ARQUIVO]\n",
+     FecharTrimestre},
+    {"trimestre reabrir",
+     {"database", "user", "password", "quarter", "year", "motivo"},
+     "quodrel-cli trimestre reabrir --database BANCO --quarter 1..4 --year ANO --motivo TEXTO [--user USUARIO]\n"
+     "                         [--password SENHA | --password-file ARQUIVO]\n",
+     ReabrirTrimestre},
+    {"trimestre situacao",
+     {"database", "user", "password", "quarter", "year"},
+     "quodrel-cli trimestre situacao --database BANCO --quarter 1..4 --year ANO [--user USUARIO]\n"
+     "                         [--password SENHA | --password-file ARQUIVO]\n",
+     SituacaoTrimestre},
 };
 
 namespace {

@@ -145,6 +145,11 @@ TFormDetalhar::TFormDetalhar(const FichaMetas& f, QWidget* pai) : QDialog(pai), 
     setWindowTitle(QString::fromStdString(f.filial));
 }
 
+void TFormDetalhar::SomenteLeitura(const QString& motivo) {
+    BtOk->setEnabled(false);
+    BtOk->setToolTip(motivo);
+}
+
 ValoresLinhas TFormDetalhar::Metas() const {
     ValoresLinhas m{};
     for (size_t i = 0; i < 4; ++i) m[i] = RealDeMoeda(EMeta[i]->Valor());

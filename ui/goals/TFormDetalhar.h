@@ -26,6 +26,9 @@ public:
 
     // What the goal boxes hold now: bike, moto, balcão, geral.
     ValoresLinhas Metas() const;
+    // For a quarter that is closed: the dialog still shows what it holds,
+    // but "OK" is off, its tooltip saying why.
+    void SomenteLeitura(const QString& motivo);
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -34,6 +34,12 @@ TFormObs::TFormObs(const std::string& filial, const std::string& obs, QWidget* p
     setWindowTitle(QString::fromStdString(filial));
 }
 
+void TFormObs::SomenteLeitura(const QString& motivo) {
+    MObs->setReadOnly(true);
+    BtOk->setEnabled(false);
+    BtOk->setToolTip(motivo);
+}
+
 std::string TFormObs::Texto() const {
     QString t = MObs->toPlainText();
     t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));

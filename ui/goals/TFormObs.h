@@ -20,6 +20,9 @@ public:
 
     // The text, its lines joined by CR LF as the module has always stored them.
     std::string Texto() const;
+    // For a quarter that is closed: the dialog still shows what it holds,
+    // but "OK" is off, its tooltip saying why.
+    void SomenteLeitura(const QString& motivo);
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -125,6 +125,11 @@ TPaginaEstatistica::TPaginaEstatistica(QWidget* pai) : QWidget(pai) {
     l->addWidget(Grade2, 1);
 }
 
+void TPaginaEstatistica::PermitirSalvar(bool sim, const QString& motivo) {
+    Button2->setEnabled(sim);
+    Button2->setToolTip(sim ? QString() : motivo);
+}
+
 std::vector<std::string> TPaginaEstatistica::CamposGrade2() {
     std::vector<std::string> c;
     for (const ColunaGrade2& g : kColunasGrade2) c.emplace_back(g.campo);

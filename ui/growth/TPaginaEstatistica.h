@@ -34,6 +34,8 @@ public:
     // columns from primeiraColuna on (CamposGrade2's, appended to the model).
     void VincularResultados(QAbstractItemModel* modelo, QItemSelectionModel* selecao, int primeiraColuna);
     QTableView* Grade() const { return Grade2; }
+    // "Salvar" on or off (a closed quarter), its tooltip saying why when off.
+    void PermitirSalvar(bool sim, const QString& motivo = {});
 
 signals:
     // A box was changed and left: the forecasts follow at once.

@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QDate>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -34,11 +35,15 @@
 #include "PainelLegenda.h"
 #include "TShape.h"
 #include "data/Erros.h"
+#include "data/FechamentoTrimestre.h"
+#include "data/NomeTrimestre.h"
+#include "data/Texto.h"
 #include "data/TDataSetMemoria.h"
 #include "data/Mensageiro.h"
 #include "data/Url.h"
 #include "data/Utilitarios.h"
 #include "platform/LogErros.h"
+#include "report/FormatoNumero.h"
 #include "report/Legenda.h"
 #include "report/TabelaRanking.h"
 #include "report/TextoConferencia.h"
@@ -227,7 +232,14 @@ void TFormPrincipal::MontarBarraSuperior(QWidget* barra) {
     Anterior1->setObjectName(QStringLiteral("Anterior1"));
     Posterior1 = PopupMenu2->addAction(QStringLiteral("Posterior"));
     Posterior1->setObjectName(QStringLiteral("Posterior1"));
-    for (auto* b : {BtAtualizar, BtConfig, BtCopiar}) l->addWidget(b);
+    BtFechar = new QPushButton(QStringLiteral("Fechar trimestre…"), barra);
+    BtFechar->setObjectName(QStringLiteral("BtFechar"));
+    BtReabrir = new QPushButton(QStringLiteral("Reabrir trimestre…"), barra);
+    BtReabrir->setObjectName(QStringLiteral("BtReabrir"));
+    // One of the two stands, as the quarter on screen is open or closed.
+    BtReabrir->setEnabled(false);
+    BtReabrir->setVisible(false);
+    for (auto* b : {BtAtualizar, BtConfig, BtCopiar, BtFechar, BtReabrir}) l->addWidget(b);
 }
 
 void TFormPrincipal::MontarBarraInferior(QWidget* barra) {
@@ -251,6 +263,13 @@ void TFormPrincipal::MontarBarraInferior(QWidget* barra) {
     for (QAction* a : {Normal1, ndices1, Pontos1})
         ConectarProtegido(a, &QAction::triggered, this, [this, a] { VisualizacaoClick(a); });
     l->addWidget(BtVisualizacao);
+    // A closed quarter says so beside the view, in sight whatever the page.
+    LFechamento = new QLabel(barra);
+    LFechamento->setObjectName(QStringLiteral("LFechamento"));
+    LFechamento->setFont(Arial(12, true));
+    LFechamento->setStyleSheet(QStringLiteral("color: white; background: #8B0000; padding: 2px 8px;"));
+    LFechamento->setVisible(false);
+    l->addWidget(LFechamento);
     l->addStretch(1);
 
     auto resumo = [&](std::string_view legenda, const char* shape, const char* valor, bool destaque) {
@@ -300,6 +319,8 @@ void TFormPrincipal::FormCreate() {
     ConectarProtegido(BtAtualizar, &QPushButton::clicked, this, [this] { BtAtualizarClick(); });
     ConectarProtegido(BtConfig, &QPushButton::clicked, this, [this] { BtConfigClick(); });
     ConectarProtegido(BtCopiar, &QPushButton::clicked, this, [this] { BtCopiarClick(); });
+    ConectarProtegido(BtFechar, &QPushButton::clicked, this, [this] { FecharTrimestre(); });
+    ConectarProtegido(BtReabrir, &QPushButton::clicked, this, [this] { ReabrirTrimestre(); });
     ConectarProtegido(Anterior1, &QAction::triggered, this, [this] { Anterior1Click(); });
     ConectarProtegido(Posterior1, &QAction::triggered, this, [this] { Posterior1Click(); });
     ConectarProtegido(Grade1->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -362,6 +383,7 @@ void TFormPrincipal::AbrirTrimestre(int trimestre, int ano) {
     PConferencia->Mostrar({});
     const SessaoTrimestre::Abertura a = sessao_->AbrirTrimestre(trimestre, ano);
     const ResumoTrimestre& r = a.resumo;
+    MostrarFechamento();
     if (a.vazio) {
         MostrarTrimestreVazio(trimestre, ano);
         return;
@@ -435,7 +457,8 @@ void TFormPrincipal::HabilitarControles(bool sim) {
     if (!sim) {
         travados_.clear();
         for (QWidget* w : std::initializer_list<QWidget*>{CTrimestre, SAno, BtVisualizacao, BtConfig, BtCopiar,
-                                                          BtExportar, BtHistorico, PageControl1}) {
+                                                          BtFechar, BtReabrir, BtExportar, BtHistorico,
+                                                          PageControl1}) {
             travados_.emplace_back(w, w->isEnabled());
             w->setEnabled(false);
         }
@@ -530,6 +553,103 @@ void TFormPrincipal::BtAtualizarClick() {
     AbrirTrimestre(q, y);
 }
 
+// ---- closing the quarter for payment ---------------------------------------------------
+
+bool TFormPrincipal::TrimestreFechado() const { return sessao_->SituacaoFechamentoAberto().Fechado(); }
+
+QString TFormPrincipal::MotivoSomenteLeitura() const {
+    const auto& f = sessao_->SituacaoFechamentoAberto().fechamento;
+    if (!f) return {};
+    return QString::fromStdString(FraseFechado(f->trimestre, f->ano, f->momento, f->usuario));
+}
+
+void TFormPrincipal::MostrarFechamento() {
+    const SituacaoFechamento& s = sessao_->SituacaoFechamentoAberto();
+    const bool fechado = s.Fechado();
+    if (fechado) {
+        QString texto = QStringLiteral("Fechado em %1 por %2")
+                            .arg(QString::fromStdString(DataDoFechamento(s.fechamento->momento)),
+                                 QString::fromStdString(s.fechamento->usuario));
+        if (!s.Confere()) texto += QStringLiteral(" — dados alterados depois do fechamento");
+        LFechamento->setText(texto);
+        LFechamento->setToolTip(MotivoSomenteLeitura());
+    }
+    LFechamento->setVisible(fechado);
+    if (!coletando_) {
+        BtAtualizar->setEnabled(!fechado);
+        BtAtualizar->setToolTip(fechado ? MotivoSomenteLeitura() : QString());
+        BtFechar->setEnabled(!fechado);
+        BtFechar->setVisible(!fechado);
+        BtReabrir->setEnabled(fechado);
+        BtReabrir->setVisible(fechado);
+        // A copy lands on a neighbour: off where that one is closed.
+        const int q = sessao_->Trimestre(), y = sessao_->Ano();
+        for (const auto& [acao, sentido] : {std::pair{Anterior1, Sentido::Anterior}, std::pair{Posterior1, Sentido::Posterior}}) {
+            const TrimestreAno v = TrimestreVizinho(q, y, sentido);
+            acao->setEnabled(!sessao_->LerFechamento(v.trimestre, v.ano));
+        }
+    }
+    Estatistica->PermitirSalvar(!fechado, MotivoSomenteLeitura());
+    if (fechado && !s.Confere() && assinaturaAvisada_ != std::pair{s.fechamento->trimestre, s.fechamento->ano}) {
+        assinaturaAvisada_ = {s.fechamento->trimestre, s.fechamento->ano};
+        std::string o;
+        for (const auto& d : s.diferencas) o += (o.empty() ? "" : ", ") + d;
+        mensageiro_->Erro("Os dados do " + NomeTrimestre(s.fechamento->trimestre, s.fechamento->ano) +
+                          " mudaram depois de fechado em " + DataDoFechamento(s.fechamento->momento) + " por " +
+                          s.fechamento->usuario + ": a assinatura do fechamento não confere. Mudou: " + o +
+                          ". Os valores na tela não são os que foram fechados.");
+    }
+    if (!fechado || s.Confere()) assinaturaAvisada_.reset();
+}
+
+void TFormPrincipal::FecharTrimestre() {
+    if (coletando_) return;
+    const int q = TrimestreSelecionado(), y = AnoSelecionado();
+    const ResumoTrimestre r = sessao_->ResumoParaFechar(q, y);
+    if (r.linhas == 0) {
+        mensageiro_->Erro("Trimestre sem dados não pode ser fechado.");
+        return;
+    }
+    QString pergunta;
+    // What the check of the figures found is said first: money is paid on them.
+    const ConferenciaTrimestre c = sessao_->Conferir(q, y);
+    if (!c.Vazia()) {
+        const QLocale local;
+        const LocaisNumero locais(local);
+        pergunta = MensagemConferencia(c) + QStringLiteral("\n");
+        constexpr size_t kMaximo = 8;
+        const auto& sinais = c.Sinalizacoes();
+        for (size_t i = 0; i < sinais.size() && i < kMaximo; ++i)
+            pergunta += QStringLiteral("• ") + TextoSinalizacao(sinais[i], locais, local) + QStringLiteral("\n");
+        if (sinais.size() > kMaximo) pergunta += QStringLiteral("… e mais %1.\n").arg(sinais.size() - kMaximo);
+        pergunta += QStringLiteral("\n");
+    }
+    pergunta += QStringLiteral("Fechar o %1 com premiação total de R$ %2 para %3? Depois de fechado, nada do "
+                               "trimestre muda até ser reaberto.")
+                    .arg(QString::fromStdString(NomeTrimestre(q, y)),
+                         FormatarNumero(r.premiacao, "#,###,###,##0.00", QLocale()),
+                         r.linhas == 1 ? QStringLiteral("1 filial") : QStringLiteral("%1 filiais").arg(r.linhas));
+    if (!mensageiro_->Confirmacao(pergunta.toStdString())) return;
+    sessao_->FecharTrimestre(q, y);
+    AbrirTrimestre(q, y);
+}
+
+void TFormPrincipal::ReabrirTrimestre() {
+    if (coletando_) return;
+    const int q = TrimestreSelecionado(), y = AnoSelecionado();
+    const QString pergunta = QStringLiteral("Por que reabrir o %1? O motivo fica no histórico de alterações.")
+                                 .arg(QString::fromStdString(NomeTrimestre(q, y)));
+    std::optional<std::string> motivo;
+    for (;;) {
+        motivo = PedirMotivo(pergunta);
+        if (!motivo) return;
+        if (!Aparar(*motivo).empty()) break;
+        mensageiro_->Erro("Informe o motivo da reabertura.");
+    }
+    sessao_->ReabrirTrimestre(q, y, *motivo);
+    AbrirTrimestre(q, y);
+}
+
 void TFormPrincipal::AbrirHistorico() {
     if (coletando_) return;
     TFormHistorico historico(*sessao_, this);
@@ -546,6 +666,7 @@ void TFormPrincipal::BtConfigClick() {
     // The quarter selected now, which may not be the one the values came from.
     const int q = TrimestreSelecionado(), y = AnoSelecionado();
     FormConfig.Gravar = [this, q, y](const TParametrosTrimestre& p) { sessao_->GravarParametros(q, y, p); };
+    if (TrimestreFechado()) FormConfig.SomenteLeitura(MotivoSomenteLeitura());
     if (FormConfig.exec() != QDialog::Accepted) return;
     AbrirTrimestre(q, y);
 }
@@ -580,6 +701,7 @@ void TFormPrincipal::AbrirDetalhar(int recNo) {
     const FichaMetas ficha = sessao_->LerFichaMetas(recNo);
     TFormDetalhar dialogo(ficha, this);
     dialogo.Gravar = [this, &ficha](const ValoresLinhas& metas) { sessao_->GravarMetas(ficha.filial, metas); };
+    if (TrimestreFechado()) dialogo.SomenteLeitura(MotivoSomenteLeitura());
     if (dialogo.exec() != QDialog::Accepted) return;
     AbrirTrimestre(sessao_->Trimestre(), sessao_->Ano());
 }
@@ -590,6 +712,7 @@ void TFormPrincipal::AbrirObs(int recNo) {
     const std::string filial = ds.FieldByName("FILIAL").AsString();
     TFormObs dialogo(filial, ds.FieldByName("OBS").AsString(), this);
     dialogo.Gravar = [this, &filial](const std::string& obs) { sessao_->GravarObs(filial, obs); };
+    if (TrimestreFechado()) dialogo.SomenteLeitura(MotivoSomenteLeitura());
     if (dialogo.exec() != QDialog::Accepted) return;
     AbrirTrimestre(sessao_->Trimestre(), sessao_->Ano());
 }
@@ -612,10 +735,12 @@ void TFormPrincipal::TratarExcecao(const std::exception& e) {
     const std::string mensagem = MascararCredenciaisUrl(e.what());
     if (MensagemCampoNulo(e, *mensageiro_)) return;
     // A save the user asked for, refused because another writer holds the
-    // quarter or the row: nothing was written, nothing failed; the message
-    // says who holds it, and the dialog stays open with what was typed. (The
+    // quarter or the row, or because the quarter is closed: nothing was
+    // written, nothing failed; the message says who holds it or since when it
+    // is closed, and the dialog stays open with what was typed. (The
     // writes nobody asked for, the ranking's, never come here.)
-    if (const auto* q = dynamic_cast<const EErroQuodrel*>(&e); q && q->Tipo() == TipoErro::Ocupado) {
+    if (const auto* q = dynamic_cast<const EErroQuodrel*>(&e);
+        q && (q->Tipo() == TipoErro::Ocupado || q->Tipo() == TipoErro::Fechado)) {
         mensageiro_->Erro(mensagem);
         return;
     }
@@ -732,6 +857,13 @@ void TFormPrincipal::MontarExplicacaoEExportacao() {
         return c;
     };
     EscolherPasta = [this] { return QFileDialog::getExistingDirectory(this, QStringLiteral("Pasta dos extratos")); };
+    PedirMotivo = [this](const QString& pergunta) -> std::optional<std::string> {
+        bool ok = false;
+        const QString t = QInputDialog::getText(this, QStringLiteral("Reabrir trimestre"), pergunta, QLineEdit::Normal,
+                                                QString(), &ok);
+        if (!ok) return std::nullopt;
+        return t.toStdString();
+    };
     ConfigurarImpressora = [this](QPrinter& impressora) {
         QPrintDialog dialogo(&impressora, this);
         dialogo.setWindowTitle(QStringLiteral("Imprimir ranking"));

@@ -81,6 +81,14 @@ public:
     // The list of what the check of the figures found in the quarter on screen ("Ver").
     void AbrirConferencia();
 
+    // Closing the selected quarter for payment, after a question with its
+    // totals (and what the check of its figures found), and reopening it.
+    void FecharTrimestre();
+    void ReabrirTrimestre();
+    // The reason a reopening records (none: the user gave up); an input
+    // dialog unless replaced.
+    std::function<std::optional<std::string>(const QString& pergunta)> PedirMotivo;
+
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -101,6 +109,11 @@ private:
     void EncerrarColeta();
     void AbrirHistorico();
     void MostrarTrimestreVazio(int trimestre, int ano);
+    // Whether the quarter on screen is closed, at a glance, and its write
+    // controls off while it is; a signature that no longer matches said once.
+    void MostrarFechamento();
+    bool TrimestreFechado() const;
+    QString MotivoSomenteLeitura() const;
     // The quarter on screen checked: the line under the grid and the cells' marks.
     void ConferirTrimestre();
     // The summary panel's four figures and rectangles.
@@ -127,12 +140,16 @@ private:
     std::vector<std::pair<QWidget*, bool>> travados_;
     bool fecharPedido_ = false;
     std::optional<std::pair<int, int>> vazioAvisado_;
+    std::optional<std::pair<int, int>> assinaturaAvisada_;
 
     QLabel* FCaption;
     QWidget* PVendedores;
     QComboBox* CTrimestre;
     QSpinBox* SAno;
     QPushButton* BtAtualizar;
+    QPushButton* BtFechar;
+    QPushButton* BtReabrir;
+    QLabel* LFechamento;
     QPushButton* BtConfig;
     QPushButton* BtCopiar;
     QTabWidget* PageControl1;

@@ -268,6 +268,11 @@ TParametrosTrimestre TFormConfig::Valores() const {
     return p;
 }
 
+void TFormConfig::SomenteLeitura(const QString& motivo) {
+    BtOk->setEnabled(false);
+    BtOk->setToolTip(motivo);
+}
+
 void TFormConfig::PermitirSimulacao(SessaoTrimestre& sessao) {
     sessao_ = &sessao;
     BtSimular->setVisible(true);

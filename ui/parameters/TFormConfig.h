@@ -39,6 +39,9 @@ public:
     // when it returns. An error (the save refused, another writer holding the
     // quarter) leaves the dialog open with what was typed.
     std::function<void(const TParametrosTrimestre&)> Gravar;
+    // For a quarter that is closed: the dialog still shows what it holds,
+    // but "OK" is off, its tooltip saying why.
+    void SomenteLeitura(const QString& motivo);
 
     QTabWidget* PageControl1;
     QTabWidget* PageControl3;

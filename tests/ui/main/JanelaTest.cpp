@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QAbstractItemModelTester>
 #include <algorithm>
+#include <deque>
 #include <cstdlib>
 #include <filesystem>
 
@@ -617,6 +618,103 @@ TEST_F(JanelaTest, HistoricoPeloBotaoEPeloMenuDaGrade) {
     EXPECT_EQ(linhasVistas, (std::vector<int>{1, 1}));
     EXPECT_TRUE(dialogos.vistos.empty()) << dialogos.Textos().join("|").toStdString();
     EXPECT_TRUE(j.grab().save(QString::fromStdString(ArtefatoPng("janela-barra-superior"))));
+}
+
+}  // namespace
+}  // namespace quodrel
+
+namespace quodrel {
+namespace {
+
+// Closing the quarter on screen: the question with its totals, the quarter
+// locked at a glance, a save refused in words, the reopening's reason.
+TEST_F(JanelaTest, FecharPerguntaTravaEReabreComMotivo) {
+    TresFiliais();
+    teste::DialogosTeste dialogos;
+    auto& j = Abrir();
+    const QString pergunta = "Fechar o 2º Trimestre de 2024 com premiação total de R$ 19.800,00 para 3 filiais? "
+                             "Depois de fechado, nada do trimestre muda até ser reaberto.";
+    dialogos.respostas = {QMessageBox::No};
+    W<QPushButton>(j, "BtFechar")->click();
+    EXPECT_EQ(dialogos.Textos(), QStringList{pergunta});
+    EXPECT_FALSE(j.Sessao().LerFechamento(2, 2024)) << "declined";
+
+    dialogos.vistos.clear();
+    dialogos.respostas = {QMessageBox::Yes};
+    dialogos.aoVer = [&] {
+        EXPECT_TRUE(j.grab().save(QString::fromStdString(ArtefatoPng("janela-pergunta-fechar"))));
+    };
+    W<QPushButton>(j, "BtFechar")->click();
+    dialogos.aoVer = {};
+    EXPECT_EQ(dialogos.Textos(), QStringList{pergunta});
+    ASSERT_TRUE(j.Sessao().LerFechamento(2, 2024));
+    auto* faixa = W<QLabel>(j, "LFechamento");
+    EXPECT_TRUE(faixa->isVisibleTo(&j));
+    EXPECT_TRUE(faixa->text().startsWith("Fechado em ")) << faixa->text().toStdString();
+    EXPECT_TRUE(faixa->text().endsWith(" por SYSDBA")) << faixa->text().toStdString();
+    EXPECT_FALSE(W<QPushButton>(j, "BtAtualizar")->isEnabled());
+    EXPECT_FALSE(W<QPushButton>(j, "BtFechar")->isVisibleTo(&j));
+    EXPECT_TRUE(W<QPushButton>(j, "BtReabrir")->isEnabled());
+    EXPECT_FALSE(W<QPushButton>(j, "Button2")->isEnabled()) << "the expectations' Salvar";
+    EXPECT_TRUE(j.grab().save(QString::fromStdString(ArtefatoPng("janela-trimestre-fechado"))));
+    // The goals, observation and parameters dialogs open, to read: their OK is off.
+    {
+        teste::RespostasDialogo respostas;
+        QStringList desligados;
+        for (int k = 0; k < 3; ++k)
+            respostas.acoes.push_back([&](QDialog& d) {
+                auto* ok = d.findChild<QPushButton*>(QStringLiteral("BtOk"));
+                if (ok && !ok->isEnabled() && ok->toolTip().contains("está fechado desde")) desligados << d.objectName();
+            });
+        auto* grade = W<QTableView>(j, "Grade1");
+        emit grade->clicked(Modelo()->index(0, 2));
+        emit grade->clicked(Modelo()->index(0, Modelo()->ColunasPrimarias() - 1));
+        W<QPushButton>(j, "BtConfig")->click();
+        EXPECT_EQ(respostas.vistos, (QStringList{"FormDetalhar", "FormObs", "FormConfig"}));
+        EXPECT_EQ(desligados, respostas.vistos);
+    }
+
+    // Reopened: an empty reason is asked again, giving up changes nothing.
+    std::deque<std::optional<std::string>> motivos = {std::string("  "), std::nullopt};
+    j.PedirMotivo = [&](const QString&) {
+        auto m = motivos.front();
+        motivos.pop_front();
+        return m;
+    };
+    dialogos.vistos.clear();
+    W<QPushButton>(j, "BtReabrir")->click();
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Informe o motivo da reabertura."});
+    EXPECT_TRUE(j.Sessao().LerFechamento(2, 2024));
+    motivos = {std::string("meta corrigida")};
+    W<QPushButton>(j, "BtReabrir")->click();
+    EXPECT_FALSE(j.Sessao().LerFechamento(2, 2024));
+    EXPECT_FALSE(faixa->isVisibleTo(&j));
+    EXPECT_TRUE(W<QPushButton>(j, "BtAtualizar")->isEnabled());
+    EXPECT_TRUE(W<QPushButton>(j, "Button2")->isEnabled());
+    const auto h = j.Sessao().LerHistorico({2, 2024, "", "REABERTURA"});
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(h[0].novo, "meta corrigida");
+
+    // Closed by someone else meanwhile: the save is refused in words, without
+    // the administrator's tail, and nothing is written.
+    teste::Executar(banco_, "INSERT INTO QUODREL_FECHAMENTO (TRIMESTRE, ANO, MOMENTO, USUARIO, PREMIACAO_TOTAL, FILIAIS, "
+                            "ASSINATURA) VALUES (2, 2024, '2024-07-05 10:00:00', 'OUTRO', 0, 3, '" +
+                                std::string(64, '0') + "')");
+    dialogos.vistos.clear();
+    W<QPushButton>(j, "Button2")->click();
+    ASSERT_EQ(dialogos.vistos.size(), 1u);
+    EXPECT_EQ(dialogos.vistos[0].icone, QMessageBox::Critical);
+    EXPECT_EQ(dialogos.vistos[0].texto, "As expectativas não foram gravadas. O 2º Trimestre de 2024 está fechado desde "
+                                        "05/07/2024 (OUTRO). Reabra-o para alterar.");
+    // Its signature is not this quarter's: the next opening says the data changed.
+    dialogos.vistos.clear();
+    j.AbrirTrimestre(2, 2024);
+    ASSERT_EQ(dialogos.vistos.size(), 1u);
+    EXPECT_TRUE(dialogos.vistos[0].texto.startsWith("Os dados do 2º Trimestre de 2024 mudaram depois de fechado em "
+                                                    "05/07/2024 por OUTRO"))
+        << dialogos.vistos[0].texto.toStdString();
+    EXPECT_TRUE(dialogos.vistos[0].texto.contains("filial ALFA (acrescentada)")) << dialogos.vistos[0].texto.toStdString();
+    EXPECT_TRUE(faixa->text().contains("dados alterados")) << faixa->text().toStdString();
 }
 
 }  // namespace
