@@ -15,7 +15,6 @@
 #include <utility>
 
 #include "data/Erros.h"
-#include "data/FechamentoTrimestre.h"
 #include "report/Cores.h"
 #include "report/FormatoNumero.h"
 #include "report/Legenda.h"
@@ -24,14 +23,6 @@
 #include "scoring/NomesCampos.h"
 
 namespace quodrel {
-
-QString CarimboPrevia() { return QStringLiteral("PRÉVIA"); }
-
-QString CarimboDoTrimestre(const SituacaoFechamento& s) {
-    if (!s.Fechado()) return CarimboPrevia();
-    return QStringLiteral("Trimestre fechado em %1 por %2")
-        .arg(QString::fromStdString(DataDoFechamento(s.fechamento->momento)), QString::fromStdString(s.fechamento->usuario));
-}
 
 namespace {
 

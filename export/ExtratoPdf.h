@@ -12,18 +12,12 @@
 #include <memory>
 
 #include "report/Extrato.h"
-#include "session/central/FechamentoCentral.h"
+#include "report/TextoFechamento.h"
 
 class QPagedPaintDevice;
 class QPainter;
 
 namespace quodrel {
-
-// The stamp of a quarter that nothing says is closed.
-QString CarimboPrevia();
-// The stamp of a quarter in its state: "PRÉVIA" while open, "Trimestre
-// fechado em 25/12/2026 por ANA" once closed.
-QString CarimboDoTrimestre(const SituacaoFechamento& s);
 
 struct OpcoesExtrato {
     QLocale local;                      // numbers and dates

@@ -84,6 +84,18 @@ void SessaoTrimestre::Conectar(const std::string& nome, const std::string& usuar
 
 void SessaoTrimestre::Desconectar() { AIBKIV.SetConnected(false); }
 
+namespace {
+// A quarter's stored expectations, from the first row the statement returns
+// (by branch name), whatever order an earlier ranking left active; a NULL
+// reads as 0.
+Expectativas ExpectativasGravadas(const TDataSetMemoria& ds) {
+    Expectativas e{};
+    for (size_t i = 0; i < e.size(); ++i)
+        e[i] = QuatroDecimais(ds.Celula(0, ds.FieldByName(kLinhasProduto[i].expectativa).Index()).ComoReal());
+    return e;
+}
+}  // namespace
+
 void SessaoTrimestre::AbrirResultados(int q, int y) {
     trimestre_ = q;
     ano_ = y;
@@ -111,12 +123,7 @@ SessaoTrimestre::Abertura SessaoTrimestre::AbrirTrimestre(int q, int y, std::opt
     ds.First();
     a.vazio = ds.RecordCount() == 0;
     if (!dadas && !a.vazio) {
-        // From the first row the statement returns (by branch name), whatever
-        // order an earlier ranking left active; a NULL reads as 0.
-        Expectativas e{};
-        for (size_t i = 0; i < e.size(); ++i)
-            e[i] = QuatroDecimais(ds.Celula(0, ds.FieldByName(kLinhasProduto[i].expectativa).Index()).ComoReal());
-        expectativas_ = e;
+        expectativas_ = ExpectativasGravadas(ds);
     }
     // The rows were just read: their IDX_GERAL is what is stored.
     Classificar("CONCEITO", true);
@@ -282,8 +289,7 @@ ResumoTrimestre SessaoTrimestre::ResumoParaFechar(int q, int y) {
     outro.CarregarTrimestre(q, y);
     // With the quarter's own expectations, as its opening takes them.
     if (ds.RecordCount() > 0) {
-        for (size_t i = 0; i < e.size(); ++i)
-            e[i] = QuatroDecimais(ds.Celula(0, ds.FieldByName(kLinhasProduto[i].expectativa).Index()).ComoReal());
+        e = ExpectativasGravadas(ds);
         ds.Recalcular();
     }
     return SomarResumo(ds, p);
@@ -304,8 +310,8 @@ FechamentoTrimestre SessaoTrimestre::FecharTrimestre(int q, int y) {
                                     a.assinatura, a.partes};
         fechamento_.Gravar(u, f);
         historico_.Registrar(u, {{std::string(kAcaoFechamento), q, y, "", "TRIMESTRE", std::nullopt,
-                                  "premiação " + RealParaTextoCurto(r.premiacao) + "; " + std::to_string(r.linhas) +
-                                      " filiais; assinatura " + a.assinatura}});
+                                  "premiação " + RealParaTextoCurto(std::round(r.premiacao * 100) / 100) + "; " + std::to_string(r.linhas) +
+                                      (r.linhas == 1 ? " filial" : " filiais") + "; assinatura " + a.assinatura}});
     });
     u.Confirmar();
     const auto f = fechamento_.Ler(q, y);

@@ -6,6 +6,7 @@
 #include "Argumentos.h"
 #include "data/NomeTrimestre.h"
 #include "data/Texto.h"
+#include "report/TextoFechamento.h"
 #include "session/SessaoTrimestre.h"
 
 namespace quodrel::cli {
@@ -20,7 +21,8 @@ int FecharTrimestre(const Argumentos& a) {
     const size_t sinalizados = sessao.Conferir(q, y).Sinalizacoes().size();
     const FechamentoTrimestre f = sessao.FecharTrimestre(q, y);
     std::cerr << NomeTrimestre(q, y) << " fechado em " << FormatarMomento(f.momento) << " por " << f.usuario
-              << " (premiação total " << RealParaTextoCurto(f.premiacaoTotal) << ", " << f.filiais << " filiais).\n";
+              << " (premiação total " << PremiacaoFechada(f.premiacaoTotal).toStdString() << ", " << f.filiais
+              << (f.filiais == 1 ? " filial).\n" : " filiais).\n");
     if (sinalizados > 0)
         std::cerr << "Atenção: a conferência sinalizou " << sinalizados
                   << (sinalizados == 1 ? " valor" : " valores") << " do trimestre (quodrel-cli conferir os lista).\n";

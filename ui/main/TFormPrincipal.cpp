@@ -47,6 +47,7 @@
 #include "report/Legenda.h"
 #include "report/TabelaRanking.h"
 #include "report/TextoConferencia.h"
+#include "report/TextoFechamento.h"
 #include "scoring/Aritmetica.h"
 #include "scoring/Catalogo.h"
 #include "scoring/CorCelula.h"
@@ -567,11 +568,7 @@ void TFormPrincipal::MostrarFechamento() {
     const SituacaoFechamento& s = sessao_->SituacaoFechamentoAberto();
     const bool fechado = s.Fechado();
     if (fechado) {
-        QString texto = QStringLiteral("Fechado em %1 por %2")
-                            .arg(QString::fromStdString(DataDoFechamento(s.fechamento->momento)),
-                                 QString::fromStdString(s.fechamento->usuario));
-        if (!s.Confere()) texto += QStringLiteral(" — dados alterados depois do fechamento");
-        LFechamento->setText(texto);
+        LFechamento->setText(RotuloFechamento(s));
         LFechamento->setToolTip(MotivoSomenteLeitura());
     }
     LFechamento->setVisible(fechado);
@@ -592,12 +589,7 @@ void TFormPrincipal::MostrarFechamento() {
     Estatistica->PermitirSalvar(!fechado, MotivoSomenteLeitura());
     if (fechado && !s.Confere() && assinaturaAvisada_ != std::pair{s.fechamento->trimestre, s.fechamento->ano}) {
         assinaturaAvisada_ = {s.fechamento->trimestre, s.fechamento->ano};
-        std::string o;
-        for (const auto& d : s.diferencas) o += (o.empty() ? "" : ", ") + d;
-        mensageiro_->Erro("Os dados do " + NomeTrimestre(s.fechamento->trimestre, s.fechamento->ano) +
-                          " mudaram depois de fechado em " + DataDoFechamento(s.fechamento->momento) + " por " +
-                          s.fechamento->usuario + ": a assinatura do fechamento não confere. Mudou: " + o +
-                          ". Os valores na tela não são os que foram fechados.");
+        mensageiro_->Erro(AvisoAssinaturaNaoConfere(s).toStdString());
     }
     if (!fechado || s.Confere()) assinaturaAvisada_.reset();
 }
@@ -610,25 +602,7 @@ void TFormPrincipal::FecharTrimestre() {
         mensageiro_->Erro("Trimestre sem dados não pode ser fechado.");
         return;
     }
-    QString pergunta;
-    // What the check of the figures found is said first: money is paid on them.
-    const ConferenciaTrimestre c = sessao_->Conferir(q, y);
-    if (!c.Vazia()) {
-        const QLocale local;
-        const LocaisNumero locais(local);
-        pergunta = MensagemConferencia(c) + QStringLiteral("\n");
-        constexpr size_t kMaximo = 8;
-        const auto& sinais = c.Sinalizacoes();
-        for (size_t i = 0; i < sinais.size() && i < kMaximo; ++i)
-            pergunta += QStringLiteral("• ") + TextoSinalizacao(sinais[i], locais, local) + QStringLiteral("\n");
-        if (sinais.size() > kMaximo) pergunta += QStringLiteral("… e mais %1.\n").arg(sinais.size() - kMaximo);
-        pergunta += QStringLiteral("\n");
-    }
-    pergunta += QStringLiteral("Fechar o %1 com premiação total de R$ %2 para %3? Depois de fechado, nada do "
-                               "trimestre muda até ser reaberto.")
-                    .arg(QString::fromStdString(NomeTrimestre(q, y)),
-                         FormatarNumero(r.premiacao, "#,###,###,##0.00", QLocale()),
-                         r.linhas == 1 ? QStringLiteral("1 filial") : QStringLiteral("%1 filiais").arg(r.linhas));
+    const QString pergunta = PerguntaFechamento(q, y, r, sessao_->Conferir(q, y));
     if (!mensageiro_->Confirmacao(pergunta.toStdString())) return;
     sessao_->FecharTrimestre(q, y);
     AbrirTrimestre(q, y);
