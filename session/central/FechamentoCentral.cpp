@@ -35,13 +35,8 @@ FechamentoCentral::FechamentoCentral(TVumoIBDatabase& db) : db_(db), Tr_Leitura(
 bool FechamentoCentral::Ativo() {
     db_.SetConnected(true);
     if (ativo_ && ativoDe_ == db_.DatabaseName && db_.TemFechamento) return *ativo_;
-    Reiniciar(Tr_Leitura);
-    Qry_Leitura.Close();
-    Texto(Qry_Leitura, {"SELECT COUNT(*) AS N FROM RDB$RELATIONS", "WHERE RDB$RELATION_NAME = 'QUODREL_FECHAMENTO'"});
-    Qry_Leitura.Open();
-    ativo_ = Qry_Leitura.FieldByName("N").AsInteger() > 0;
+    ativo_ = central::TabelaExiste(Qry_Leitura, Tr_Leitura, std::string(kTabelaFechamento));
     ativoDe_ = db_.DatabaseName;
-    Qry_Leitura.Close();
     db_.TemFechamento = *ativo_;
     return *ativo_;
 }

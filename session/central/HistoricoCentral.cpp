@@ -42,13 +42,8 @@ std::string HistoricoCentral::QuemGrava() const {
 bool HistoricoCentral::Ativo() {
     db_.SetConnected(true);
     if (ativo_ && ativoDe_ == db_.DatabaseName) return *ativo_;
-    Reiniciar(Tr_Leitura);
-    Qry_Leitura.Close();
-    Texto(Qry_Leitura, {"SELECT COUNT(*) AS N FROM RDB$RELATIONS", "WHERE RDB$RELATION_NAME = 'QUODREL_HISTORICO'"});
-    Qry_Leitura.Open();
-    ativo_ = Qry_Leitura.FieldByName("N").AsInteger() > 0;
+    ativo_ = central::TabelaExiste(Qry_Leitura, Tr_Leitura, "QUODREL_HISTORICO");
     ativoDe_ = db_.DatabaseName;
-    Qry_Leitura.Close();
     return *ativo_;
 }
 

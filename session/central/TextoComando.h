@@ -32,4 +32,16 @@ inline void Reiniciar(TVumoIBTransaction& tr) {
     tr.StartTransaction();
 }
 
+// Whether the database has the table (one an earlier version did not make),
+// read through q in a fresh tr.
+inline bool TabelaExiste(TVumoIBQuery& q, TVumoIBTransaction& tr, const std::string& tabela) {
+    Reiniciar(tr);
+    q.Close();
+    Texto(q, {"SELECT COUNT(*) AS N FROM RDB$RELATIONS", "WHERE RDB$RELATION_NAME = '" + tabela + "'"});
+    q.Open();
+    const bool existe = q.FieldByName("N").AsInteger() > 0;
+    q.Close();
+    return existe;
+}
+
 }  // namespace quodrel::central
